@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace qx {
+
+// The print items that the screen and the printer share. A tab character
+// moves to the next of columns 9, 17, 25, ...; numbers print in free format
+// or through a picture mask. Devices only say where characters land.
+class LineWriter {
+ public:
+  virtual ~LineWriter() = default;
+
+  void print(std::string_view text);
+  void printLine(std::string_view text = {});
+  void printNumber(float value);
+  void printNumber(int16_t value);
+  void printMasked(std::string_view mask, std::initializer_list<float> values);
+  void printMaskedText(std::string_view mask, std::string_view text);
+  // Blanks up to `column`; on the next line when the position is already past it.
+  void tabTo(int column);
+  void blanks(int count);
+  void endLine();
+
+ protected:
+  // `plain` holds no tab and no line end.
+  virtual void emit(std::string_view plain) = 0;
+  virtual void emitLineEnd() = 0;
+  // Column, from 1, where the next character will land.
+  virtual int column() const = 0;
+};
+
+}  // namespace qx
