@@ -31,5 +31,8 @@ float roundUpToCent(float x, float addend);
 float computeLevelPayment(float amount, float annualRate, float years, float addend);
 AmortizationTable buildAmortizationTable(float amount, float annualRate, float years,
                                          float levelPayment);
+// The number of the table's last payment: paymentCount rounded, 0 for an
+// empty table, never above maxPayments.
+int lastPaymentNumber(const AmortizationTable& table);
 
 }  // namespace qx
