@@ -15,7 +15,7 @@ constexpr float kBalloonPrinterRoundUpAddend = 0.89999986f;
 // index 0 and the entries above N stay 0.
 struct AmortizationTable {
   float monthlyRate = 0;
-  float paymentCount = 0;  // years x 12, not rounded
+  float paymentCount = 0;  // years x 12, not rounded; at most maxPayments
   float levelPayment = 0;
   float finalPayment = 0;
   std::array<float, maxPayments + 1> principal{};

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ struct LoanCase {
   const char* name;
   float amount, rate, years, payment;
 };
+
+void PrintTo(const LoanCase& loan, std::ostream* out) { *out << loan.name; }
 
 class TableInvariantTest : public testing::TestWithParam<LoanCase> {};
 
