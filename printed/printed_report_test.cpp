@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "runtime/memory_printer.h"
+#include "runtime/virtual_runtime.h"
 #include "schedule/calendar_walk.h"
 
 namespace qx {
 namespace {
-
-class FixedDate : public DateService {
- public:
-  std::string today() override { return date; }
-  bool setToday(std::string_view text) override {
-    date = std::string(text);
-    return true;
-  }
-  std::string date = "12-20-2026";
-};
 
 constexpr PrintedReportStyle kConventionalStyle{4, false};
 constexpr PrintedReportStyle kBalloonStyle{0, true};
@@ -162,7 +153,7 @@ class PrintedReportTest : public ::testing::Test {
   }
 
   MemoryPrinter printer;
-  FixedDate date;
+  MemoryDate date;
   RuleTexts rules = makeRuleTexts();
 };
 
@@ -178,7 +169,7 @@ TEST_F(PrintedReportTest, ReadsTheDateWhenEachHeadingIsPrinted) {
   LoanTerms terms = smallTerms();
   PrintedScheduleReport report = makeReport(terms, kConventionalStyle);
   report.beginCopy();
-  date.date = "03-01-1984";
+  date.setToday("03-01-1984");
   report.printPaymentSummary(smallTable());
   walkCalendarYears(smallTable(), terms, report);
   EXPECT_EQ(printer.lines().at(7), "   DATE: 12-20-2026");
