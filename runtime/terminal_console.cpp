@@ -145,6 +145,9 @@ TerminalConsole::~TerminalConsole() { restore(); }
 
 void TerminalConsole::restore() {
   if (restored_) return;
+  // Plain text has no cursor to leave mid-line: the next program's text
+  // (or the shell's) starts on a line of its own.
+  if (!outputIsTerminal_) finishLine();
   if (gHolder == this) {
     releaseTerminal(this);
   } else {
@@ -156,7 +159,14 @@ void TerminalConsole::restore() {
 }
 
 void TerminalConsole::finishLine() {
-  if (column_ != 1 || pendingWrap_) emitLineEnd();
+  bool midLine = outputIsTerminal_ ? column_ != 1 || pendingWrap_ : plainLineStarted_;
+  if (midLine) emitLineEnd();
+}
+
+// Plain text cannot go back up: a new screen or a cursor move starts a line.
+void TerminalConsole::startPlainLine() {
+  if (plainLineStarted_) write(lineEnd());
+  plainLineStarted_ = false;
 }
 
 void TerminalConsole::write(std::string_view bytes) const {
@@ -185,6 +195,7 @@ void TerminalConsole::emit(std::string_view plain) {
       advanceRow();
     }
     out += c;
+    plainLineStarted_ = true;
     if (column_ == kColumns) {
       pendingWrap_ = true;
     } else {
@@ -196,14 +207,15 @@ void TerminalConsole::emit(std::string_view plain) {
 
 void TerminalConsole::emitLineEnd() {
   write(lineEnd());
+  plainLineStarted_ = false;
   advanceRow();
 }
 
 void TerminalConsole::clearScreen() {
   if (escapes_) {
     write("\x1b[H\x1b[2J");
-  } else if (column_ != 1 || pendingWrap_) {
-    write(lineEnd());
+  } else {
+    startPlainLine();
   }
   row_ = 1;
   column_ = 1;
@@ -228,6 +240,8 @@ void TerminalConsole::placeCursor(int row, int column) {
   pendingWrap_ = false;
   if (escapes_) {
     write("\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H");
+  } else {
+    startPlainLine();
   }
 }
 

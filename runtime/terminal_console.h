@@ -57,6 +57,7 @@ class TerminalConsole : public Console {
 
   void write(std::string_view bytes) const;
   void advanceRow();
+  void startPlainLine();
   std::string lineEnd() const { return outputIsTerminal_ ? "\r\n" : "\n"; }
 
   // How long the bytes of one escape sequence may lag behind each other;
@@ -77,6 +78,7 @@ class TerminalConsole : public Console {
   int row_ = 1;
   int column_ = 1;
   bool pendingWrap_ = false;
+  bool plainLineStarted_ = false;
 };
 
 }  // namespace qx
