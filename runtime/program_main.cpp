@@ -24,8 +24,8 @@ std::filesystem::path executablePath(int argc, char** argv) {
   return argc > 0 && argv[0] != nullptr ? argv[0] : "";
 }
 
-// Only returns when the program could not be started.
-int handOver(const std::filesystem::path& self, const std::string& target) {
+// Returns only when the program could not be started, with the reason.
+std::string handOver(const std::filesystem::path& self, const std::string& target) {
   std::string path = (self.parent_path() / target).string();
   char* arguments[] = {path.data(), nullptr};
   // Without a folder (started through PATH, no /proc) look it up the same way.
@@ -34,9 +34,7 @@ int handOver(const std::filesystem::path& self, const std::string& target) {
   } else {
     execvp(path.c_str(), arguments);
   }
-  std::fprintf(stderr, "QUORVALEX: cannot start %s (%s): %s\n", target.c_str(), path.c_str(),
-               std::strerror(errno));
-  return 127;
+  return "cannot start " + target + " (" + path + "): " + std::strerror(errno);
 }
 
 int stop(TerminalConsole& console, const std::string& message) {
@@ -73,10 +71,14 @@ int programMain(int argc, char** argv, Program program) {
   std::string printerFailure = printer->close();
   console.restore();
   if (!printerFailure.empty()) {
+    console.finishLine();
     std::fprintf(stderr, "QUORVALEX: printout of %s failed: %s\n", name.c_str(), printerFailure.c_str());
   }
   if (transfer.endsRun()) return 0;
-  return handOver(self, transfer.program);
+  std::string failure = handOver(self, transfer.program);
+  console.finishLine();
+  std::fprintf(stderr, "QUORVALEX: %s\n", failure.c_str());
+  return 127;
 }
 
 }  // namespace qx

@@ -8,7 +8,9 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -64,6 +66,26 @@ std::chrono::milliseconds left(Clock::time_point deadline) {
 
 std::string programPath(std::string_view name) {
   return std::string(QUORVALEX_BIN_DIR) + "/" + std::string(name);
+}
+
+ScratchFolder::ScratchFolder() {
+  char pattern[] = "/tmp/quorvalex-e2e-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchFolder::files() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TerminalScreen::TerminalScreen(int rows, int columns)
@@ -249,6 +271,14 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 bool PtySession::running() { return !reap(false); }
+
+std::string PtySession::runningProgram() const {
+  if (exitStatus_) return "";
+  std::error_code error;
+  std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/" + std::to_string(child_) + "/exe", error);
+  return error ? "" : exe.filename().string();
+}
 
 bool PtySession::reap(bool block) {
   if (exitStatus_) return true;

@@ -24,6 +24,23 @@ constexpr std::chrono::milliseconds kDefaultTimeout = 10s;
 // The full path of program `name` ("QX000") in the build's bin folder.
 std::string programPath(std::string_view name);
 
+// A fresh folder under /tmp, removed with everything in it at the end: a
+// working folder for programs that write printouts.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The names of the files in it, sorted.
+  std::vector<std::string> files() const;
+
+ private:
+  std::string path_;
+};
+
 // What the screen's callbacks record.
 struct ScreenEvents {
   bool cursorVisible = true;
@@ -99,6 +116,9 @@ class PtySession {
   // signal ended it), or nothing when the program still runs after `timeout`.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
   bool running();
+  // The file name of the executable the process runs now ("QX005" after the
+  // menu has handed over to it), or "" once it has ended.
+  std::string runningProgram() const;
 
   const TerminalScreen& screen() const { return screen_; }
   // The terminal's modes now (echo, canonical input ...).
