@@ -18,7 +18,8 @@ constexpr char kEscape = '\x1b';
 constexpr int kNoByte = -1;
 constexpr size_t kLongestSequence = 32;
 constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?25h";
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ and a closed output pipe would leave the terminal raw just the same.
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // What a signal handler needs to give the terminal back; plain data, since
 // only async-signal-safe calls may touch it.

@@ -17,7 +17,8 @@ namespace qx {
 // only when it is a terminal; otherwise it gets plain text.
 //
 // The terminal is left usable whatever happens: the destructor, restore(),
-// exit() and SIGINT, SIGTERM and SIGHUP all undo raw mode and show the cursor.
+// exit() and SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE (ending the run
+// with 128 + signal) all undo raw mode and show the cursor.
 class TerminalConsole : public Console {
  public:
   explicit TerminalConsole(int input = STDIN_FILENO, int output = STDOUT_FILENO);

@@ -184,15 +184,17 @@ TEST_F(MenuE2eTest, EndOfInputDuringAQuestionStopsWithOneLine) {
 
 struct StopCase {
   const char* name;
-  int signal;  // 0: typed as Ctrl-C
+  std::string typed;  // a control key typed, or
+  int signal;         // a signal sent
   int status;
 };
 
 TEST_F(MenuE2eTest, SignalsGiveTheTerminalBack) {
   const std::vector<StopCase> cases = {
-      {"Ctrl-C", 0, 128 + SIGINT},
-      {"SIGTERM", SIGTERM, 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+      {"Ctrl-C", "\x03", 0, 128 + SIGINT},
+      {"Ctrl-backslash", "\x1c", 0, 128 + SIGQUIT},
+      {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,14 +202,18 @@ TEST_F(MenuE2eTest, SignalsGiveTheTerminalBack) {
     ASSERT_NO_FATAL_FAILURE(calculateOnce());
     // The calculator reads its yes/no key with the cursor hidden.
     ASSERT_FALSE(session_->screen().cursorVisible());
-    if (c.signal == 0) {
-      session_->send("\x03");
-    } else {
-      session_->signal(c.signal);
-    }
+    session_->send(c.typed);
+    if (c.signal != 0) session_->signal(c.signal);
     EXPECT_EQ(session_->waitForExit(), c.status);
     expectTerminalGivenBack(*session_);
   }
+}
+
+TEST(BrokenOutputE2eTest, OutputPipeWithoutReaderGivesTheTerminalBack) {
+  // The keyboard is the terminal, the screen a pipe whose reader is gone.
+  PtySession session({"/bin/sh", "-c", "{ sleep 0.2; exec " + programPath("QX000") + "; } | true"});
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(canonicalWithEcho(session.terminalModes()));
 }
 
 TEST_F(MenuE2eTest, HangUpEndsTheRun) {
