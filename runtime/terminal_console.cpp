@@ -133,12 +133,15 @@ TerminalConsole::TerminalConsole(int input, int output)
       inputIsTerminal_(isatty(input) == 1),
       outputIsTerminal_(isatty(output) == 1),
       escapes_(outputIsTerminal_) {
-  if (inputIsTerminal_ && tcgetattr(input_, &savedModes_) == 0) {
+  const bool modesSaved = inputIsTerminal_ && tcgetattr(input_, &savedModes_) == 0;
+  // The handlers come first: a signal must not find the terminal raw and
+  // nobody to give it back.
+  if ((modesSaved || outputIsTerminal_) && gHolder == nullptr) {
+    holdTerminal(this, TerminalToRestore{input_, output_, modesSaved, outputIsTerminal_, savedModes_});
+  }
+  if (modesSaved) {
     termios raw = rawModes(savedModes_);
     rawMode_ = tcsetattr(input_, TCSANOW, &raw) == 0;
-  }
-  if ((rawMode_ || outputIsTerminal_) && gHolder == nullptr) {
-    holdTerminal(this, TerminalToRestore{input_, output_, rawMode_, outputIsTerminal_, savedModes_});
   }
 }
 
