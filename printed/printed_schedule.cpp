@@ -122,17 +122,17 @@ void printCopies(PrintedScheduleReport& report, const Printer& printer, const Lo
   }
 }
 
-// One row in reverse video, cut to the screen's width, then a key.
+// The reason on one row in reverse video, cut to the screen's width; then
+// a key before the menu comes back.
 void showPrinterFailure(Console& console, std::string_view reason) {
-  constexpr std::string_view kHead = " PRINTER FAILED: ";
-  constexpr std::string_view kTail = " - PRESS ANY KEY ";
-  std::string shown(reason);
-  size_t room = Console::kColumns - kHead.size() - kTail.size();
-  if (shown.size() > room) shown = shown.substr(0, room - 3) + "...";
+  std::string line = " PRINTER FAILED: " + std::string(reason) + " ";
+  if (line.size() > Console::kColumns) line = line.substr(0, Console::kColumns - 4) + "... ";
   console.beep();
   console.reverseVideo();
-  console.print(std::string(kHead) + shown + std::string(kTail));
+  console.print(line);
   console.normalVideo();
+  console.endLine();
+  console.print("PRESS ANY KEY TO RETURN TO THE MENU");
   console.showCursor();
   console.readKey();
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "printed/printed_programs.h"
 #include "runtime/memory_printer.h"
+#include "runtime/system_printer.h"
 #include "runtime/virtual_console.h"
 
 namespace qx {
@@ -286,15 +290,15 @@ struct FailureCase {
 };
 
 TEST_F(PrinterProgramTest, FailedPrintoutIsReportedInsteadOfTheClosingRow) {
-  const std::string longReason = "cannot open " + std::string(80, 'd') + "/QX002.txt";
+  const std::string longReason = "cannot create " + std::string(80, 'd') + "/QX004.txt";
   const FailureCase cases[] = {
-      {"QX002, command failed", runQX002, conventionalKeys("", "3"), "command exited with status 1",
-       false, 15, " PRINTER FAILED: command exited with status 1 - PRESS ANY KEY", 3},
+      {"QX002, command failed", runQX002, conventionalKeys("", "3"), "|lp exited with status 1",
+       false, 15, " PRINTER FAILED: |lp exited with status 1", 3},
       {"QX002, write failed", runQX002, conventionalKeys("", "3"),
-       "/dev/full: No space left on device", true, 15,
-       " PRINTER FAILED: /dev/full: No space left on device - PRESS ANY KEY", 1},
+       "cannot write /dev/full: No space left on device", true, 15,
+       " PRINTER FAILED: cannot write /dev/full: No space left on device", 1},
       {"QX004, long reason", runQX004, balloonKeys("2"), longReason, true, 14,
-       " PRINTER FAILED: cannot open " + std::string(43 - 12, 'd') + "... - PRESS ANY KEY", 1},
+       " PRINTER FAILED: cannot create " + std::string(80 - 4 - 31, 'd') + "...", 1},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -306,6 +310,7 @@ TEST_F(PrinterProgramTest, FailedPrintoutIsReportedInsteadOfTheClosingRow) {
     EXPECT_FALSE(run(c.program, c.keys));
     EXPECT_EQ(console.row(c.messageRow), c.message);
     EXPECT_EQ(console.reverseMask(c.messageRow), std::string(c.message.size() + 1, '#'));
+    EXPECT_EQ(console.row(c.messageRow + 1), "PRESS ANY KEY TO RETURN TO THE MENU");
     for (int r = 1; r <= VirtualConsole::kRows; ++r) {
       EXPECT_EQ(console.row(r).find("END OF SCHEDULE"), std::string::npos) << "row " << r;
     }
@@ -321,6 +326,62 @@ TEST_F(PrinterProgramTest, FailedPrintoutIsReportedInsteadOfTheClosingRow) {
     EXPECT_EQ(transfer->program, "QX000");
     EXPECT_EQ(console.keysLeft(), 0u);
   }
+}
+
+// The same with the destinations a program really gets.
+TEST(PrinterProgramDestinationTest, FullDeviceAndUnwritableFolderAreShownAsFailures) {
+  char pattern[] = "/tmp/quorvalex-flow-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  struct Case {
+    std::string setting;
+    std::string folder;
+    std::string reasonStart;
+  };
+  const Case cases[] = {
+      {"/dev/full", ".", "cannot write /dev/full: No space left on device"},
+      {"", folder + "/missing", "cannot create " + folder + "/missing/QX002-"},
+      {"", "/proc", "cannot create /proc/QX002-"},
+      {"|cat >/dev/null; exit 2", ".", "|cat >/dev/null; exit 2 exited with status 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + " in " + c.folder);
+    VirtualConsole console;
+    std::unique_ptr<Printer> printer = makePrinter(c.setting, "QX002", c.folder);
+    StoredDate date;
+    Runtime runtime{console, *printer, date};
+    console.type(conventionalKeys("", "2") + "x");
+    EXPECT_EQ(runQX002(runtime).program, "QX000");
+    const std::string row = console.row(15);
+    EXPECT_TRUE(row.starts_with(" PRINTER FAILED: " + c.reasonStart)) << row;
+    EXPECT_TRUE(console.isReverse(15, 1));
+    EXPECT_EQ(console.keysLeft(), 0u);
+    for (int r = 1; r <= VirtualConsole::kRows; ++r) {
+      EXPECT_EQ(console.row(r).find("END OF SCHEDULE"), std::string::npos) << "row " << r;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(PrinterProgramDestinationTest, PrintoutFileHoldsEveryCopy) {
+  char pattern[] = "/tmp/quorvalex-flow-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string log = std::string(pattern) + "/printer.log";
+  VirtualConsole console;
+  std::unique_ptr<Printer> printer = makePrinter(log, "QX002", pattern);
+  StoredDate date;
+  Runtime runtime{console, *printer, date};
+  console.type(conventionalKeys("", "2"));
+  EXPECT_EQ(runQX002(runtime).program, "QX000");
+  EXPECT_EQ(console.row(15), kClosingRow);
+  std::ifstream file(log, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(text.starts_with("   AMORTIZATION SCHEDULE FOR" + std::string(44, ' ') + "PAGE 1\n"));
+  EXPECT_TRUE(text.ends_with("**********\n\n\f\n"));
+  size_t feeds = 0;
+  for (size_t at = text.find("\n\f\n"); at != std::string::npos; at = text.find("\n\f\n", at + 1)) ++feeds;
+  EXPECT_EQ(feeds, 4u);
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

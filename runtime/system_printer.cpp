@@ -88,7 +88,8 @@ std::FILE* NewFileDestination::open(std::string& reason) {
   const std::string base = programName_ + "-" + stampOf(clock_());
   for (int suffix = 0;; ++suffix) {
     std::string name = base + (suffix == 0 ? "" : "-" + std::to_string(suffix)) + ".txt";
-    std::string candidate = (std::filesystem::path(folder_) / name).string();
+    // In the current folder the name alone says where the printout is.
+    std::string candidate = folder_ == "." ? name : (std::filesystem::path(folder_) / name).string();
     // O_EXCL: an earlier printout is never overwritten, not even by a race.
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
