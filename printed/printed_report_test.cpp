@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "printed/printed_schedule.h"
 #include "runtime/memory_printer.h"
 #include "runtime/virtual_runtime.h"
 #include "schedule/calendar_walk.h"
@@ -13,8 +14,9 @@
 namespace qx {
 namespace {
 
-constexpr PrintedReportStyle kConventionalStyle{4, false};
-constexpr PrintedReportStyle kBalloonStyle{0, true};
+// The styles the two programs hand the report.
+const PrintedReportStyle kConventionalStyle = kConventionalPrinterSchedule.reportStyle;
+const PrintedReportStyle kBalloonStyle = kBalloonPrinterSchedule.reportStyle;
 
 const ScheduleAddress kAddress{"JOHN Q. SAMPLE", "12 ELM STREET, APT 3", "SPRINGFIELD, IL 62701"};
 

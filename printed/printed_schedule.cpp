@@ -9,7 +9,7 @@
 
 namespace qx {
 
-const PrinterScheduleProfile kConventionalPrinterSchedule{
+constinit const PrinterScheduleProfile kConventionalPrinterSchedule{
     "Conventional Mortgage Amortization Schedule",
     "THIS PROGRAM WILL AMORTIZE A CONVENTIONAL MORTGAGE AND PROVIDE",
     kPrinterConventionalTerms,
@@ -20,7 +20,7 @@ const PrinterScheduleProfile kConventionalPrinterSchedule{
     3,
 };
 
-const PrinterScheduleProfile kBalloonPrinterSchedule{
+constinit const PrinterScheduleProfile kBalloonPrinterSchedule{
     "Balloon Mortgage Amortization Schedule",
     "THIS PROGRAM WILL AMORTIZE A BALLOON MORTGAGE AND PROVIDE",
     kPrinterBalloonTerms,
