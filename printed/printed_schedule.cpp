@@ -25,7 +25,7 @@ constinit const PrinterScheduleProfile kBalloonPrinterSchedule{
     "THIS PROGRAM WILL AMORTIZE A BALLOON MORTGAGE AND PROVIDE",
     kPrinterBalloonTerms,
     false,
-    kBalloonPrinterRoundUpAddend,
+    0,
     "PRINTING ... please stand by....",
     PrintedReportStyle{0, true},
     2,

@@ -16,7 +16,7 @@ struct PrinterScheduleProfile {
   // The conventional program computes the level payment for every copy;
   // the balloon dialog has settled it already.
   bool computesLevelPayment;
-  float paymentRoundUpAddend;
+  float paymentRoundUpAddend;  // for the computed payment only
   std::string_view printingNotice;
   PrintedReportStyle reportStyle;
   int emptyRowsBeforeClosingRow;
