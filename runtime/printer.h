@@ -19,6 +19,8 @@ class Printer : public LineWriter {
   virtual std::string close() = 0;
   // The first failure seen so far, or "".
   virtual std::string failure() const = 0;
+  // Names the printout, for destinations that keep a title (a PDF).
+  virtual void setDocumentTitle(std::string_view /*title*/) {}
 };
 
 }  // namespace qx

@@ -15,7 +15,7 @@ constexpr float kBalloonPrinterRoundUpAddend = 0.89999986f;
 // index 0 and the entries above N stay 0.
 struct AmortizationTable {
   float monthlyRate = 0;
-  float paymentCount = 0;  // years x 12, not rounded
+  float paymentCount = 0;  // years x 12, not rounded; at most maxPayments
   float levelPayment = 0;
   float finalPayment = 0;
   std::array<float, maxPayments + 1> principal{};
@@ -31,5 +31,8 @@ float roundUpToCent(float x, float addend);
 float computeLevelPayment(float amount, float annualRate, float years, float addend);
 AmortizationTable buildAmortizationTable(float amount, float annualRate, float years,
                                          float levelPayment);
+// The number of the table's last payment: paymentCount rounded, 0 for an
+// empty table, never above maxPayments.
+int lastPaymentNumber(const AmortizationTable& table);
 
 }  // namespace qx
