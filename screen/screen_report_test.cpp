@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/virtual_console.h"
+#include "screen/recording_console.h"
 
 namespace qx {
 namespace {
-
-using Rows = std::vector<std::string>;
 
 const std::string kDash(80, '-');
 const std::string kConventionalPrompt = "               Type P to proceed, type S to end schedule.";
@@ -19,39 +17,6 @@ const std::string kWrongKeyRow = "ERROR IN ENTRY - Please type P or S only";
 const std::string kEndRow =
     "******************************END OF SCHEDULE******************************";
 const std::string kAsteriskRow = "                                   **********";
-
-Rows withoutTrailingBlankRows(Rows rows) {
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
-Rows operator+(Rows a, const Rows& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Keeps what was on the screen each time it is cleared, so that a page the
-// report wipes at once can still be read.
-class RecordingConsole : public VirtualConsole {
- public:
-  Rows shown() const { return withoutTrailingBlankRows(transcript()); }
-  const std::vector<Rows>& pagesCleared() const { return pagesCleared_; }
-  bool screenBlank() const {
-    for (int r = 1; r <= kRows; ++r) {
-      if (!row(r).empty()) return false;
-    }
-    return true;
-  }
-
- protected:
-  void clearScreen() override {
-    pagesCleared_.push_back(shown());
-    VirtualConsole::clearScreen();
-  }
-
- private:
-  std::vector<Rows> pagesCleared_;
-};
 
 LoanTerms termsOf(LoanKind kind, float taxRate) {
   LoanTerms terms;
