@@ -230,20 +230,20 @@ struct SummaryCase {
 
 TEST(ScreenProgram, SummaryShowsTheTableTermsAndTheProgramsLevelPayment) {
   const std::vector<SummaryCase> cases = {
-      {runQX001, conventionalKeys({"0", "100000", ".12", "30", "1", "1985"}),
+      {runQX001, conventionalKeys({"0", "100000", ".12", "30", "1", "1985", ""}),
        "                    INTEREST RATE: 12.00%", "                    LOAN PERIOD: 30 YEARS",
        R"(      THERE WILL BE 359 PAYMENTS OF \$1,028\.62 AND 1 PAYMENT OF   \$1,0\d\d\.\d\d)"},
       // A level payment of five digits overflows its field; the row stays one row.
-      {runQX001, conventionalKeys({"0", "1000000", ".12", "10", "1", "1985"}),
+      {runQX001, conventionalKeys({"0", "1000000", ".12", "10", "1", "1985", ""}),
        "                    INTEREST RATE: 12.00%", "                    LOAN PERIOD: 10 YEARS",
        R"(      THERE WILL BE 119 PAYMENTS OF %\$14,347\.\d\d AND 1 PAYMENT OF  \$14,3\d\d\.\d\d)"},
       // The payment's own rate and years are not the table's.
       {runQX003, balloonKeys({"0", "100000", ".105", "7", "1", "1985", "Y.09\r30\r"}),
        "                    INTEREST RATE: 10.50%", "                    LOAN PERIOD:  7 YEARS",
-       R"(   THERE WILL BE  83 PAYMENTS OF   \$804\.63 AND 1 PAYMENT OF  \$\d\d,\d\d\d\.\d\d)"},
+       R"(   THERE WILL BE  83 PAYMENTS OF   \$804\.63 AND 1 PAYMENT OF \$1\d\d,\d\d\d\.\d\d)"},
       {runQX003, balloonKeys({"0", "100000", ".12", "5", "1", "1985", "N950\r"}),
        "                    INTEREST RATE: 12.00%", "                    LOAN PERIOD:  5 YEARS",
-       R"(   THERE WILL BE  59 PAYMENTS OF   \$950\.00 AND 1 PAYMENT OF  \$\d\d,\d\d\d\.\d\d)"},
+       R"(   THERE WILL BE  59 PAYMENTS OF   \$950\.00 AND 1 PAYMENT OF \$1\d\d,\d\d\d\.\d\d)"},
   };
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.countRow);
@@ -262,10 +262,11 @@ TEST(ScreenProgram, SummaryShowsTheTableTermsAndTheProgramsLevelPayment) {
 TEST(ScreenProgram, CursorAtThePausesIsHiddenInQX001AndShownInQX003) {
   for (Program program : {runQX001, runQX003}) {
     ProgramRun run;
-    run.run(program, oneYearLoan(program, "0", "7") + "PxPS");
+    // QX003 ends at the first key that is not P.
+    run.run(program, oneYearLoan(program, "0", "7") + (program == runQX003 ? "PS" : "PxPS"));
     int pauses = 0;
     for (const RecordingConsole::KeyRead& read : run.console.keysRead()) {
-      if (read.key != "P" && read.key != "x" && read.key != "S") continue;
+      if (read.key != "P" && read.key != "x" && read.key != "S") continue;  // dialog keys
       ++pauses;
       EXPECT_EQ(read.cursorVisible, program == runQX003) << read.key;
     }
