@@ -172,6 +172,7 @@ void ScreenReport::paymentLine(const ScheduleLine& line) {
   console_.endLine();
 }
 
+// The last year's page ends in the same pause as every other.
 bool ScreenReport::endYear(const YearTotals& totals, bool /*lastYear*/) {
   console_.printLine(dashRule_);
   console_.print("        TOTAL PAID FOR YEAR -");
