@@ -1,0 +1,51 @@
+// Whole runs in process: the menu hands over to a program, which hands back,
+// each starting afresh on the same screen and keyboard.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "menu/menu.h"
+#include "payment/payment_calculator.h"
+#include "runtime/virtual_runtime.h"
+
+namespace qx {
+namespace {
+
+const std::map<std::string, Program> kPrograms = {
+    {"QX000", runQX000},
+    {"QX005", runQX005},
+};
+
+// Runs from `first` until a program ends the run; returns the programs started.
+std::vector<std::string> runChain(VirtualRuntime& vr, const std::string& first) {
+  std::vector<std::string> started;
+  Transfer next = Transfer::handOver(first);
+  while (!next.endsRun()) {
+    started.push_back(next.program);
+    vr.console.beginProgram();
+    next = kPrograms.at(next.program)(vr.runtime);
+  }
+  return started;
+}
+
+TEST(ProgramChain, MenuToCalculatorAndBackThenExit) {
+  VirtualRuntime vr;
+  vr.console.type("E100000\r.12\r30\r12\rY\r.12\r30\r12\rNx");
+  EXPECT_EQ(runChain(vr, "QX000"), (std::vector<std::string>{"QX000", "QX005", "QX000"}));
+  EXPECT_EQ(vr.console.row(9), ">>>> END OF QUORVALEX RUN ..... GOOD DAY!");
+  EXPECT_EQ(vr.console.keysLeft(), 0u);
+}
+
+TEST(ProgramChain, ReturningToTheMenuShowsItWholeAgain) {
+  VirtualRuntime vr;
+  vr.console.type("e1\r.1\r1\r1\rN");
+  EXPECT_THROW(runChain(vr, "QX000"), InputEnded);
+  EXPECT_EQ(vr.console.row(1), "----------------------");
+  EXPECT_EQ(vr.console.row(18), "             X) Exit QUORVALEX Program");
+  EXPECT_EQ(vr.console.row(20), "             Enter your Selection --->");
+}
+
+}  // namespace
+}  // namespace qx
