@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
 #include "screen/screen_programs.h"
 #include "screen/screen_report.h"
@@ -35,13 +36,14 @@ void showOpeningBlock(Console& console, const ScreenProgramProfile& profile) {
   for (int i = 0; i < 5; ++i) console.printLine();
 }
 
-}  // namespace
-
-float screenLevelPayment(const ScreenProgramProfile& profile, const LoanTerms& terms) {
+// The payment of payments 1 to N - 1 that the program's table is built with.
+float levelPaymentOf(const ScreenProgramProfile& profile, const LoanTerms& terms) {
   if (profile.levelPayment == LevelPaymentSource::fromDialog) return terms.monthlyPayment;
   return computeLevelPayment(terms.loanAmount, terms.annualRate, terms.termYears,
                              kStandardRoundUpAddend);
 }
+
+}  // namespace
 
 Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile) {
   Console& console = runtime.console;
@@ -52,7 +54,7 @@ Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile
   report.showTerms();
   const AmortizationTable table =
       buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
-                             screenLevelPayment(profile, terms));
+                             levelPaymentOf(profile, terms));
   if (report.showPaymentCount(table)) {
     walkCalendarYears(table, terms, report);
   } else {

@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "runtime/runtime.h"
-#include "schedule/amortization.h"
-#include "schedule/loan_terms.h"
 #include "schedule/terms_dialog.h"
 
 namespace qx {
@@ -25,9 +23,6 @@ struct ScreenProgramProfile {
 
 extern const ScreenProgramProfile kConventionalScreenProgram;  // QX001
 extern const ScreenProgramProfile kBalloonScreenProgram;       // QX003
-
-// The payment of payments 1 to N - 1 that the program's table is built with.
-float screenLevelPayment(const ScreenProgramProfile& profile, const LoanTerms& terms);
 
 // Opening block, terms dialog, the schedule on the screen, then QX000.
 Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile);
