@@ -9,12 +9,15 @@
 #include "menu/menu.h"
 #include "payment/payment_calculator.h"
 #include "runtime/virtual_runtime.h"
+#include "screen/screen_programs.h"
 
 namespace qx {
 namespace {
 
 const std::map<std::string, Program> kPrograms = {
     {"QX000", runQX000},
+    {"QX001", runQX001},
+    {"QX003", runQX003},
     {"QX005", runQX005},
 };
 
@@ -34,6 +37,17 @@ TEST(ProgramChain, MenuToCalculatorAndBackThenExit) {
   VirtualRuntime vr;
   vr.console.type("E100000\r.12\r30\r12\rY\r.12\r30\r12\rNx");
   EXPECT_EQ(runChain(vr, "QX000"), (std::vector<std::string>{"QX000", "QX005", "QX000"}));
+  EXPECT_EQ(vr.console.row(9), ">>>> END OF QUORVALEX RUN ..... GOOD DAY!");
+  EXPECT_EQ(vr.console.keysLeft(), 0u);
+}
+
+TEST(ProgramChain, ScreenSchedulesStartAfreshEachTime) {
+  VirtualRuntime vr;
+  // A conventional schedule ended at its summary page, then a balloon one
+  // ended there too; the second run shows nothing of the first.
+  vr.console.type("A0\r10000\r.12\r1\r11\r1985\rSC0\r5000\rN100\r.1\r2\r1\r1990\rSx");
+  EXPECT_EQ(runChain(vr, "QX000"),
+            (std::vector<std::string>{"QX000", "QX001", "QX000", "QX003", "QX000"}));
   EXPECT_EQ(vr.console.row(9), ">>>> END OF QUORVALEX RUN ..... GOOD DAY!");
   EXPECT_EQ(vr.console.keysLeft(), 0u);
 }
