@@ -68,12 +68,10 @@ int programMain(int argc, char** argv, Program program) {
     return stop(console, "QUORVALEX: " + name + " stopped: " + error.what());
   }
 
-  std::string printerFailure = printer->close();
+  // The printer programs close it themselves and report a failure on the
+  // screen; this only sends out what any other program left behind.
+  printer->close();
   console.restore();
-  if (!printerFailure.empty()) {
-    console.finishLine();
-    std::fprintf(stderr, "QUORVALEX: printout of %s failed: %s\n", name.c_str(), printerFailure.c_str());
-  }
   if (transfer.endsRun()) return 0;
   std::string failure = handOver(self, transfer.program);
   console.finishLine();

@@ -8,6 +8,7 @@
 
 #include "menu/menu.h"
 #include "payment/payment_calculator.h"
+#include "printed/printed_programs.h"
 #include "runtime/virtual_runtime.h"
 #include "screen/screen_programs.h"
 
@@ -17,7 +18,9 @@ namespace {
 const std::map<std::string, Program> kPrograms = {
     {"QX000", runQX000},
     {"QX001", runQX001},
+    {"QX002", runQX002},
     {"QX003", runQX003},
+    {"QX004", runQX004},
     {"QX005", runQX005},
 };
 
@@ -48,6 +51,19 @@ TEST(ProgramChain, ScreenSchedulesStartAfreshEachTime) {
   vr.console.type("A0\r10000\r.12\r1\r11\r1985\rSC0\r5000\rN100\r.1\r2\r1\r1990\rSx");
   EXPECT_EQ(runChain(vr, "QX000"),
             (std::vector<std::string>{"QX000", "QX001", "QX000", "QX003", "QX000"}));
+  EXPECT_EQ(vr.console.row(9), ">>>> END OF QUORVALEX RUN ..... GOOD DAY!");
+  EXPECT_EQ(vr.console.keysLeft(), 0u);
+}
+
+TEST(ProgramChain, PrinterSchedulesPrintThenReturnToTheMenu) {
+  VirtualRuntime vr;
+  vr.console.type("B\rSMITH\r1 MAIN ST\rTOWN\r0\r10000\r.12\r1\r1\r1990\r1\r");
+  vr.console.type("D\rJONES\r\r\r.22\r10000\rN200\r.1\r1\r1\r1991\r\rx");
+  EXPECT_EQ(runChain(vr, "QX000"),
+            (std::vector<std::string>{"QX000", "QX002", "QX000", "QX004", "QX000"}));
+  const std::string printout = vr.printer.text();
+  EXPECT_NE(printout.find("   SMITH\n"), std::string::npos);
+  EXPECT_NE(printout.find("   JONES\n"), std::string::npos);
   EXPECT_EQ(vr.console.row(9), ">>>> END OF QUORVALEX RUN ..... GOOD DAY!");
   EXPECT_EQ(vr.console.keysLeft(), 0u);
 }
