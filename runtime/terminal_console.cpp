@@ -163,7 +163,7 @@ void TerminalConsole::restore() {
 }
 
 void TerminalConsole::finishLine() {
-  bool midLine = outputIsTerminal_ ? column_ != 1 || pendingWrap_ : plainLineStarted_;
+  bool midLine = outputIsTerminal_ ? !cursor_.atLineStart() : plainLineStarted_;
   if (midLine) emitLineEnd();
 }
 
@@ -183,28 +183,18 @@ void TerminalConsole::write(std::string_view bytes) const {
   }
 }
 
-void TerminalConsole::advanceRow() {
-  column_ = 1;
-  pendingWrap_ = false;
-  if (row_ < kRows) ++row_;
-}
-
 void TerminalConsole::emit(std::string_view plain) {
   std::string out;
   for (char c : plain) {
     // The terminal may be wider than 80 columns: wrap here, and only once a
     // character really needs the next row.
-    if (pendingWrap_) {
+    if (cursor_.wrapPending()) {
       out += lineEnd();
-      advanceRow();
+      cursor_.newRow();
     }
     out += c;
     plainLineStarted_ = true;
-    if (column_ == kColumns) {
-      pendingWrap_ = true;
-    } else {
-      ++column_;
-    }
+    cursor_.afterCharacter();
   }
   write(out);
 }
@@ -212,7 +202,7 @@ void TerminalConsole::emit(std::string_view plain) {
 void TerminalConsole::emitLineEnd() {
   write(lineEnd());
   plainLineStarted_ = false;
-  advanceRow();
+  cursor_.newRow();
 }
 
 void TerminalConsole::clearScreen() {
@@ -221,9 +211,7 @@ void TerminalConsole::clearScreen() {
   } else {
     startPlainLine();
   }
-  row_ = 1;
-  column_ = 1;
-  pendingWrap_ = false;
+  cursor_.moveTo(1, 1);
 }
 
 void TerminalConsole::applyReverse(bool reverse) {
@@ -239,30 +227,20 @@ void TerminalConsole::applyCursorVisible(bool visible) {
 }
 
 void TerminalConsole::placeCursor(int row, int column) {
-  row_ = std::clamp(row, 1, kRows);
-  column_ = std::clamp(column, 1, kColumns);
-  pendingWrap_ = false;
+  cursor_.moveTo(row, column);
   if (escapes_) {
-    write("\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H");
+    write("\x1b[" + std::to_string(cursor_.row()) + ";" + std::to_string(cursor_.cellColumn()) + "H");
   } else {
     startPlainLine();
   }
 }
 
 void TerminalConsole::eraseBack() {
-  std::string move;
-  if (pendingWrap_) {
-    pendingWrap_ = false;
-  } else if (column_ > 1) {
-    --column_;
-  } else if (row_ > 1) {
-    --row_;
-    column_ = kColumns;
-    move = "\x1b[A";
-  }
+  std::string move = cursor_.back() ? "\x1b[A" : "";
   // Absolute columns: a backspace from the last column behaves differently
   // from one terminal to the next.
-  if (escapes_) write(move + columnMove(column_) + " " + columnMove(column_));
+  const std::string column = columnMove(cursor_.cellColumn());
+  if (escapes_) write(move + column + " " + column);
 }
 
 int TerminalConsole::readByte(int timeoutMs) {

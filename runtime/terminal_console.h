@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "runtime/console.h"
+#include "runtime/screen_cursor.h"
 
 namespace qx {
 
@@ -35,7 +36,7 @@ class TerminalConsole : public Console {
  protected:
   void emit(std::string_view plain) override;
   void emitLineEnd() override;
-  int column() const override { return pendingWrap_ ? 1 : column_; }
+  int column() const override { return cursor_.nextColumn(); }
   void clearScreen() override;
   void applyReverse(bool reverse) override;
   void ringBell() override;
@@ -57,7 +58,6 @@ class TerminalConsole : public Console {
   void swallowLineFeedAfterReturn();
 
   void write(std::string_view bytes) const;
-  void advanceRow();
   void startPlainLine();
   std::string lineEnd() const { return outputIsTerminal_ ? "\r\n" : "\n"; }
 
@@ -76,9 +76,7 @@ class TerminalConsole : public Console {
   int pushedBack_ = kTimedOut;
   bool skipLineFeed_ = false;
 
-  int row_ = 1;
-  int column_ = 1;
-  bool pendingWrap_ = false;
+  ScreenCursor cursor_;
   bool plainLineStarted_ = false;
 };
 
