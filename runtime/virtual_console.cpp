@@ -48,12 +48,7 @@ int VirtualConsole::beeps() const {
 }
 
 void VirtualConsole::newRow() {
-  column_ = 1;
-  pendingWrap_ = false;
-  if (row_ < kRows) {
-    ++row_;
-    return;
-  }
+  if (cursor_.newRow()) return;
   scrolledOff_.push_back(row(1));
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
   cells_.back() = Line{};
@@ -61,13 +56,9 @@ void VirtualConsole::newRow() {
 
 void VirtualConsole::emit(std::string_view plain) {
   for (char c : plain) {
-    if (pendingWrap_) newRow();
-    cells_[row_ - 1][column_ - 1] = Cell{c, reverse_};
-    if (column_ == kColumns) {
-      pendingWrap_ = true;
-    } else {
-      ++column_;
-    }
+    if (cursor_.wrapPending()) newRow();
+    cell() = Cell{c, reverse_};
+    cursor_.afterCharacter();
   }
 }
 
@@ -75,9 +66,7 @@ void VirtualConsole::emitLineEnd() { newRow(); }
 
 void VirtualConsole::clearScreen() {
   cells_.fill(Line{});
-  row_ = 1;
-  column_ = 1;
-  pendingWrap_ = false;
+  cursor_.moveTo(1, 1);
   events_.push_back("clear");
 }
 
@@ -93,11 +82,7 @@ void VirtualConsole::applyCursorVisible(bool visible) {
   cursorVisible_ = visible;
 }
 
-void VirtualConsole::placeCursor(int row, int column) {
-  row_ = std::clamp(row, 1, kRows);
-  column_ = std::clamp(column, 1, kColumns);
-  pendingWrap_ = false;
-}
+void VirtualConsole::placeCursor(int row, int column) { cursor_.moveTo(row, column); }
 
 std::string VirtualConsole::nextKey() {
   if (keys_.empty()) throw InputEnded();
@@ -107,15 +92,12 @@ std::string VirtualConsole::nextKey() {
 }
 
 void VirtualConsole::eraseBack() {
-  if (pendingWrap_) {
-    pendingWrap_ = false;
-  } else if (column_ > 1) {
-    --column_;
-  } else if (row_ > 1) {
-    --row_;
-    column_ = kColumns;
-  }
-  cells_[row_ - 1][column_ - 1] = Cell{' ', reverse_};
+  cursor_.back();
+  cell() = Cell{' ', reverse_};
+}
+
+VirtualConsole::Cell& VirtualConsole::cell() {
+  return cells_[cursor_.row() - 1][cursor_.cellColumn() - 1];
 }
 
 }  // namespace qx

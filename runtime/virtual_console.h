@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/console.h"
+#include "runtime/screen_cursor.h"
 
 namespace qx {
 
@@ -32,8 +33,8 @@ class VirtualConsole : public Console {
   // Every row that scrolled off the top, oldest first, then the screen.
   std::vector<std::string> transcript() const;
 
-  int cursorRow() const { return row_; }
-  int cursorColumn() const { return pendingWrap_ ? kColumns + 1 : column_; }
+  int cursorRow() const { return cursor_.row(); }
+  int cursorColumn() const { return cursor_.shownColumn(); }
   bool cursorVisible() const { return cursorVisible_; }
   bool inReverse() const { return reverse_; }
   // "clear", "beep", "reverse", "normal", "cursor on", "cursor off", in order.
@@ -43,7 +44,7 @@ class VirtualConsole : public Console {
  protected:
   void emit(std::string_view plain) override;
   void emitLineEnd() override;
-  int column() const override { return pendingWrap_ ? 1 : column_; }
+  int column() const override { return cursor_.nextColumn(); }
   void clearScreen() override;
   void applyReverse(bool reverse) override;
   void ringBell() override;
@@ -60,15 +61,14 @@ class VirtualConsole : public Console {
   using Line = std::array<Cell, kColumns>;
 
   void newRow();
+  Cell& cell();  // under the cursor
   static std::string lineText(const Line& line);
 
   std::array<Line, kRows> cells_{};
   std::vector<std::string> scrolledOff_;
   std::deque<std::string> keys_;
   std::vector<std::string> events_;
-  int row_ = 1;
-  int column_ = 1;
-  bool pendingWrap_ = false;
+  ScreenCursor cursor_;
   bool reverse_ = false;
   bool cursorVisible_ = true;
 };

@@ -22,6 +22,9 @@ struct TermsDialogProfile {
     whole,
     // 1 + rate / 12 stays positive, so the payment power has a real value
     aboveMinusTwelve,
+    // small enough that forty years of balances stay within the float range
+    amountLimit,
+    notBelowMinusOne,
   };
 
   struct Check {
@@ -98,6 +101,10 @@ constexpr std::string_view kTermNotWholeMonthsMessage =
 constexpr std::string_view kMonthNotWholeMessage = " ***ERROR*** MONTH MUST BE A WHOLE NUMBER - RE-ENTER ";
 constexpr std::string_view kYearNotWholeMessage = " ***ERROR*** YEAR MUST BE A WHOLE NUMBER - RE-ENTER ";
 constexpr std::string_view kRateTooLowMessage = " ***ERROR*** RATE MUST BE ABOVE -12 - RE-ENTER ";
+constexpr std::string_view kAmountTooLargeMessage =
+    " ***ERROR*** AMOUNT MUST BE UNDER 10,000,000,000 - RE-ENTER ";
+constexpr std::string_view kTaxRateTooLowMessage = " ***ERROR*** TAX RATE MUST NOT BE BELOW -1 - RE-ENTER ";
+constexpr float kAmountLimit = 1e10f;
 
 constexpr std::array<Check, 3> rateChecks(Test bound) {
   return {{{bound, kDecimalMessage}, {Test::aboveMinusTwelve, kRateTooLowMessage}}};
@@ -116,13 +123,26 @@ constexpr std::array<Check, 3> yearChecks(std::string_view rangeMessage) {
   return {{{Test::notBelow1900, rangeMessage}, {Test::whole, kYearNotWholeMessage}}};
 }
 
-constexpr std::array<Check, 3> kTaxRateChecks{{{Test::belowOne, kDecimalMessage}}};
+constexpr std::array<Check, 3> kTaxRateChecks{
+    {{Test::belowOne, kDecimalMessage}, {Test::notBelowMinusOne, kTaxRateTooLowMessage}}};
+
+constexpr std::array<Check, 3> kAmountChecks{{{Test::amountLimit, kAmountTooLargeMessage}}};
+
+// An amount question has no refusal of its own in the office's dialog; the
+// size limit answers like the conventional rate question.
+constexpr Question amountQuestion(float LoanTerms::*answer, std::string_view prompt) {
+  return {.answer = answer,
+          .prompt = prompt,
+          .checks = kAmountChecks,
+          .endsLineInReverse = true,
+          .lineEndsAfter = 1};
+}
 
 constexpr std::string_view kExplanationLine2 = "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT FEATURE";
 constexpr std::string_view kPrinterExplanationLine1 = "YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN";
 
-constexpr Question kConventionalAmount{.answer = &LoanTerms::loanAmount,
-                                       .prompt = "AMOUNT OF LOAN (use no comma or $) "};
+constexpr Question kConventionalAmount =
+    amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (use no comma or $) ");
 
 constexpr Question kConventionalRate{.answer = &LoanTerms::annualRate,
                                      .prompt = "INTEREST RATE AS A DECIMAL",
@@ -209,6 +229,10 @@ bool passes(Test test, float value) {
       return floorSingle(value) == value;
     case Test::aboveMinusTwelve:
       return value > -12;
+    case Test::amountLimit:
+      return value > -kAmountLimit && value < kAmountLimit;
+    case Test::notBelowMinusOne:
+      return value >= -1;
   }
   return false;
 }
@@ -329,7 +353,7 @@ const TermsDialogProfile kScreenBalloonTerms{
     .headingLineEndsBefore = 2,
     .heading = ">> ENTER MORTGAGE TERMS:",
     .headingLineEndsAfter = 1,
-    .loanAmount = {.answer = &LoanTerms::loanAmount, .prompt = "     AMOUNT OF LOAN (use no comma or $) "},
+    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "     AMOUNT OF LOAN (use no comma or $) "),
     .payment = {.lineEndsBefore = 1,
                 .cursorOnBeforeQuestion = true,
                 .question = "     DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
@@ -348,7 +372,7 @@ const TermsDialogProfile kScreenBalloonTerms{
                                       .lineEndsAfter = 1},
                 .lineEndsBeforeComputed = 1,
                 .computedText = "     >> MONTHLY PAYMENT ENTERED IN EQUATION: $",
-                .typedPayment = {.answer = &LoanTerms::monthlyPayment, .prompt = "     ENTER MONTHLY PAYMENT"}},
+                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "     ENTER MONTHLY PAYMENT")},
     .terms = balloonTerms({"     INTEREST RATE ON BALLOON AS A DECIMAL",
                            "     BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
                            "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
@@ -370,7 +394,7 @@ const TermsDialogProfile kPrinterBalloonTerms{
     .headingLineEndsBefore = 0,
     .heading = "Enter Mortgage Terms:",
     .headingLineEndsAfter = 2,
-    .loanAmount = {.answer = &LoanTerms::loanAmount, .prompt = "AMOUNT OF LOAN (OMIT COMMA)"},
+    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (OMIT COMMA)"),
     .payment = {.lineEndsBefore = 1,
                 .cursorOnBeforeQuestion = false,
                 .question = "DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
@@ -390,7 +414,7 @@ const TermsDialogProfile kPrinterBalloonTerms{
                                       .lineEndsAfter = 1},
                 .lineEndsBeforeComputed = 1,
                 .computedText = ">>>>> MONTHLY PAYMENT ENTERED IN EQUATION: $",
-                .typedPayment = {.answer = &LoanTerms::monthlyPayment, .prompt = "    ENTER MONTHLY PAYMENT"}},
+                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "    ENTER MONTHLY PAYMENT")},
     .terms = balloonTerms({"INTEREST RATE ON BALLOON AS A DECIMAL", "BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
                            "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
                            "YEAR OF FIRST PAYMENT (enter as 19YY)"},

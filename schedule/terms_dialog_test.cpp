@@ -291,6 +291,8 @@ constexpr std::string_view kTermNotWholeMonths = " ***ERROR*** TERM MUST BE A WH
 constexpr std::string_view kMonthNotWhole = " ***ERROR*** MONTH MUST BE A WHOLE NUMBER - RE-ENTER ";
 constexpr std::string_view kYearNotWhole = " ***ERROR*** YEAR MUST BE A WHOLE NUMBER - RE-ENTER ";
 constexpr std::string_view kRateTooLow = " ***ERROR*** RATE MUST BE ABOVE -12 - RE-ENTER ";
+constexpr std::string_view kAmountTooLarge = " ***ERROR*** AMOUNT MUST BE UNDER 10,000,000,000 - RE-ENTER ";
+constexpr std::string_view kTaxRateTooLow = " ***ERROR*** TAX RATE MUST NOT BE BELOW -1 - RE-ENTER ";
 
 struct RefusalCase {
   const Program* program;
@@ -304,6 +306,8 @@ struct RefusalCase {
 TEST(TermsDialog, RefusedAnswerLayoutAndAskAgain) {
   const std::vector<RefusalCase> cases = {
       {&kQX001, Step::tax, "1", kDecimal, 2, false},
+      {&kQX001, Step::tax, "-1.5", kTaxRateTooLow, 2, false},
+      {&kQX001, Step::amount, "1e10", kAmountTooLarge, 1, false},
       {&kQX001, Step::rate, "1", kDecimal, 2, false},
       {&kQX001, Step::rate, "-12", kRateTooLow, 2, false},
       {&kQX001, Step::term, "40.5", kMaximumTerm, 2, false},
@@ -313,6 +317,7 @@ TEST(TermsDialog, RefusedAnswerLayoutAndAskAgain) {
       {&kQX001, Step::year, "1899", kScreenConventionalYear, 2, true},
 
       {&kQX002, Step::tax, "1", kDecimal, 1, false},
+      {&kQX002, Step::tax, "-2", kTaxRateTooLow, 1, false},
       {&kQX002, Step::rate, "12", kDecimal, 2, false},
       {&kQX002, Step::term, "2.55", kTermNotWholeMonths, 2, false},
       {&kQX002, Step::term, "-5", kTermNotPositive, 2, false},
@@ -321,6 +326,7 @@ TEST(TermsDialog, RefusedAnswerLayoutAndAskAgain) {
       {&kQX002, Step::year, "1985.5", kYearNotWhole, 2, true},
 
       {&kQX003, Step::tax, "1", kDecimal, 2, false},
+      {&kQX003, Step::amount, "3e38", kAmountTooLarge, 1, false},
       {&kQX003, Step::paymentRate, "1", kDecimal, 1, false},
       {&kQX003, Step::paymentRate, "-12", kRateTooLow, 1, false},
       {&kQX003, Step::amortization, "40.5", kMaximumTerm, 1, false},
@@ -333,6 +339,7 @@ TEST(TermsDialog, RefusedAnswerLayoutAndAskAgain) {
       {&kQX003, Step::year, "1985.5", kYearNotWhole, 2, false},
 
       {&kQX004, Step::tax, "12", kDecimal, 1, false},
+      {&kQX004, Step::amount, "-9999999999", kAmountTooLarge, 1, false},
       {&kQX004, Step::paymentRate, "1.01", kDecimal, 3, false},
       {&kQX004, Step::amortization, "40.5", kMaximumTerm, 2, false},
       {&kQX004, Step::amortization, "0", kTermNotPositive, 2, false},
@@ -388,6 +395,9 @@ TEST(TermsDialog, BoundaryAnswersAreAccepted) {
       {&kQX001, Step::tax, ".99", &LoanTerms::taxRate, .99f},
       {&kQX003, Step::tax, "0", &LoanTerms::taxRate, 0},
       {&kQX002, Step::tax, "-.3", &LoanTerms::taxRate, -.3f},
+      {&kQX004, Step::tax, "-1", &LoanTerms::taxRate, -1},
+      {&kQX001, Step::amount, "999999999", &LoanTerms::loanAmount, 999999999.0f},
+      {&kQX004, Step::amount, "-999999999", &LoanTerms::loanAmount, -999999999.0f},
       {&kQX001, Step::rate, "-.05", &LoanTerms::annualRate, -.05f},
       {&kQX003, Step::rate, "-11.99", &LoanTerms::annualRate, -11.99f},
       {&kQX001, Step::term, "40", &LoanTerms::termYears, 40},
@@ -448,6 +458,22 @@ TEST(TermsDialog, PaymentQuestionComputesOnYesAndAsksTheTypedPaymentOtherwise) {
     }
     expectTerms(run.terms, c.terms, what);
   }
+}
+
+// A typed payment too large for forty years of balances is asked for again,
+// one empty line below its message.
+TEST(TermsDialog, TypedPaymentOutOfRangeIsAskedAgain) {
+  const std::string keys = keysBefore(kQX003, Step::paymentKey) + "N1e11\r250.005\r" +
+                           keysAfter(kQX003, Step::amortization);
+  DialogRun run(kQX003, keys);
+  ASSERT_FALSE(run.ended);
+  EXPECT_EQ(run.console.row(7), "     DO YOU NEED TO CALCULATE PAYMENT (Y/N)?     ENTER MONTHLY PAYMENT? 1e11");
+  EXPECT_EQ(run.console.row(8), "");
+  EXPECT_EQ(run.console.row(9), trimmed(std::string(kAmountTooLarge)));
+  EXPECT_EQ(run.console.reverseMask(9), std::string(kAmountTooLarge.size(), '#'));
+  EXPECT_EQ(run.console.row(10), "");
+  EXPECT_EQ(run.console.row(11), "     ENTER MONTHLY PAYMENT? 250.005");
+  EXPECT_EQ(run.terms.monthlyPayment, 250.005f);
 }
 
 TEST(TermsDialog, CursorIsSwitchedOnBeforeThePaymentQuestionOnTheScreenOnly) {

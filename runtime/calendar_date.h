@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// A day of the Gregorian calendar.
+struct CalendarDate {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to the month's length
+};
+
+// A typed date: MM-DD-YYYY, MM/DD/YYYY or MM-DD-YY (80 to 99 are 19YY, 00 to
+// 79 are 20YY), blanks around it allowed. Nothing for any other text or for a
+// day the calendar does not have.
+std::optional<CalendarDate> parseDateText(std::string_view text);
+
+// MM-DD-YYYY.
+std::string dateText(const CalendarDate& date);
+
+// Days since 01-01-1970, and back; negative before it.
+int64_t dayNumber(const CalendarDate& date);
+CalendarDate dateOfDayNumber(int64_t days);
+
+}  // namespace qx

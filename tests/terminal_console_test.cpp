@@ -1,0 +1,182 @@
+#include "runtime/terminal_console.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/virtual_console.h"
+#include "tests/pty_session.h"
+
+namespace qx {
+namespace {
+
+using e2e::TerminalScreen;
+
+struct LayoutCase {
+  const char* name;
+  std::string keys;
+  std::function<void(Console&)> run;
+};
+
+// Everything the screen shows, in one comparable text.
+struct ScreenState {
+  std::vector<std::string> rows;
+  std::vector<std::string> reverse;
+  int cursorRow;
+  int cursorColumn;
+  bool cursorVisible;
+
+  bool operator==(const ScreenState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenState& state) {
+  for (size_t r = 0; r < state.rows.size(); ++r) {
+    out << "\n" << r + 1 << "|" << state.rows[r] << "|" << state.reverse[r];
+  }
+  return out << "\ncursor " << state.cursorRow << "," << state.cursorColumn
+             << (state.cursorVisible ? " visible" : " hidden");
+}
+
+// Behind the 80th character the cursor waits in column 81, which only a
+// wider terminal can show.
+ScreenState stateOf(const VirtualConsole& console, int width) {
+  ScreenState state{{}, {}, console.cursorRow(), std::min(console.cursorColumn(), width),
+                    console.cursorVisible()};
+  for (int r = 1; r <= Console::kRows; ++r) {
+    state.rows.push_back(console.row(r));
+    state.reverse.push_back(console.reverseMask(r));
+  }
+  return state;
+}
+
+ScreenState stateOf(const TerminalScreen& screen) {
+  ScreenState state{{}, {}, screen.cursorRow(), screen.cursorColumn(), screen.cursorVisible()};
+  for (int r = 1; r <= Console::kRows; ++r) {
+    state.rows.push_back(screen.row(r));
+    state.reverse.push_back(screen.reverseMask(r));
+  }
+  return state;
+}
+
+// Runs `c` on a TerminalConsole whose terminal is a pseudo-terminal, and
+// gives what a terminal of 25 rows and `width` columns shows afterwards.
+ScreenState onTerminal(const LayoutCase& c, int width) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = Console::kRows;
+  size.ws_col = static_cast<unsigned short>(width);
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  TerminalScreen screen(Console::kRows, width);
+  {
+    TerminalConsole console(slave, slave);
+    // Keys only once the terminal is raw, or the terminal would echo them.
+    EXPECT_EQ(write(master, c.keys.data(), c.keys.size()), static_cast<ssize_t>(c.keys.size()));
+    console.beginProgram();
+    c.run(console);
+    pollfd request{master, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&request, 1, 100) == 1) {
+      ssize_t count = read(master, buffer, sizeof buffer);
+      if (count <= 0) break;
+      screen.feed(std::string_view(buffer, static_cast<size_t>(count)));
+    }
+  }
+  close(slave);
+  close(master);
+  return stateOf(screen);
+}
+
+ScreenState onVirtualConsole(const LayoutCase& c, int width) {
+  VirtualConsole console;
+  console.type(c.keys);
+  console.beginProgram();
+  c.run(console);
+  return stateOf(console, width);
+}
+
+// The terminal must put every character where the virtual console of the
+// unit tests does, or those tests prove nothing about the real screen; on a
+// wider terminal too, where the console wraps at 80 by itself.
+TEST(TerminalConsoleLayout, TerminalShowsWhatTheVirtualConsoleShows) {
+  const std::vector<LayoutCase> cases = {
+      {"eighty characters and a line end take one row", "",
+       [](Console& c) {
+         c.printLine(std::string(80, 'a'));
+         c.printLine("next");
+       }},
+      {"longer text wraps at column eighty", "", [](Console& c) { c.print(std::string(85, 'b')); }},
+      {"eighty characters leave the cursor on their row", "", [](Console& c) { c.print(std::string(80, 'c')); }},
+      {"tabs and tab-to", "",
+       [](Console& c) {
+         c.printLine("\tA");
+         c.print("1234567\tB");
+         c.tabTo(30);
+         c.print("C");
+         c.tabTo(5);
+         c.print("D");
+       }},
+      {"scrolls at the bottom row", "",
+       [](Console& c) {
+         for (int i = 1; i <= 30; ++i) c.printLine("line " + std::to_string(i));
+         c.print("end");
+       }},
+      {"full bottom row scrolls only when more text comes", "",
+       [](Console& c) {
+         for (int i = 1; i <= 24; ++i) c.printLine("row " + std::to_string(i));
+         c.print(std::string(80, 'z'));
+       }},
+      {"clear and move the cursor", "",
+       [](Console& c) {
+         c.print("gone");
+         c.clear();
+         c.print("abcdef");
+         c.moveCursor(1, 3);
+         c.print("X");
+         c.moveCursor(30, 90);
+         c.print("Z");
+         c.moveCursor(10, 79);
+         c.print("wrap");
+       }},
+      {"reverse video error text", "",
+       [](Console& c) {
+         c.print("a");
+         c.reverseVideo();
+         c.print(" ***ERROR*** ");
+         c.normalVideo();
+         c.printLine("b");
+         c.showCursor();
+       }},
+      {"typed reply with backspace", "hello\x7f\x7fp\r",
+       [](Console& c) {
+         c.askText("NAME");
+         c.printLine("after");
+       }},
+      {"backspace back over the wrap", "abc\x7f\x7f\x7f" "d\r",
+       [](Console& c) {
+         c.print(std::string(78, 'x'));
+         c.readLine();
+       }},
+      {"backspace on the last column", "a\x7f" "b\r",
+       [](Console& c) {
+         c.print(std::string(79, 'y'));
+         c.readLine();
+         c.print("next");
+       }},
+  };
+  for (int width : {Console::kColumns, 100}) {
+    for (const LayoutCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(width) + " columns");
+      EXPECT_EQ(onTerminal(c, width), onVirtualConsole(c, width));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx
