@@ -149,7 +149,7 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterScheduleProfile& prof
   int16_t copiesAnswer = console.askInteger("HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED");
   showPrintingNotice(console, profile);
 
-  runtime.printer.setDocumentTitle("AMORTIZATION SCHEDULE FOR: " + address.scheduleName);
+  runtime.printer.setDocumentTitle(address.scheduleName);
   PrintedScheduleReport report(runtime.printer, runtime.date, rules, address, terms,
                                profile.reportStyle);
   printCopies(report, runtime.printer, terms, profile, copiesAnswer);

@@ -2,9 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,38 +17,6 @@ using Layout = PdfPageLayout;
 // this before it is set smaller.
 constexpr double kMinRightMargin = 18;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
-
-std::string systemError(std::string_view what, const std::string& path) {
-  return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
-
-// The name `path` would take with suffix `n`: "report.pdf" -> "report-2.pdf".
-std::string suffixedPath(const std::string& path, int n) {
-  size_t slash = path.rfind('/');
-  size_t dot = path.rfind('.');
-  bool hasExtension = dot != std::string::npos && dot > 0 &&
-                      (slash == std::string::npos || dot > slash + 1);
-  size_t stem = hasExtension ? dot : path.size();
-  return path.substr(0, stem) + "-" + std::to_string(n) + path.substr(stem);
-}
-
-// Opens a file that did not exist before: `path`, or the first free
-// suffixed name. A device or a pipe already at `path` is written as it is.
-int openNewFile(const std::string& path, std::string& chosen) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    chosen = path;
-    return open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  }
-  for (int n = 0; n < 10000; ++n) {
-    chosen = n == 0 ? path : suffixedPath(path, n);
-    int fd = open(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  chosen = path;
-  errno = EEXIST;
-  return -1;
-}
 
 // cairo refuses text that is not UTF-8; a stray byte prints as '?'.
 std::string validUtf8(std::string_view text) {
@@ -119,13 +84,13 @@ class PdfRenderer {
   }
 
   // Writes out the end of the document; the reason it failed, or "".
-  std::string finish() {
+  std::string finish(const std::string& name) {
     cairo_surface_finish(surface_);
-    if (writeFailed_) return std::string("cannot write the PDF: ") + std::strerror(writeErrno_);
+    if (writeFailed_) return "cannot write " + name + ": " + std::strerror(writeErrno_);
     cairo_status_t status = cairo_surface_status(surface_);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(cr_);
     if (status != CAIRO_STATUS_SUCCESS)
-      return std::string("cannot make the PDF: ") + cairo_status_to_string(status);
+      return "cannot make the PDF for " + name + ": " + cairo_status_to_string(status);
     return "";
   }
 
@@ -183,14 +148,14 @@ bool isBlankPage(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-PdfPrinter::PdfPrinter(std::string program, std::string path)
-    : program_(std::move(program)), requestedPath_(std::move(path)) {}
+PdfPrinter::PdfPrinter(std::string programName, std::unique_ptr<TextDestination> destination)
+    : programName_(std::move(programName)), destination_(std::move(destination)) {}
 
 PdfPrinter::~PdfPrinter() { close(); }
 
 void PdfPrinter::emit(std::string_view plain) {
   if (closed_) return;
-  openFile();
+  open();
   for (size_t feed = plain.find('\f'); feed != std::string_view::npos; feed = plain.find('\f')) {
     pending_ += plain.substr(0, feed);
     if (!pending_.empty()) emitLineEnd();
@@ -202,20 +167,16 @@ void PdfPrinter::emit(std::string_view plain) {
 
 void PdfPrinter::emitLineEnd() {
   if (closed_) return;
-  openFile();
+  open();
   pages_.back().push_back(std::move(pending_));
   pending_.clear();
 }
 
-void PdfPrinter::openFile() {
-  if (file_ != nullptr || !failure_.empty()) return;
-  int fd = openNewFile(requestedPath_, filePath_);
-  if (fd < 0) return fail(systemError("cannot create", filePath_));
-  file_ = fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    ::close(fd);
-    fail(systemError("cannot open", filePath_));
-  }
+void PdfPrinter::open() {
+  if (stream_ != nullptr || !failure_.empty()) return;
+  std::string reason;
+  stream_ = destination_->open(reason);
+  if (stream_ == nullptr) fail(reason);
 }
 
 void PdfPrinter::fail(std::string reason) {
@@ -223,7 +184,14 @@ void PdfPrinter::fail(std::string reason) {
 }
 
 std::string PdfPrinter::documentTitle() const {
-  return title_.empty() ? program_ : program_ + " - " + title_;
+  return title_.empty() ? programName_ : programName_ + " - " + title_;
+}
+
+std::string PdfPrinter::render() {
+  PdfRenderer renderer(stream_);
+  renderer.setTitle(documentTitle());
+  for (const Page& page : pages_) renderer.addPage(page);
+  return renderer.finish(destination_->name());
 }
 
 std::string PdfPrinter::close() {
@@ -232,15 +200,10 @@ std::string PdfPrinter::close() {
   if (!pending_.empty()) pages_.back().push_back(std::move(pending_));
   // The feed that ends the printout leaves a page with no print on it.
   if (pages_.size() > 1 && isBlankPage(pages_.back())) pages_.pop_back();
-  if (file_ == nullptr) return failure_;
-  if (failure_.empty()) {
-    PdfRenderer renderer(file_);
-    renderer.setTitle(documentTitle());
-    for (const Page& page : pages_) renderer.addPage(page);
-    fail(renderer.finish());
-  }
-  if (std::fclose(file_) != 0) fail(systemError("cannot write", filePath_));
-  file_ = nullptr;
+  if (stream_ == nullptr) return failure_;
+  if (failure_.empty()) fail(render());
+  fail(destination_->close(stream_));
+  stream_ = nullptr;
   return failure_;
 }
 

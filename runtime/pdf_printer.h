@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/printer.h"
+#include "runtime/system_printer.h"
 
 namespace qx {
 
@@ -27,23 +29,22 @@ struct PdfPageLayout {
 // Collects the printout as pages and, on close, writes them as one PDF: US
 // Letter, one PDF page per printed page, every line in a monospaced font so
 // the columns stand as on paper. A form feed starts a new page; its line end
-// is that page's first, empty line.
+// is that page's first, empty line. No page follows the last form feed.
 class PdfPrinter : public Printer {
  public:
-  // `program` names the printout in the document title. The PDF goes to
-  // `path`; when a file is already there a free suffixed name is taken
-  // instead, so nothing is ever overwritten.
-  PdfPrinter(std::string program, std::string path);
+  // `programName` and the title given later name the document. The
+  // destination is opened at the first character printed, so one that
+  // cannot be written shows up while the printout is still being made.
+  PdfPrinter(std::string programName, std::unique_ptr<TextDestination> destination);
   ~PdfPrinter() override;
   PdfPrinter(const PdfPrinter&) = delete;
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
+  // Safe to call again; gives the same answer.
   std::string close() override;
   std::string failure() const override { return failure_; }
   void setDocumentTitle(std::string_view title) override { title_ = std::string(title); }
-
-  // The file the PDF is written to, once it is open; "" before.
-  const std::string& filePath() const { return filePath_; }
+  const TextDestination& destination() const { return *destination_; }
 
  protected:
   void emit(std::string_view plain) override;
@@ -53,19 +54,17 @@ class PdfPrinter : public Printer {
  private:
   using Page = std::vector<std::string>;
 
-  // The file is taken at the first character printed, so a destination that
-  // cannot be written shows up while the printout is still being made.
-  void openFile();
+  void open();
   void fail(std::string reason);
   std::string documentTitle() const;
+  std::string render();
 
-  std::string program_;
-  std::string requestedPath_;
-  std::string filePath_;
+  std::string programName_;
+  std::unique_ptr<TextDestination> destination_;
   std::string title_;
   std::vector<Page> pages_{Page{}};
   std::string pending_;
-  std::FILE* file_ = nullptr;
+  std::FILE* stream_ = nullptr;
   std::string failure_;
   bool closed_ = false;
 };

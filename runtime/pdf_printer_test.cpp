@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include "runtime/memory_printer.h"
 #include "runtime/pdf_reader.h"
+#include "runtime/system_printer.h"
 
 namespace qx {
 namespace {
@@ -32,14 +34,14 @@ class PdfPrinterTest : public ::testing::Test {
   // Prints `script` to a PDF and to memory; the PDF's path, and the memory
   // printout in `text`.
   std::string render(const Script& script, std::string& text, const std::string& title = "") {
-    PdfPrinter pdf("QX002", path("out.pdf"));
+    PdfPrinter pdf("QX002", std::make_unique<NewPathDestination>(path("out.pdf")));
     MemoryPrinter memory;
     if (!title.empty()) pdf.setDocumentTitle(title);
     script(pdf);
     script(memory);
     EXPECT_EQ(pdf.close(), "");
     text = memory.text();
-    return pdf.filePath();
+    return pdf.destination().name();
   }
 
   fs::path folder_;
@@ -149,6 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
                      for (const char* line : {"", "", "A", "", "", "", "B", "", ""}) p.printLine(line);
                    },
                    {{"", "", "A", "", "", "", "B"}}},
+        PagingCase{"RunsOfEmptyLinesKeepTheirLength",
+                   [](Printer& p) {
+                     for (int run = 0; run <= 9; ++run) {
+                       p.printLine(std::string(run + 1, '#'));
+                       for (int i = 0; i < run; ++i) p.printLine();
+                     }
+                   },
+                   [] {
+                     TextPage page;
+                     for (int run = 0; run <= 9; ++run) {
+                       page.push_back(std::string(run + 1, '#'));
+                       page.insert(page.end(), run, "");
+                     }
+                     while (page.back().empty()) page.pop_back();
+                     return std::vector<TextPage>{page};
+                   }()},
         PagingCase{"LongestPageFitsTheForm",
                    [](Printer& p) {
                      for (int i = 1; i <= 66; ++i) p.printLine("LINE " + std::to_string(i));
@@ -221,40 +239,98 @@ TEST_F(PdfPrinterTest, ExistingFilesAreNeverOverwritten) {
 }
 
 TEST_F(PdfPrinterTest, NothingPrintedWritesNoFile) {
-  PdfPrinter pdf("QX004", path("out.pdf"));
+  PdfPrinter pdf("QX004", std::make_unique<NewPathDestination>(path("out.pdf")));
   EXPECT_EQ(pdf.close(), "");
   EXPECT_FALSE(fs::exists(path("out.pdf")));
 }
 
 struct FailureCase {
   const char* name;
-  std::string path;  // "{}" stands for the test's folder
+  std::string setting;  // "{}" stands for the test's folder
   bool failsAtFirstLine;
-  const char* reason;
+  std::string reason;
 };
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class PdfFailureTest : public PdfPrinterTest, public ::testing::WithParamInterface<FailureCase> {};
+class PdfFailureTest : public PdfPrinterTest, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  std::string inFolder(std::string text) const {
+    for (size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, folder_.string());
+    return text;
+  }
+};
 
 TEST_P(PdfFailureTest, FailureIsReportedAsText) {
   std::ofstream(path("plain-file")) << "x";
-  std::string target = GetParam().path;
-  if (target.rfind("{}", 0) == 0) target = folder_.string() + target.substr(2);
-  PdfPrinter pdf("QX002", target);
-  pdf.printLine("LINE");
-  EXPECT_EQ(pdf.failure().empty(), !GetParam().failsAtFirstLine) << pdf.failure();
-  pdf.formFeed();
-  std::string reason = pdf.close();
-  EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
-  EXPECT_EQ(pdf.failure(), reason);
-  EXPECT_EQ(pdf.close(), reason);
+  std::unique_ptr<Printer> pdf = makePrinter(inFolder(GetParam().setting), "QX002", folder_.string());
+  pdf->printLine("LINE");
+  EXPECT_EQ(pdf->failure().empty(), !GetParam().failsAtFirstLine) << pdf->failure();
+  pdf->formFeed();
+  std::string reason = pdf->close();
+  EXPECT_EQ(reason, inFolder(GetParam().reason));
+  EXPECT_EQ(pdf->failure(), reason);
+  EXPECT_EQ(pdf->close(), reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Destinations, PdfFailureTest,
-    ::testing::Values(FailureCase{"MissingFolder", "{}/no-such-folder/out.pdf", true, "cannot create"},
-                      FailureCase{"FolderIsAFile", "{}/plain-file/out.pdf", true, "cannot create"},
-                      FailureCase{"DeviceFull", "/dev/full", false, "No space left on device"}),
+    ::testing::Values(
+        FailureCase{"MissingFolder", "pdf:{}/no-such-folder/out.pdf", true,
+                    "cannot create {}/no-such-folder/out.pdf: No such file or directory"},
+        FailureCase{"FolderIsAFile", "{}/plain-file/out.pdf", true,
+                    "cannot create {}/plain-file/out.pdf: Not a directory"},
+        FailureCase{"DeviceFull", "pdf:/dev/full", false,
+                    "cannot write /dev/full: No space left on device"},
+        FailureCase{"CommandFails", "pdf:|cat > /dev/null; exit 3", false,
+                    "|cat > /dev/null; exit 3 exited with status 3"},
+        FailureCase{"NoCommand", "pdf:|", true, "QUORVALEX_PRINTER names no command after |"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SettingCase {
+  const char* name;
+  std::string setting;  // "{}" stands for the test's folder
+  std::string file;     // the file made, a pattern
+  bool pdf;
+};
+void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
+
+class PdfSettingTest : public PdfPrinterTest, public ::testing::WithParamInterface<SettingCase> {};
+
+// The operator's printer setting picks PDF or text; the text printout stays
+// the default.
+TEST_P(PdfSettingTest, SettingChoosesTheKindOfPrintout) {
+  std::string setting = GetParam().setting;
+  for (size_t at; (at = setting.find("{}")) != std::string::npos;) setting.replace(at, 2, folder_.string());
+  std::unique_ptr<Printer> printer = makePrinter(setting, "QX004", folder_.string());
+  printer->setDocumentTitle("JONES");
+  printer->printLine("   JONES");
+  printer->formFeed();
+  ASSERT_EQ(printer->close(), "");
+
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder_)) files.push_back(entry.path().filename());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0], std::regex(GetParam().file))) << files[0];
+  std::ifstream in(path(files[0]));
+  std::string contents((std::istreambuf_iterator<char>(in)), {});
+  if (GetParam().pdf) {
+    EXPECT_EQ(readPdfPages(path(files[0])), (std::vector<TextPage>{{"   JONES"}}));
+    EXPECT_EQ(readPdfInfo(path(files[0])).title, "QX004 - JONES");
+  } else {
+    EXPECT_EQ(contents, "   JONES\n\f\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PdfSettingTest,
+    ::testing::Values(SettingCase{"PdfPrefix", "pdf:{}/jones", "jones", true},
+                      SettingCase{"PdfExtension", "{}/jones.pdf", "jones\\.pdf", true},
+                      SettingCase{"PdfExtensionInCapitals", "{}/JONES.PDF", "JONES\\.PDF", true},
+                      SettingCase{"PdfAloneIsANewFilePerRun", "pdf:", R"(QX004-\d{8}-\d{6}\.pdf)", true},
+                      SettingCase{"PdfToACommand", "pdf:|cat > '{}/piped.pdf'", "piped\\.pdf", true},
+                      SettingCase{"TextByDefault", "", R"(QX004-\d{8}-\d{6}\.txt)", false},
+                      SettingCase{"TextPathWithPdfInside", "{}/pdf.log", "pdf\\.log", false},
+                      SettingCase{"TextToACommandNamingAPdf", "|cat > '{}/x.pdf'", "x\\.pdf", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,12 +44,6 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-void trimEmptyEnds(TextPage& page) {
-  while (!page.empty() && page.back().empty()) page.pop_back();
-  auto first = std::find_if(page.begin(), page.end(), [](const std::string& l) { return !l.empty(); });
-  page.erase(page.begin(), first);
-}
-
 std::string unescapeHtml(std::string text) {
   static const std::pair<const char*, const char*> entities[] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
@@ -65,12 +59,13 @@ int lineOf(const PdfWord& word) {
   return static_cast<int>(std::floor((middle - PdfPageLayout::kTop) / PdfPageLayout::kLineHeight));
 }
 
-// pdftotext drops the empty lines above the first print of a page; the
-// position of that print says how many there were.
-int emptyLinesAbove(const std::vector<PdfWord>& words) {
-  int first = PdfPageLayout::kLines;
-  for (const PdfWord& word : words) first = std::min(first, lineOf(word));
-  return words.empty() ? 0 : std::max(first, 0);
+// The lines of the form that hold print, top to bottom.
+std::vector<int> printedLines(const std::vector<PdfWord>& words) {
+  std::vector<int> lines;
+  for (const PdfWord& word : words) lines.push_back(lineOf(word));
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
 }
 
 // Columns from the left margin: a line printed left of it keeps its blanks
@@ -118,6 +113,9 @@ std::vector<std::vector<PdfWord>> readPdfWords(const std::string& path) {
   return pages;
 }
 
+// pdftotext gives the columns; it drops the empty lines above the first
+// print of a page and makes at most four of a longer run, so each line it
+// gives is put back on the line of the form its words stand on.
 std::vector<TextPage> readPdfPages(const std::string& path) {
   char pitch[32];
   std::snprintf(pitch, sizeof pitch, "%g", PdfPageLayout::kColumnWidth);
@@ -127,13 +125,16 @@ std::vector<TextPage> readPdfPages(const std::string& path) {
   std::vector<TextPage> pages;
   size_t start = 0;
   for (size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1) {
-    TextPage page;
+    std::vector<std::string> printed;
     for (const std::string& line : splitLines(std::string_view(text).substr(start, feed - start)))
-      page.push_back(trimRight(withoutMargin(line)));
-    trimEmptyEnds(page);
-    size_t index = pages.size();
-    if (!page.empty() && index < words.size())
-      page.insert(page.begin(), emptyLinesAbove(words[index]), "");
+      if (!line.empty()) printed.push_back(trimRight(withoutMargin(line)));
+    std::vector<int> lines = pages.size() < words.size() ? printedLines(words[pages.size()])
+                                                         : std::vector<int>{};
+    if (lines.size() != printed.size() || (!lines.empty() && lines.front() < 0))
+      throw std::runtime_error("page " + std::to_string(pages.size() + 1) + " of " + path +
+                               ": the text lines do not match the word positions");
+    TextPage page(lines.empty() ? 0 : lines.back() + 1);
+    for (size_t i = 0; i < lines.size(); ++i) page[lines[i]] = printed[i];
     pages.push_back(std::move(page));
   }
   return pages;

@@ -28,9 +28,10 @@ using TextPage = std::vector<std::string>;
 PdfInfo readPdfInfo(const std::string& path);
 std::vector<std::vector<PdfWord>> readPdfWords(const std::string& path);
 
-// The text of each page on the printer's grid (pdftotext -layout with the
-// column width of PdfPageLayout): columns counted from the left margin, lines
-// from the top of the form, blanks and empty lines at the ends cut.
+// The text of each page on the printer's grid: the columns as pdftotext
+// -layout reads them with the column width of PdfPageLayout, counted from
+// the left margin; the lines where the words stand, from the top of the
+// form; trailing blanks and empty lines cut.
 std::vector<TextPage> readPdfPages(const std::string& path);
 
 // A text printout cut the same way: a new page at each form feed, blanks

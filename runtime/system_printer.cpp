@@ -1,13 +1,17 @@
 #include "runtime/system_printer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "runtime/pdf_printer.h"
 
 namespace qx {
 namespace {
@@ -77,19 +81,10 @@ std::string TextPrinter::close() {
   return failure_;
 }
 
-NewFileDestination::NewFileDestination(std::string folder, std::string programName, Clock clock)
-    : folder_(std::move(folder)), programName_(std::move(programName)), clock_(std::move(clock)) {}
-
-NewFileDestination::Clock NewFileDestination::systemClock() {
-  return [] { return std::time(nullptr); };
-}
-
-std::FILE* NewFileDestination::open(std::string& reason) {
-  const std::string base = programName_ + "-" + stampOf(clock_());
+std::FILE* createNewFile(const std::string& stem, std::string_view extension, std::string& path,
+                         std::string& reason) {
   for (int suffix = 0;; ++suffix) {
-    std::string name = base + (suffix == 0 ? "" : "-" + std::to_string(suffix)) + ".txt";
-    // In the current folder the name alone says where the printout is.
-    std::string candidate = folder_ == "." ? name : (std::filesystem::path(folder_) / name).string();
+    std::string candidate = stem + (suffix == 0 ? "" : "-" + std::to_string(suffix)) + std::string(extension);
     // O_EXCL: an earlier printout is never overwritten, not even by a race.
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
@@ -97,17 +92,51 @@ std::FILE* NewFileDestination::open(std::string& reason) {
       reason = reasonOf("cannot create", candidate, errno);
       return nullptr;
     }
-    path_ = candidate;
+    path = candidate;
     std::FILE* stream = fdopen(fd, "w");
     if (stream == nullptr) {
-      reason = reasonOf("cannot write", path_, errno);
+      reason = reasonOf("cannot write", path, errno);
       ::close(fd);
     }
     return stream;
   }
 }
 
+NewFileDestination::NewFileDestination(std::string folder, std::string programName, Clock clock,
+                                       std::string extension)
+    : folder_(std::move(folder)),
+      programName_(std::move(programName)),
+      clock_(std::move(clock)),
+      extension_(std::move(extension)) {}
+
+NewFileDestination::Clock NewFileDestination::systemClock() {
+  return [] { return std::time(nullptr); };
+}
+
+std::FILE* NewFileDestination::open(std::string& reason) {
+  const std::string base = programName_ + "-" + stampOf(clock_());
+  // In the current folder the name alone says where the printout is.
+  std::string stem = folder_ == "." ? base : (std::filesystem::path(folder_) / base).string();
+  return createNewFile(stem, extension_, path_, reason);
+}
+
 std::string NewFileDestination::close(std::FILE* stream) { return closeFile(stream, path_); }
+
+std::FILE* NewPathDestination::open(std::string& reason) {
+  struct stat info {};
+  if (stat(requested_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    path_ = requested_;
+    std::FILE* stream = std::fopen(path_.c_str(), "we");
+    if (stream == nullptr) reason = reasonOf("cannot open", path_, errno);
+    return stream;
+  }
+  std::filesystem::path asked(requested_);
+  std::string extension = asked.filename().extension().string();
+  std::string stem = requested_.substr(0, requested_.size() - extension.size());
+  return createNewFile(stem, extension, path_, reason);
+}
+
+std::string NewPathDestination::close(std::FILE* stream) { return closeFile(stream, path_); }
 
 std::FILE* AppendDestination::open(std::string& reason) {
   std::FILE* stream = std::fopen(path_.c_str(), "ae");
@@ -157,13 +186,42 @@ std::string CommandDestination::close(std::FILE* stream) {
   return "";
 }
 
+namespace {
+
+std::unique_ptr<TextDestination> pdfDestination(std::string_view path, std::string_view programName,
+                                                std::string folder) {
+  if (path.empty()) {
+    return std::make_unique<NewFileDestination>(std::move(folder), std::string(programName),
+                                                NewFileDestination::systemClock(), ".pdf");
+  }
+  if (path.front() == '|') return std::make_unique<CommandDestination>(std::string(path.substr(1)));
+  return std::make_unique<NewPathDestination>(std::string(path));
+}
+
+bool endsWithPdf(std::string_view setting) {
+  if (setting.size() < 4) return false;
+  std::string end(setting.substr(setting.size() - 4));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pdf";
+}
+
+}  // namespace
+
 std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view programName,
                                      std::string folder) {
+  constexpr std::string_view kPdf = "pdf:";
+  if (setting.starts_with(kPdf)) {
+    return std::make_unique<PdfPrinter>(std::string(programName),
+                                        pdfDestination(setting.substr(kPdf.size()), programName, folder));
+  }
   std::unique_ptr<TextDestination> destination;
   if (setting.empty()) {
     destination = std::make_unique<NewFileDestination>(std::move(folder), std::string(programName));
   } else if (setting.front() == '|') {
     destination = std::make_unique<CommandDestination>(std::string(setting.substr(1)));
+  } else if (endsWithPdf(setting)) {
+    return std::make_unique<PdfPrinter>(std::string(programName),
+                                        std::make_unique<NewPathDestination>(std::string(setting)));
   } else {
     destination = std::make_unique<AppendDestination>(std::string(setting));
   }

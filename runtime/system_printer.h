@@ -56,13 +56,20 @@ class TextPrinter : public Printer {
   bool closed_ = false;
 };
 
+// A file that did not exist before: `stem` + `extension`, or the first free
+// name with "-1", "-2" ... between the two. Gives the stream and its `path`,
+// or nullptr with `reason` set.
+std::FILE* createNewFile(const std::string& stem, std::string_view extension, std::string& path,
+                         std::string& reason);
+
 // A new file in `folder` per run, named after the program and the moment of
 // the first line ("QX002-20261220-153012.txt"); "-1", "-2" ... are added
 // rather than overwrite a file.
 class NewFileDestination : public TextDestination {
  public:
   using Clock = std::function<std::time_t()>;
-  NewFileDestination(std::string folder, std::string programName, Clock clock = systemClock());
+  NewFileDestination(std::string folder, std::string programName, Clock clock = systemClock(),
+                     std::string extension = ".txt");
   std::FILE* open(std::string& reason) override;
   std::string close(std::FILE* stream) override;
   std::string name() const override { return path_; }
@@ -74,6 +81,23 @@ class NewFileDestination : public TextDestination {
   std::string folder_;
   std::string programName_;
   Clock clock_;
+  std::string extension_;
+  std::string path_;
+};
+
+// The file at `path` when there is none yet, else the same name with "-1",
+// "-2" ... before its extension: never overwritten. A device or a pipe at
+// `path` is written as it is.
+class NewPathDestination : public TextDestination {
+ public:
+  explicit NewPathDestination(std::string path) : requested_(std::move(path)) {}
+  std::FILE* open(std::string& reason) override;
+  std::string close(std::FILE* stream) override;
+  // The file written to once it is open, the path asked for before.
+  std::string name() const override { return path_.empty() ? requested_ : path_; }
+
+ private:
+  std::string requested_;
   std::string path_;
 };
 
@@ -110,7 +134,9 @@ class CommandDestination : public TextDestination {
 
 // The printer that `setting` names, the operator's QUORVALEX_PRINTER: empty
 // for a new file in `folder`, "|COMMAND" for a command, anything else a file
-// or device to append to.
+// or device to append to. "pdf:PATH", or a path ending in ".pdf", gives the
+// printout as one PDF in a new file; "pdf:" alone a new PDF in `folder` per
+// run, "pdf:|COMMAND" the PDF piped to a command.
 std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view programName,
                                      std::string folder = ".");
 

@@ -38,31 +38,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// Sets an environment variable for the programs a test starts, and puts
-// back what was there.
-class ScopedSetting {
- public:
-  ScopedSetting(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedSetting() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 class PrintedE2eTest : public ::testing::Test {
  protected:
   std::string statePath() const { return folder_.path() + "/state"; }
