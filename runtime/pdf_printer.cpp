@@ -8,6 +8,11 @@
 #include <cstring>
 #include <utility>
 
+// cairo finds the font through fontconfig, which keeps what it has read
+// until the process ends. LeakSanitizer builds are told so; the hook is
+// never called otherwise.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace qx {
 namespace {
 
@@ -18,7 +23,8 @@ using Layout = PdfPageLayout;
 constexpr double kMinRightMargin = 18;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
-// cairo refuses text that is not UTF-8; a stray byte prints as '?'.
+// cairo refuses text that is not UTF-8: a stray byte prints as '?', a
+// control character as a blank.
 std::string validUtf8(std::string_view text) {
   std::string out;
   size_t i = 0;
@@ -153,9 +159,10 @@ PdfPrinter::PdfPrinter(std::string programName, std::unique_ptr<TextDestination>
 
 PdfPrinter::~PdfPrinter() { close(); }
 
+// Once the destination has failed the printout is lost: nothing is kept.
 void PdfPrinter::emit(std::string_view plain) {
-  if (closed_) return;
   open();
+  if (closed_ || !failure_.empty()) return;
   for (size_t feed = plain.find('\f'); feed != std::string_view::npos; feed = plain.find('\f')) {
     pending_ += plain.substr(0, feed);
     if (!pending_.empty()) emitLineEnd();
@@ -166,14 +173,14 @@ void PdfPrinter::emit(std::string_view plain) {
 }
 
 void PdfPrinter::emitLineEnd() {
-  if (closed_) return;
   open();
+  if (closed_ || !failure_.empty()) return;
   pages_.back().push_back(std::move(pending_));
   pending_.clear();
 }
 
 void PdfPrinter::open() {
-  if (stream_ != nullptr || !failure_.empty()) return;
+  if (closed_ || stream_ != nullptr || !failure_.empty()) return;
   std::string reason;
   stream_ = destination_->open(reason);
   if (stream_ == nullptr) fail(reason);

@@ -96,6 +96,7 @@ struct ProgramCase {
   const Dialog* dialog;
   int pagesPerCopy;
 };
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.program; }
 
 class PdfPagesTest : public PdfE2eTest, public ::testing::WithParamInterface<ProgramCase> {};
 
