@@ -1,7 +1,6 @@
 #include "runtime/pdf_printer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +29,12 @@ class PdfPrinterTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  // `text` with each "{}" standing for the test's folder.
+  std::string inFolder(std::string text) const {
+    for (size_t at; (at = text.find("{}")) != std::string::npos;)
+      text.replace(at, 2, folder_.string());
+    return text;
+  }
 
   // Prints `script` to a PDF and to memory; the PDF's path, and the memory
   // printout in `text`.
@@ -115,9 +120,45 @@ TEST_F(PdfPrinterTest, TitleIsTheProgramAloneUntilANameIsGiven) {
   EXPECT_EQ(readPdfInfo(file).title, "QX002");
 }
 
+// Prints `text` line by line; a line of "\f" is a form feed, and text
+// after the last "\n" is left without its line end.
+void printText(Printer& p, std::string_view text) {
+  for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+    std::string_view line = text.substr(0, end);
+    if (line == "\f") {
+      p.formFeed();
+    } else {
+      p.printLine(line);
+    }
+  }
+  p.print(text);
+}
+
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "LINE " + std::to_string(i) + "\n";
+  return text;
+}
+
+// "#", "##" after one empty line, "###" after two ... up to `longest`.
+std::string runsOfEmptyLines(int longest) {
+  std::string text;
+  for (int run = 0; run <= longest; ++run)
+    text += std::string(run + 1, '#') + std::string(run + 1, '\n');
+  return text;
+}
+
+TextPage linesOf(const std::string& text) {
+  TextPage page;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    page.push_back(text.substr(start, end - start));
+  while (!page.empty() && page.back().empty()) page.pop_back();
+  return page;
+}
+
 struct PagingCase {
   const char* name;
-  Script script;
+  std::string printed;
   std::vector<TextPage> pages;
 };
 void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
@@ -126,7 +167,7 @@ class PdfPagingTest : public PdfPrinterTest, public ::testing::WithParamInterfac
 
 TEST_P(PdfPagingTest, FormFeedsMakeThePages) {
   std::string text;
-  std::string file = render(GetParam().script, text);
+  std::string file = render([](Printer& p) { printText(p, GetParam().printed); }, text);
   EXPECT_EQ(readPdfPages(file), GetParam().pages);
   EXPECT_EQ(readPdfInfo(file).pages, static_cast<int>(GetParam().pages.size()));
   EXPECT_EQ(splitPrintout(text), GetParam().pages);
@@ -135,47 +176,15 @@ TEST_P(PdfPagingTest, FormFeedsMakeThePages) {
 INSTANTIATE_TEST_SUITE_P(
     Feeds, PdfPagingTest,
     ::testing::Values(
-        PagingCase{"NoFeed", [](Printer& p) { p.printLine("ONE"); p.printLine("  TWO"); },
-                   {{"ONE", "  TWO"}}},
-        PagingCase{"LastFeedAddsNoPage",
-                   [](Printer& p) { p.printLine("ONE"); p.formFeed(); p.printLine("TWO"); p.formFeed(); },
-                   {{"ONE"}, {"", "TWO"}}},
-        PagingCase{"TextAfterLastFeedIsAPage",
-                   [](Printer& p) { p.printLine("ONE"); p.formFeed(); p.print("   TWO"); },
-                   {{"ONE"}, {"", "   TWO"}}},
-        PagingCase{"FeedAfterFeedIsABlankPage",
-                   [](Printer& p) { p.printLine("ONE"); p.formFeed(); p.formFeed(); p.printLine("TWO"); },
-                   {{"ONE"}, {}, {"", "TWO"}}},
-        PagingCase{"EmptyLinesInsideAPageStay",
-                   [](Printer& p) {
-                     for (const char* line : {"", "", "A", "", "", "", "B", "", ""}) p.printLine(line);
-                   },
-                   {{"", "", "A", "", "", "", "B"}}},
-        PagingCase{"RunsOfEmptyLinesKeepTheirLength",
-                   [](Printer& p) {
-                     for (int run = 0; run <= 9; ++run) {
-                       p.printLine(std::string(run + 1, '#'));
-                       for (int i = 0; i < run; ++i) p.printLine();
-                     }
-                   },
-                   [] {
-                     TextPage page;
-                     for (int run = 0; run <= 9; ++run) {
-                       page.push_back(std::string(run + 1, '#'));
-                       page.insert(page.end(), run, "");
-                     }
-                     while (page.back().empty()) page.pop_back();
-                     return std::vector<TextPage>{page};
-                   }()},
-        PagingCase{"LongestPageFitsTheForm",
-                   [](Printer& p) {
-                     for (int i = 1; i <= 66; ++i) p.printLine("LINE " + std::to_string(i));
-                   },
-                   [] {
-                     TextPage page;
-                     for (int i = 1; i <= 66; ++i) page.push_back("LINE " + std::to_string(i));
-                     return std::vector<TextPage>{page};
-                   }()}),
+        PagingCase{"NoFeed", "ONE\n  TWO\n", {{"ONE", "  TWO"}}},
+        PagingCase{"LastFeedAddsNoPage", "ONE\n\f\nTWO\n\f\n", {{"ONE"}, {"", "TWO"}}},
+        PagingCase{"TextAfterLastFeedIsAPage", "ONE\n\f\n   TWO", {{"ONE"}, {"", "   TWO"}}},
+        PagingCase{"FeedAfterFeedIsABlankPage", "ONE\n\f\n\f\nTWO\n", {{"ONE"}, {}, {"", "TWO"}}},
+        PagingCase{
+            "EmptyLinesAtTheTopStay", "\n\nA\n\n\n\nB\n\n\n", {{"", "", "A", "", "", "", "B"}}},
+        PagingCase{
+            "RunsOfEmptyLinesKeepTheirLength", runsOfEmptyLines(9), {linesOf(runsOfEmptyLines(9))}},
+        PagingCase{"LongestPageFitsTheForm", numberedLines(66), {linesOf(numberedLines(66))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -191,7 +200,7 @@ TEST_F(PdfPrinterTest, OverflowingLinesStayWholeOnThePaper) {
   const std::vector<std::string> lines = {
       std::string(79, '-') + "+-+-+-+",  // 86 columns: into the margin, full size
       "   JAN   2027    $1,028.62   %$123,456,792.00   %$1,000,000,000.00     "
-      "%$1,000,000,000.00",  // 95 columns
+      "%$1,000,000,000.00",                               // 95 columns
       std::string(60, 'A') + " " + std::string(79, 'B'),  // 140 columns
   };
   std::string text;
@@ -217,8 +226,8 @@ TEST_F(PdfPrinterTest, OverflowingLinesStayWholeOnThePaper) {
 
 TEST_F(PdfPrinterTest, ByteThatIsNotUtf8PrintsAsQuestionMark) {
   std::string text;
-  std::string file = render([](Printer& p) { p.printLine("   M\xDCLLER, J\xC3\x9CRGEN"); }, text,
-                            "M\xDCLLER");
+  std::string file =
+      render([](Printer& p) { p.printLine("   M\xDCLLER, J\xC3\x9CRGEN"); }, text, "M\xDCLLER");
   EXPECT_EQ(readPdfPages(file), (std::vector<TextPage>{{"   M?LLER, J\xC3\x9CRGEN"}}));
   EXPECT_EQ(readPdfInfo(file).title, "QX002 - M?LLER");
 }
@@ -252,17 +261,12 @@ struct FailureCase {
 };
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class PdfFailureTest : public PdfPrinterTest, public ::testing::WithParamInterface<FailureCase> {
- protected:
-  std::string inFolder(std::string text) const {
-    for (size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, folder_.string());
-    return text;
-  }
-};
+class PdfFailureTest : public PdfPrinterTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(PdfFailureTest, FailureIsReportedAsText) {
   std::ofstream(path("plain-file")) << "x";
-  std::unique_ptr<Printer> pdf = makePrinter(inFolder(GetParam().setting), "QX002", folder_.string());
+  std::unique_ptr<Printer> pdf =
+      makePrinter(inFolder(GetParam().setting), "QX002", folder_.string());
   pdf->printLine("LINE");
   EXPECT_EQ(pdf->failure().empty(), !GetParam().failsAtFirstLine) << pdf->failure();
   pdf->formFeed();
@@ -299,16 +303,16 @@ class PdfSettingTest : public PdfPrinterTest, public ::testing::WithParamInterfa
 // The operator's printer setting picks PDF or text; the text printout stays
 // the default.
 TEST_P(PdfSettingTest, SettingChoosesTheKindOfPrintout) {
-  std::string setting = GetParam().setting;
-  for (size_t at; (at = setting.find("{}")) != std::string::npos;) setting.replace(at, 2, folder_.string());
-  std::unique_ptr<Printer> printer = makePrinter(setting, "QX004", folder_.string());
+  std::unique_ptr<Printer> printer =
+      makePrinter(inFolder(GetParam().setting), "QX004", folder_.string());
   printer->setDocumentTitle("JONES");
   printer->printLine("   JONES");
   printer->formFeed();
   ASSERT_EQ(printer->close(), "");
 
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder_)) files.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder_))
+    files.push_back(entry.path().filename());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(std::regex_match(files[0], std::regex(GetParam().file))) << files[0];
   std::ifstream in(path(files[0]));
@@ -323,14 +327,15 @@ TEST_P(PdfSettingTest, SettingChoosesTheKindOfPrintout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PdfSettingTest,
-    ::testing::Values(SettingCase{"PdfPrefix", "pdf:{}/jones", "jones", true},
-                      SettingCase{"PdfExtension", "{}/jones.pdf", "jones\\.pdf", true},
-                      SettingCase{"PdfExtensionInCapitals", "{}/JONES.PDF", "JONES\\.PDF", true},
-                      SettingCase{"PdfAloneIsANewFilePerRun", "pdf:", R"(QX004-\d{8}-\d{6}\.pdf)", true},
-                      SettingCase{"PdfToACommand", "pdf:|cat > '{}/piped.pdf'", "piped\\.pdf", true},
-                      SettingCase{"TextByDefault", "", R"(QX004-\d{8}-\d{6}\.txt)", false},
-                      SettingCase{"TextPathWithPdfInside", "{}/pdf.log", "pdf\\.log", false},
-                      SettingCase{"TextToACommandNamingAPdf", "|cat > '{}/x.pdf'", "x\\.pdf", false}),
+    ::testing::Values(
+        SettingCase{"PdfPrefix", "pdf:{}/jones", "jones", true},
+        SettingCase{"PdfExtension", "{}/jones.pdf", "jones\\.pdf", true},
+        SettingCase{"PdfExtensionInCapitals", "{}/JONES.PDF", "JONES\\.PDF", true},
+        SettingCase{"PdfAloneIsANewFilePerRun", "pdf:", R"(QX004-\d{8}-\d{6}\.pdf)", true},
+        SettingCase{"PdfToACommand", "pdf:|cat > '{}/piped.pdf'", "piped\\.pdf", true},
+        SettingCase{"TextByDefault", "", R"(QX004-\d{8}-\d{6}\.txt)", false},
+        SettingCase{"TextPathWithPdfInside", "{}/pdf.log", "pdf\\.log", false},
+        SettingCase{"TextToACommandNamingAPdf", "|cat > '{}/x.pdf'", "x\\.pdf", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string commandOutput(const std::string& command) {
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   int status = pclose(pipe);
-  if (status != 0) throw std::runtime_error(command + " failed with status " + std::to_string(status));
+  if (status != 0)
+    throw std::runtime_error(command + " failed with status " + std::to_string(status));
   return out;
 }
 
@@ -45,8 +46,9 @@ std::vector<std::string> splitLines(std::string_view text) {
 }
 
 std::string unescapeHtml(std::string text) {
-  static const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  static const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},    {"&gt;", ">"},
+                                                                 {"&quot;", "\""}, {"&apos;", "'"},
+                                                                 {"&#39;", "'"},   {"&amp;", "&"}};
   for (const auto& [entity, plain] : entities)
     for (size_t at; (at = text.find(entity)) != std::string::npos;)
       text.replace(at, std::string_view(entity).size(), plain);
@@ -128,8 +130,8 @@ std::vector<TextPage> readPdfPages(const std::string& path) {
     std::vector<std::string> printed;
     for (const std::string& line : splitLines(std::string_view(text).substr(start, feed - start)))
       if (!line.empty()) printed.push_back(trimRight(withoutMargin(line)));
-    std::vector<int> lines = pages.size() < words.size() ? printedLines(words[pages.size()])
-                                                         : std::vector<int>{};
+    std::vector<int> lines =
+        pages.size() < words.size() ? printedLines(words[pages.size()]) : std::vector<int>{};
     if (lines.size() != printed.size() || (!lines.empty() && lines.front() < 0))
       throw std::runtime_error("page " + std::to_string(pages.size() + 1) + " of " + path +
                                ": the text lines do not match the word positions");

@@ -84,7 +84,8 @@ std::string TextPrinter::close() {
 std::FILE* createNewFile(const std::string& stem, std::string_view extension, std::string& path,
                          std::string& reason) {
   for (int suffix = 0;; ++suffix) {
-    std::string candidate = stem + (suffix == 0 ? "" : "-" + std::to_string(suffix)) + std::string(extension);
+    std::string candidate =
+        stem + (suffix == 0 ? "" : "-" + std::to_string(suffix)) + std::string(extension);
     // O_EXCL: an earlier printout is never overwritten, not even by a race.
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
@@ -211,8 +212,8 @@ std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view 
                                      std::string folder) {
   constexpr std::string_view kPdf = "pdf:";
   if (setting.starts_with(kPdf)) {
-    return std::make_unique<PdfPrinter>(std::string(programName),
-                                        pdfDestination(setting.substr(kPdf.size()), programName, folder));
+    return std::make_unique<PdfPrinter>(
+        std::string(programName), pdfDestination(setting.substr(kPdf.size()), programName, folder));
   }
   std::unique_ptr<TextDestination> destination;
   if (setting.empty()) {
