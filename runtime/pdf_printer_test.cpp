@@ -332,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"PdfExtension", "{}/jones.pdf", "jones\\.pdf", true},
         SettingCase{"PdfExtensionInCapitals", "{}/JONES.PDF", "JONES\\.PDF", true},
         SettingCase{"PdfAloneIsANewFilePerRun", "pdf:", R"(QX004-\d{8}-\d{6}\.pdf)", true},
+        SettingCase{"PdfFolderIsANewFilePerRun", "pdf:{}", R"(QX004-\d{8}-\d{6}\.pdf)", true},
         SettingCase{"PdfToACommand", "pdf:|cat > '{}/piped.pdf'", "piped\\.pdf", true},
         SettingCase{"TextByDefault", "", R"(QX004-\d{8}-\d{6}\.txt)", false},
         SettingCase{"TextPathWithPdfInside", "{}/pdf.log", "pdf\\.log", false},

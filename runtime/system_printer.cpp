@@ -191,7 +191,10 @@ namespace {
 
 std::unique_ptr<TextDestination> pdfDestination(std::string_view path, std::string_view programName,
                                                 std::string folder) {
-  if (path.empty()) {
+  // No file named, or a folder: a new PDF per run, named as the text one.
+  std::error_code error;
+  if (path.empty() || std::filesystem::is_directory(std::string(path), error)) {
+    if (!path.empty()) folder = std::string(path);
     return std::make_unique<NewFileDestination>(std::move(folder), std::string(programName),
                                                 NewFileDestination::systemClock(), ".pdf");
   }

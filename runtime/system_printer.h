@@ -135,8 +135,8 @@ class CommandDestination : public TextDestination {
 // The printer that `setting` names, the operator's QUORVALEX_PRINTER: empty
 // for a new file in `folder`, "|COMMAND" for a command, anything else a file
 // or device to append to. "pdf:PATH", or a path ending in ".pdf", gives the
-// printout as one PDF in a new file; "pdf:" alone a new PDF in `folder` per
-// run, "pdf:|COMMAND" the PDF piped to a command.
+// printout as one PDF in a new file; "pdf:" alone, or "pdf:FOLDER", a new
+// PDF per run in `folder` or FOLDER, "pdf:|COMMAND" the PDF piped to a command.
 std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view programName,
                                      std::string folder = ".");
 
