@@ -1,15 +1,19 @@
 # One folder is one subsystem: its sources form a library, each *_test.cpp
-# joins the folder's test binary and each qxNNN_main.cpp becomes program QXNNN.
+# joins the folder's test binary, each *_testing.cpp a library of test helpers
+# (<name>_testing) and each qxNNN_main.cpp becomes program QXNNN.
 function(quorvalex_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(library_sources "")
   set(test_sources "")
   set(main_sources "")
+  set(testing_sources "")
   foreach(source IN LISTS all_sources)
     get_filename_component(file ${source} NAME)
     if(file MATCHES "_test\\.cpp$")
       list(APPEND test_sources ${source})
+    elseif(file MATCHES "_testing\\.cpp$")
+      list(APPEND testing_sources ${source})
     elseif(file MATCHES "^qx[0-9][0-9][0-9]_main\\.cpp$")
       list(APPEND main_sources ${source})
     else()
@@ -36,9 +40,17 @@ function(quorvalex_subsystem name)
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVALEX_BIN_DIR})
   endforeach()
 
+  if(testing_sources)
+    add_library(${name}_testing STATIC ${testing_sources})
+    target_link_libraries(${name}_testing PUBLIC ${name})
+  endif()
+
   if(test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main)
+    if(testing_sources)
+      target_link_libraries(${name}_tests PRIVATE ${name}_testing)
+    endif()
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 30)
   endif()
 endfunction()

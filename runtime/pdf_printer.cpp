@@ -9,9 +9,10 @@
 #include <utility>
 
 // cairo finds the font through fontconfig, which keeps what it has read
-// until the process ends. LeakSanitizer builds are told so; the hook is
-// never called otherwise.
+// until the process ends. LeakSanitizer builds are told so.
+#if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
 
 namespace qx {
 namespace {
