@@ -5,35 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu_screen_testing.h"
 #include "runtime/virtual_runtime.h"
 
 namespace qx {
 namespace {
 
-const std::vector<std::string> kMenuRows = {
-    "----------------------",
-    "QUORVALEX",
-    "AMORTIZATION SCHEDULES",
-    "----------------------",
-    "Master Menu",
-    "",
-    "",
-    "        SELECT .....",
-    "",
-    "             A) Conventional Mortgage to Screen",
-    "             B) Conventional Mortgage to Printer",
-    "",
-    "             C) Balloom Mortgage to Screen",
-    "             D) Balloon Mortgage to Printer",
-    "",
-    "             E) Mortgage Payment Calculation",
-    "",
-    "             X) Exit QUORVALEX Program",
-    "",
-    "             Enter your Selection --->",
-    "",
-    "             LOADING PROGRAM .... please stand by...",
-};
+std::vector<std::string> loadingScreenRows() {
+  std::vector<std::string> rows = kMenuRows;
+  rows.push_back("");
+  rows.push_back(kLoadingLine);
+  return rows;
+}
 
 struct KeyCase {
   std::string key;
@@ -52,7 +35,8 @@ TEST(MasterMenu, EachKeyStartsItsProgramAfterTheLoadingLine) {
     vr.console.press(c.key);
     Transfer next = runQX000(vr.runtime);
     EXPECT_EQ(next.program, c.program) << c.key;
-    for (int r = 1; r <= 22; ++r) EXPECT_EQ(vr.console.row(r), kMenuRows[r - 1]) << c.key << " row " << r;
+    const std::vector<std::string> rows = loadingScreenRows();
+    for (int r = 1; r <= 22; ++r) EXPECT_EQ(vr.console.row(r), rows[r - 1]) << c.key << " row " << r;
     EXPECT_EQ(vr.console.rowText(20).substr(0, 39), "             Enter your Selection ---> ");
     EXPECT_EQ(vr.console.cursorRow(), 22);
     EXPECT_EQ(vr.console.cursorColumn(), 53);

@@ -8,34 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu_screen_testing.h"
 #include "tests/pty_session.h"
 
 namespace qx::e2e {
 namespace {
 
-const std::vector<std::string> kMenuRows = {
-    "----------------------",
-    "QUORVALEX",
-    "AMORTIZATION SCHEDULES",
-    "----------------------",
-    "Master Menu",
-    "",
-    "",
-    "        SELECT .....",
-    "",
-    "             A) Conventional Mortgage to Screen",
-    "             B) Conventional Mortgage to Printer",
-    "",
-    "             C) Balloom Mortgage to Screen",
-    "             D) Balloon Mortgage to Printer",
-    "",
-    "             E) Mortgage Payment Calculation",
-    "",
-    "             X) Exit QUORVALEX Program",
-    "",
-    "             Enter your Selection --->",
-};
-const std::string kLoadingLine = "             LOADING PROGRAM .... please stand by...";
 const std::string kFarewell = ">>>> END OF QUORVALEX RUN ..... GOOD DAY!";
 const std::string kAmountPrompt = ">>> AMOUNT OF LOAN (do not use comma or $) ?";
 const std::string kAnotherQuestion = "          WOULD YOU LIKE TO TRY ANOTHER COMBINANTION (Y/N)?";
