@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_screen_testing.h"
+#include "tests/menu_screen.h"
 #include "tests/pty_session.h"
 
 namespace qx::e2e {
@@ -25,12 +25,6 @@ std::vector<std::string> farewellScreen() {
   return rows;
 }
 
-bool showsMenu(const TerminalScreen& screen) {
-  for (size_t r = 0; r < kMenuRows.size(); ++r) {
-    if (screen.row(static_cast<int>(r) + 1) != kMenuRows[r]) return false;
-  }
-  return true;
-}
 
 bool canonicalWithEcho(const termios& modes) {
   return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;

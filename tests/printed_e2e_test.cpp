@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/menu_screen.h"
 #include "tests/pty_session.h"
 
 namespace qx::e2e {
 namespace {
 
-const std::string kMenuTitle = "AMORTIZATION SCHEDULES";
-const std::string kSelection = "             Enter your Selection --->";
 const std::string kTitleLine = "   AMORTIZATION SCHEDULE FOR" + std::string(44, ' ') + "PAGE 1";
 
-bool showsMenu(const TerminalScreen& screen) {
-  return screen.row(3) == kMenuTitle && screen.row(20) == kSelection;
-}
 
 std::string contentsOf(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/menu_screen.h"
 #include "tests/pty_session.h"
 
 namespace qx::e2e {
@@ -79,10 +80,7 @@ TEST(ScreenScheduleEndToEnd, FromTheMenuThroughTwoYearsAndBack) {
       session.send(step.keys);
     }
     // Back at the menu, drawn whole on a cleared screen.
-    ASSERT_TRUE(session.waitForText("Enter your Selection --->")) << session.screen().dump();
-    EXPECT_EQ(session.screen().row(2), "QUORVALEX");
-    EXPECT_TRUE(session.screen().shows("A) Conventional Mortgage to Screen"));
-    EXPECT_TRUE(session.screen().shows("X) Exit QUORVALEX Program"));
+    ASSERT_TRUE(session.waitUntil(showsMenu)) << session.screen().dump();
     EXPECT_FALSE(session.screen().shows("END OF SCHEDULE"));
     session.send("X");
     EXPECT_EQ(session.waitForExit(), 0);
