@@ -22,16 +22,19 @@ const ScheduleAddress kAddress{"JOHN Q. SAMPLE", "12 ELM STREET, APT 3", "SPRING
 
 // 10,000 at .12 for one year from November 1985, tax rate .22, with the
 // figures of its table filled in by hand.
-LoanTerms smallTerms() {
+// A loan at .12 with tax rate .22.
+LoanTerms termsOf(float loanAmount, float termYears, float firstMonth, float firstYear) {
   LoanTerms terms;
   terms.taxRate = 0.22f;
-  terms.loanAmount = 10000;
+  terms.loanAmount = loanAmount;
   terms.annualRate = 0.12f;
-  terms.termYears = 1;
-  terms.firstMonth = 11;
-  terms.firstYear = 1985;
+  terms.termYears = termYears;
+  terms.firstMonth = firstMonth;
+  terms.firstYear = firstYear;
   return terms;
 }
+
+LoanTerms smallTerms() { return termsOf(10000, 1, 11, 1985); }
 
 AmortizationTable smallTable() {
   AmortizationTable table;
@@ -230,16 +233,7 @@ std::vector<std::vector<std::string>> pagesOf(const std::vector<std::string>& li
   return pages;
 }
 
-LoanTerms thirtyYearTerms() {
-  LoanTerms terms;
-  terms.taxRate = 0.22f;
-  terms.loanAmount = 100000;
-  terms.annualRate = 0.12f;
-  terms.termYears = 30;
-  terms.firstMonth = 1;
-  terms.firstYear = 1990;
-  return terms;
-}
+LoanTerms thirtyYearTerms() { return termsOf(100000, 30, 1, 1990); }
 
 // Only the number of payments matters to the page arithmetic.
 AmortizationTable thirtyYearTable() {

@@ -141,6 +141,19 @@ constexpr Question amountQuestion(float LoanTerms::*answer, std::string_view pro
 constexpr std::string_view kExplanationLine2 = "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT FEATURE";
 constexpr std::string_view kPrinterExplanationLine1 = "YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN";
 
+// The tax-rate question differs between programs only in its prompt, its
+// form and how its refusal ends.
+constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int reaskLineEnds,
+                                   bool endsLineInReverse, int lineEndsAfter) {
+  return {.answer = &LoanTerms::taxRate,
+          .prompt = prompt,
+          .form = form,
+          .reaskLineEnds = reaskLineEnds,
+          .checks = kTaxRateChecks,
+          .endsLineInReverse = endsLineInReverse,
+          .lineEndsAfter = lineEndsAfter};
+}
+
 constexpr Question kConventionalAmount =
     amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (use no comma or $) ");
 
@@ -303,13 +316,7 @@ void enterMonthlyPayment(Console& console, const Profile& profile, LoanTerms& te
 const TermsDialogProfile kScreenConventionalTerms{
     .kind = LoanKind::conventional,
     .taxExplanation = {"ENTER YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN", kExplanationLine2},
-    .taxRate = {.answer = &LoanTerms::taxRate,
-                .prompt = "\t\t\t> TAX RATE ",
-                .form = PromptForm::textThenQuestion,
-                .reaskLineEnds = 1,
-                .checks = kTaxRateChecks,
-                .endsLineInReverse = true,
-                .lineEndsAfter = 1},
+    .taxRate = taxRateQuestion("\t\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, true, 1),
     .headingLineEndsBefore = 0,
     .heading = "ENTER MORTGAGE TERMS:",
     .headingLineEndsAfter = 2,
@@ -323,13 +330,7 @@ const TermsDialogProfile kScreenConventionalTerms{
 const TermsDialogProfile kPrinterConventionalTerms{
     .kind = LoanKind::conventional,
     .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
-    .taxRate = {.answer = &LoanTerms::taxRate,
-                .prompt = "\t\t> TAX RATE: ",
-                .form = PromptForm::textThenQuestion,
-                .reaskLineEnds = 1,
-                .checks = kTaxRateChecks,
-                .endsLineInReverse = false,
-                .lineEndsAfter = 1},
+    .taxRate = taxRateQuestion("\t\t> TAX RATE: ", PromptForm::textThenQuestion, 1, false, 1),
     .headingLineEndsBefore = 0,
     .heading = "Enter Mortgage Terms:",
     .headingLineEndsAfter = 2,
@@ -343,13 +344,7 @@ const TermsDialogProfile kScreenBalloonTerms{
     .kind = LoanKind::balloon,
     .taxExplanation = {"ENTER MARGINAL TAX RATE OF CLIENT (DECIMAL NOTATION) - IF UNKNOWN",
                        "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT THIS FEATURE"},
-    .taxRate = {.answer = &LoanTerms::taxRate,
-                .prompt = "\t\t\t>> TAX RATE: ",
-                .form = PromptForm::plain,
-                .reaskLineEnds = 2,
-                .checks = kTaxRateChecks,
-                .endsLineInReverse = true,
-                .lineEndsAfter = 0},
+    .taxRate = taxRateQuestion("\t\t\t>> TAX RATE: ", PromptForm::plain, 2, true, 0),
     .headingLineEndsBefore = 2,
     .heading = ">> ENTER MORTGAGE TERMS:",
     .headingLineEndsAfter = 1,
@@ -384,13 +379,7 @@ const TermsDialogProfile kScreenBalloonTerms{
 const TermsDialogProfile kPrinterBalloonTerms{
     .kind = LoanKind::balloon,
     .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
-    .taxRate = {.answer = &LoanTerms::taxRate,
-                .prompt = "\t\t> TAX RATE ",
-                .form = PromptForm::textThenQuestion,
-                .reaskLineEnds = 1,
-                .checks = kTaxRateChecks,
-                .endsLineInReverse = false,
-                .lineEndsAfter = 1},
+    .taxRate = taxRateQuestion("\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, false, 1),
     .headingLineEndsBefore = 0,
     .heading = "Enter Mortgage Terms:",
     .headingLineEndsAfter = 2,
