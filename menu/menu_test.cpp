@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_screen_testing.h"
-#include "runtime/virtual_runtime.h"
+#include "testing/menu_rows.h"
+#include "testing/virtual_runtime.h"
 
 namespace qx {
 namespace {

@@ -1,4 +1,4 @@
 #include "menu/menu.h"
-#include "runtime/program_main.h"
+#include "program/program_main.h"
 
 int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX000); }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/single_math.h"
+#include "arithmetic/single_math.h"
 
 namespace qx {
 namespace {

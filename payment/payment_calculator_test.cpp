@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/virtual_runtime.h"
+#include "testing/virtual_runtime.h"
 
 namespace qx {
 namespace {

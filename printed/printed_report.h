@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/date_service.h"
-#include "runtime/printer.h"
+#include "date/date_service.h"
+#include "printer/printer.h"
 #include "schedule/amortization.h"
 #include "schedule/loan_terms.h"
 #include "schedule/schedule_sink.h"

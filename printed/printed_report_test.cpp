@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "printed/printed_schedule.h"
-#include "runtime/memory_printer.h"
-#include "runtime/virtual_runtime.h"
+#include "testing/memory_printer.h"
+#include "testing/virtual_runtime.h"
 #include "schedule/calendar_walk.h"
 
 namespace qx {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "printed/printed_programs.h"
-#include "runtime/calendar_date.h"
+#include "date/calendar_date.h"
 #include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
 

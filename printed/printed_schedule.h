@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "printed/printed_report.h"
-#include "runtime/runtime.h"
-#include "schedule/terms_dialog.h"
+#include "program/runtime.h"
+#include "dialog/terms_dialog.h"
 
 namespace qx {
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "printed/printed_programs.h"
-#include "runtime/memory_printer.h"
-#include "runtime/system_printer.h"
-#include "runtime/virtual_console.h"
+#include "testing/memory_printer.h"
+#include "printed/printer_setting.h"
+#include "printer/text_printer.h"
+#include "testing/virtual_console.h"
 
 namespace qx {
 namespace {

@@ -1,4 +1,5 @@
 #include "printed/printed_programs.h"
-#include "runtime/program_main.h"
+#include "printed/printer_setting.h"
+#include "program/program_main.h"
 
-int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX002); }
+int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX002, qx::openSystemPrinter); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/single_math.h"
+#include "arithmetic/single_math.h"
 
 namespace qx {
 namespace {

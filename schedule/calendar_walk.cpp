@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "runtime/single_math.h"
+#include "arithmetic/single_math.h"
 
 namespace qx {
 

@@ -1,4 +1,4 @@
-#include "runtime/program_main.h"
+#include "program/program_main.h"
 #include "screen/screen_programs.h"
 
 int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX003); }

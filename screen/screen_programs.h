@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/runtime.h"
+#include "program/runtime.h"
 
 namespace qx {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/console.h"
+#include "console/console.h"
 #include "schedule/amortization.h"
 #include "schedule/loan_terms.h"
 #include "schedule/schedule_sink.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "runtime/runtime.h"
-#include "schedule/terms_dialog.h"
+#include "program/runtime.h"
+#include "dialog/terms_dialog.h"
 
 namespace qx {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory_printer.h"
-#include "screen/recording_console.h"
+#include "testing/memory_printer.h"
+#include "testing/recording_console.h"
 #include "screen/screen_programs.h"
 
 namespace qx {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/menu_screen_testing.h"
+#include "testing/menu_rows.h"
 #include "tests/pty_session.h"
 
 namespace qx::e2e {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/pdf_reader.h"
+#include "testing/pdf_reader.h"
 #include "tests/pty_session.h"
 
 namespace qx::e2e {
@@ -56,11 +56,6 @@ const Dialog kBalloon = withOpening({
     {"YEAR OF FIRST PAYMENT (enter as 19YY)?", "2027\r"},
     {"HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED?", "2\r"},
 });
-
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class PdfE2eTest : public ::testing::Test {
  protected:

@@ -19,11 +19,6 @@ namespace {
 const std::string kTitleLine = "   AMORTIZATION SCHEDULE FOR" + std::string(44, ' ') + "PAGE 1";
 
 
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -9,7 +9,7 @@
 #include "menu/menu.h"
 #include "payment/payment_calculator.h"
 #include "printed/printed_programs.h"
-#include "runtime/virtual_runtime.h"
+#include "testing/virtual_runtime.h"
 #include "screen/screen_programs.h"
 
 namespace qx {

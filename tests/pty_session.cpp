@@ -68,26 +68,6 @@ std::string programPath(std::string_view name) {
   return std::string(QUORVALEX_BIN_DIR) + "/" + std::string(name);
 }
 
-ScratchFolder::ScratchFolder() {
-  char pattern[] = "/tmp/quorvalex-e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchFolder::files() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TerminalScreen::TerminalScreen(int rows, int columns)
     : rows_(rows), columns_(columns), terminal_(vterm_new(rows, columns)) {
   vterm_set_utf8(terminal_, 1);

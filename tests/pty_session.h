@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/scratch_folder.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -24,23 +26,6 @@ constexpr std::chrono::milliseconds kDefaultTimeout = 10s;
 
 // The full path of program `name` ("QX000") in the build's bin folder.
 std::string programPath(std::string_view name);
-
-// A fresh folder under /tmp, removed with everything in it at the end: a
-// working folder for programs that write printouts.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  // The names of the files in it, sorted.
-  std::vector<std::string> files() const;
-
- private:
-  std::string path_;
-};
 
 // Sets an environment variable for the programs a test starts, and puts
 // back what was there.

@@ -1,4 +1,4 @@
-#include "runtime/terminal_console.h"
+#include "console/terminal_console.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/virtual_console.h"
+#include "testing/virtual_console.h"
 #include "tests/pty_session.h"
 
 namespace qx {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "text/line_writer.h"
+
+namespace qx {
+
+// Thrown by a console whose keyboard has nothing more to give (end of file,
+// terminal gone, or the end of a test script).
+class InputEnded : public std::runtime_error {
+ public:
+  InputEnded() : std::runtime_error("input ended") {}
+};
+
+// The 80-column text screen and its keyboard. Text wraps at column 80; an
+// 80-character line with its line end takes one row.
+class Console : public LineWriter {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr int kNormalForeground = 7;
+  static constexpr int kNormalBackground = 0;
+
+  void clear();
+  // Foreground 0 on background 7 is reverse video; anything else is normal.
+  void setColours(int foreground, int background);
+  void normalVideo() { setColours(kNormalForeground, kNormalBackground); }
+  void reverseVideo() { setColours(kNormalBackground, kNormalForeground); }
+  void beep();
+  // Visible from now until the program ends.
+  void showCursor();
+  void moveCursor(int row, int column);
+
+  // One key press, not shown: a multi-byte key (arrow, function key, a
+  // character beyond ASCII) is one key. Enter reads as "\r".
+  std::string readKey();
+  // One edited line with echo; afterwards the cursor stands at the start of
+  // the next line. The cursor shows while the line is typed.
+  std::string readLine();
+
+  // The prompt, "? " when asked as a question, and a reply. Number kinds ask
+  // again until the reply is one number; an empty reply is 0 or "".
+  float askNumber(std::string_view prompt, bool questionMark = true);
+  int16_t askInteger(std::string_view prompt, bool questionMark = true);
+  std::string askText(std::string_view prompt, bool questionMark = true);
+  // The prompt as is, and the whole typed line, commas and blanks included.
+  std::string askLine(std::string_view prompt);
+
+  // A program starts with normal colours and the cursor hidden.
+  void beginProgram();
+
+ protected:
+  virtual void clearScreen() = 0;
+  virtual void applyReverse(bool reverse) = 0;
+  virtual void ringBell() = 0;
+  virtual void applyCursorVisible(bool visible) = 0;
+  virtual void placeCursor(int row, int column) = 0;
+  // Next key from the keyboard; throws InputEnded when there is none.
+  virtual std::string nextKey() = 0;
+  // Moves back one position and blanks it (Backspace while typing).
+  virtual void eraseBack() = 0;
+
+ private:
+  std::string askReply(std::string_view prompt, bool questionMark);
+
+  bool cursorShown_ = false;
+};
+
+}  // namespace qx

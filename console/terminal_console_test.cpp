@@ -1,0 +1,184 @@
+#include "console/terminal_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx {
+namespace {
+
+// A console whose keyboard and screen are pipes, as when keystrokes come
+// from a script and the output goes to a log.
+class PipedConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(keys_), 0);
+    ASSERT_EQ(pipe(screen_), 0);
+    fcntl(screen_[0], F_SETFL, O_NONBLOCK);
+    console_ = std::make_unique<TerminalConsole>(keys_[0], screen_[1]);
+  }
+
+  void TearDown() override {
+    console_.reset();
+    for (int fd : {keys_[0], keys_[1], screen_[0], screen_[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void type(std::string_view bytes) {
+    ASSERT_EQ(write(keys_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  void endInput() {
+    close(keys_[1]);
+    keys_[1] = -1;
+  }
+
+  // What is still in the keyboard pipe, untouched by the console.
+  std::string leftInPipe() {
+    endInput();
+    std::string rest;
+    char byte;
+    while (read(keys_[0], &byte, 1) == 1) rest += byte;
+    return rest;
+  }
+
+  std::string output() {
+    std::string text;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(screen_[0], buffer, sizeof buffer)) > 0) text.append(buffer, count);
+    return text;
+  }
+
+  int keys_[2] = {-1, -1};
+  int screen_[2] = {-1, -1};
+  std::unique_ptr<TerminalConsole> console_;
+};
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> keys;
+};
+
+TEST_F(PipedConsoleTest, EachKeyPressIsOneKeyWhateverItsLength) {
+  const std::vector<KeyCase> cases = {
+      {"letter", "a", {"a"}},
+      {"up arrow", "\x1b[A", {"\x1b[A"}},
+      {"ctrl right arrow", "\x1b[1;5C", {"\x1b[1;5C"}},
+      {"function key F5", "\x1b[15~", {"\x1b[15~"}},
+      {"SS3 function key F1", "\x1bOP", {"\x1bOP"}},
+      {"Linux console F1", "\x1b[[A", {"\x1b[[A"}},
+      {"alt x", "\x1bx", {"\x1bx"}},
+      {"alt up arrow", "\x1b\x1b[A", {"\x1b\x1b[A"}},
+      {"two-byte character", "\xc3\xa9", {"\xc3\xa9"}},
+      {"three-byte character", "\xe2\x82\xac", {"\xe2\x82\xac"}},
+      {"four-byte character", "\xf0\x9f\x98\x80", {"\xf0\x9f\x98\x80"}},
+      {"broken character", "\xc3" "a", {"\xc3", "a"}},
+      {"enter", "\r", {"\r"}},
+      {"line feed reads as enter", "\n", {"\r"}},
+      {"CR LF is one enter", "\r\n", {"\r"}},
+      {"two enters", "\r\r", {"\r", "\r"}},
+      {"two line feeds", "\n\n", {"\r", "\r"}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    type(c.bytes + "z");
+    for (const std::string& key : c.keys) EXPECT_EQ(console_->readKey(), key);
+    EXPECT_EQ(console_->readKey(), "z");
+  }
+}
+
+TEST_F(PipedConsoleTest, LoneEscapeIsAKeyOnceNothingFollows) {
+  type("\x1b");
+  EXPECT_EQ(console_->readKey(), "\x1b");
+  type("q");
+  EXPECT_EQ(console_->readKey(), "q");
+}
+
+TEST_F(PipedConsoleTest, LineEndsAtCarriageReturnLineFeedOrBoth) {
+  type("12\r34\n56\r\n78\r");
+  EXPECT_EQ(console_->readLine(), "12");
+  EXPECT_EQ(console_->readLine(), "34");
+  EXPECT_EQ(console_->readLine(), "56");
+  EXPECT_EQ(console_->readLine(), "78");
+  // The LF of a CR LF that arrives late is still part of the same Enter.
+  type("\nY");
+  EXPECT_EQ(console_->readKey(), "Y");
+}
+
+TEST_F(PipedConsoleTest, BytesAfterTheKeyStayForTheNextProgram) {
+  type("E100000\r");
+  EXPECT_EQ(console_->readKey(), "E");
+  EXPECT_EQ(leftInPipe(), "100000\r");
+}
+
+TEST_F(PipedConsoleTest, LookingForTheLineFeedTakesNothingElse) {
+  type("12\rX");
+  EXPECT_EQ(console_->readLine(), "12");
+  EXPECT_EQ(leftInPipe(), "X");
+}
+
+TEST_F(PipedConsoleTest, LineFeedOfCarriageReturnLineFeedIsTakenAtOnce) {
+  type("\r\nX");
+  EXPECT_EQ(console_->readKey(), "\r");
+  EXPECT_EQ(leftInPipe(), "X");
+}
+
+TEST_F(PipedConsoleTest, EndOfInputEndsAKeyOrALine) {
+  type("12");
+  endInput();
+  EXPECT_THROW(console_->readLine(), InputEnded);
+  EXPECT_THROW(console_->readKey(), InputEnded);
+}
+
+TEST_F(PipedConsoleTest, PlainTextWrapsAtEightyColumnsWithoutEscapeSequences) {
+  console_->beginProgram();
+  console_->clear();
+  console_->printLine(std::string(80, 'a'));
+  console_->print(std::string(85, 'b'));
+  console_->reverseVideo();
+  console_->beep();
+  console_->normalVideo();
+  console_->showCursor();
+  console_->moveCursor(3, 1);
+  console_->clear();
+  console_->print("\tX");
+  console_->clear();
+  console_->restore();
+  EXPECT_EQ(output(), std::string(80, 'a') + "\n" + std::string(80, 'b') + "\nbbbbb\n        X\n");
+}
+
+TEST_F(PipedConsoleTest, BackspaceFromAScriptRemovesFromTheReply) {
+  type("1x\x7f" "2\r");
+  EXPECT_EQ(console_->askText("NAME"), "12");
+}
+
+TEST(FileConsoleTest, LineFeedAfterEnterIsTakenAndTheRestLeftInTheFile) {
+  char path[] = "/tmp/quorvalex-keys-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string keys = "12\r\nX";
+  ASSERT_EQ(write(fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  lseek(fd, 0, SEEK_SET);
+  int null = open("/dev/null", O_WRONLY);
+  {
+    TerminalConsole console(fd, null);
+    EXPECT_EQ(console.readLine(), "12");
+  }
+  char rest[8] = {};
+  EXPECT_EQ(read(fd, rest, sizeof rest), 1);
+  EXPECT_STREQ(rest, "X");
+  close(null);
+  close(fd);
+  unlink(path);
+}
+
+}  // namespace
+}  // namespace qx

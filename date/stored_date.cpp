@@ -1,0 +1,122 @@
+#include "date/stored_date.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "date/calendar_date.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far enough for any date from year 1 to 9999 seen from the machine's.
+constexpr int64_t kLargestOffset = 4'000'000;
+
+CalendarDate localDateOf(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The offset file holds one signed whole number of days and a line end.
+std::optional<int64_t> parseOffset(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  int64_t days = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (days < -kLargestOffset || days > kLargestOffset) return std::nullopt;
+  return days;
+}
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+std::string homeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    return entry->pw_dir;
+  }
+  return "";
+}
+
+}  // namespace
+
+StoredDate::StoredDate(std::string folder, Clock clock)
+    : folder_(std::move(folder)), clock_(std::move(clock)) {}
+
+StoredDate::Clock StoredDate::systemClock() {
+  return [] { return std::time(nullptr); };
+}
+
+int64_t StoredDate::machineDay() const { return dayNumber(localDateOf(clock_())); }
+
+int64_t StoredDate::offsetDays() const {
+  std::ifstream file(fs::path(folder_) / kFileName, std::ios::binary);
+  if (!file) return 0;
+  std::string text;
+  // Anything longer than a number and its line end is damage.
+  text.resize(32);
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  return parseOffset(text).value_or(0);
+}
+
+std::string StoredDate::today() {
+  CalendarDate date = dateOfDayNumber(machineDay() + offsetDays());
+  // A machine clock far off the calendar the offset was set for.
+  if (date.year < 1 || date.year > 9999) date = dateOfDayNumber(machineDay());
+  return dateText(date);
+}
+
+bool StoredDate::setToday(std::string_view text) {
+  std::optional<CalendarDate> date = parseDateText(text);
+  if (!date) return false;
+  return writeOffset(dayNumber(*date) - machineDay());
+}
+
+// A temporary file renamed over the old one: a reader sees the old offset
+// or the new one, never half of either.
+bool StoredDate::writeOffset(int64_t days) const {
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  if (error) return false;
+  std::string temporary = (fs::path(folder_) / (std::string(kFileName) + ".XXXXXX")).string();
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool written = writeAll(fd, std::to_string(days) + "\n") && fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (written && std::rename(temporary.c_str(), (fs::path(folder_) / kFileName).c_str()) == 0) {
+    return true;
+  }
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+std::string stateFolder() {
+  if (const char* folder = std::getenv("QUORVALEX_STATE_DIR"); folder != nullptr && *folder != '\0') {
+    return folder;
+  }
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state != '\0') {
+    return (fs::path(state) / "quorvalex").string();
+  }
+  return (fs::path(homeFolder()) / ".local" / "state" / "quorvalex").string();
+}
+
+std::unique_ptr<DateService> openSystemDate() { return std::make_unique<StoredDate>(stateFolder()); }
+
+}  // namespace qx

@@ -1,0 +1,171 @@
+#include "date/stored_date.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::time_t kMoment = 1800000000;
+constexpr std::time_t kOneDay = 24 * 60 * 60;
+
+// The machine's date at `moment`, as the system's own formatter gives it.
+std::string machineDate(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  return text;
+}
+
+class StoredDateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvalex-state-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    folder_ = root_ + "/state/quorvalex";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  StoredDate store(std::string folder = "") {
+    return StoredDate(folder.empty() ? folder_ : folder, [this] { return now_; });
+  }
+  std::vector<std::string> filesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  void damage(std::string_view text) {
+    fs::create_directories(folder_);
+    std::ofstream(fs::path(folder_) / StoredDate::kFileName, std::ios::binary) << text;
+  }
+
+  std::string root_;
+  std::string folder_;
+  std::time_t now_ = kMoment;
+};
+
+TEST_F(StoredDateTest, WithoutASetDateItIsTheMachinesDate) {
+  EXPECT_EQ(store().today(), machineDate(kMoment));
+  EXPECT_FALSE(fs::exists(folder_)) << "reading creates nothing";
+}
+
+TEST_F(StoredDateTest, SetDateIsReadBackAndMovesOnWithTheMachine) {
+  StoredDate date = store();
+  ASSERT_TRUE(date.setToday("03-01-1984"));
+  EXPECT_EQ(date.today(), "03-01-1984");
+  now_ += kOneDay;
+  EXPECT_EQ(date.today(), "03-02-1984");
+  now_ += 365 * kOneDay;
+  EXPECT_EQ(date.today(), "03-02-1985");
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"date-offset"}) << "no temporary file left";
+}
+
+TEST_F(StoredDateTest, LaterProgramSeesTheDateAnEarlierOneSet) {
+  ASSERT_TRUE(store().setToday("12-31-99"));
+  EXPECT_EQ(store().today(), "12-31-1999");
+  ASSERT_TRUE(store().setToday("02-29-2000"));
+  EXPECT_EQ(store().today(), "02-29-2000");
+  // Setting the machine's own date again gives no offset at all.
+  ASSERT_TRUE(store().setToday(machineDate(kMoment)));
+  now_ += 3 * kOneDay;
+  EXPECT_EQ(store().today(), machineDate(kMoment + 3 * kOneDay));
+}
+
+TEST_F(StoredDateTest, TextThatIsNoDateChangesNothing) {
+  StoredDate date = store();
+  ASSERT_TRUE(date.setToday("03-01-1984"));
+  for (const char* text : {"", "02-30-1984", "1984-03-01", "3-1-84", "TOMORROW"}) {
+    EXPECT_FALSE(date.setToday(text)) << text;
+  }
+  EXPECT_EQ(date.today(), "03-01-1984");
+}
+
+TEST_F(StoredDateTest, DamagedFileMeansNoOffset) {
+  const std::string cases[] = {
+      "",
+      "garbage\n",
+      "12abc\n",
+      "-\n",
+      "99999999999999999999999\n",
+      "4000001\n",
+      std::string("\0\xff\x01", 3),
+      std::string(4096, '7'),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(testing::PrintToString(text.substr(0, 30)));
+    damage(text);
+    EXPECT_EQ(store().today(), machineDate(kMoment));
+  }
+  damage("-10\n");
+  EXPECT_EQ(store().today(), machineDate(kMoment - 10 * kOneDay)) << "a sound file still counts";
+}
+
+TEST_F(StoredDateTest, FolderThatCannotTakeTheFileMakesSettingFail) {
+  std::ofstream(root_ + "/plain") << "not a folder";
+  fs::create_directories(folder_);
+  fs::create_directory(folder_ + "/date-offset");  // a folder where the file should go
+  for (const std::string& folder : {root_ + "/plain/quorvalex", std::string("/proc/quorvalex"), folder_}) {
+    SCOPED_TRACE(folder);
+    StoredDate date = store(folder);
+    EXPECT_FALSE(date.setToday("03-01-1984"));
+    EXPECT_EQ(date.today(), machineDate(kMoment));
+  }
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"date-offset"}) << "no temporary file left";
+}
+
+class StateFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (size_t i = 0; i < std::size(kNames); ++i) set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+  }
+  static void set(const char* name, const char* value) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+  static constexpr const char* kNames[] = {"QUORVALEX_STATE_DIR", "XDG_STATE_HOME", "HOME"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(StateFolderTest, OwnSettingThenXdgThenHome) {
+  struct Case {
+    const char* own;
+    const char* xdg;
+    const char* home;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"/srv/qx", "/x/state", "/home/ann", "/srv/qx"},
+      {nullptr, "/x/state", "/home/ann", "/x/state/quorvalex"},
+      {"", "/x/state", "/home/ann", "/x/state/quorvalex"},
+      {nullptr, nullptr, "/home/ann", "/home/ann/.local/state/quorvalex"},
+      {nullptr, "", "/home/ann", "/home/ann/.local/state/quorvalex"},
+  };
+  for (const Case& c : cases) {
+    set("QUORVALEX_STATE_DIR", c.own);
+    set("XDG_STATE_HOME", c.xdg);
+    set("HOME", c.home);
+    EXPECT_EQ(stateFolder(), c.folder);
+  }
+}
+
+}  // namespace
+}  // namespace qx

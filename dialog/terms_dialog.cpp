@@ -1,0 +1,447 @@
+#include "dialog/terms_dialog.h"
+
+#include <array>
+
+#include "arithmetic/single_math.h"
+#include "schedule/amortization.h"
+
+namespace qx {
+
+struct TermsDialogProfile {
+  // What an answer must satisfy to pass one check.
+  enum class Test {
+    any,
+    belowOne,
+    notAboveOne,
+    notAboveForty,
+    monthOfYear,
+    notBelow1900,
+    aboveZero,
+    // years x 12 is a whole number of monthly payments
+    wholeMonths,
+    whole,
+    // 1 + rate / 12 stays positive, so the payment power has a real value
+    aboveMinusTwelve,
+    // small enough that forty years of balances stay within the float range
+    amountLimit,
+    notBelowMinusOne,
+  };
+
+  struct Check {
+    Test acceptedWhen = Test::any;
+    std::string_view message;
+  };
+
+  enum class PromptForm {
+    question,          // prompt, "? ", answer
+    textThenQuestion,  // prompt printed first, then an answer after "? " alone
+    plain,             // prompt, answer
+  };
+
+  // One number question. Every refusal of it ends the same way and asks
+  // again from the same point.
+  struct Question {
+    float LoanTerms::*answer = nullptr;
+    std::string_view prompt;
+    PromptForm form = PromptForm::question;
+    int firstAskLineEnds = 0;  // before the first ask only
+    int reaskLineEnds = 0;     // before every ask
+    std::array<Check, 3> checks{};
+    bool endsLineInReverse = false;
+    int lineEndsAfter = 0;
+    bool reverseBeforeBeep = false;
+  };
+
+  // The balloon programs' choice between a computed and a typed payment.
+  struct PaymentChoice {
+    int lineEndsBefore = 0;
+    bool cursorOnBeforeQuestion = false;
+    std::string_view question;
+    Question paymentRate;
+    Question amortizationYears;
+    int lineEndsBeforeComputed = 0;
+    std::string_view computedText;
+    Question typedPayment;
+  };
+
+  LoanKind kind = LoanKind::conventional;
+  std::array<std::string_view, 2> taxExplanation;
+  Question taxRate;
+  int headingLineEndsBefore = 0;
+  std::string_view heading;
+  int headingLineEndsAfter = 0;
+  Question loanAmount;
+  PaymentChoice payment;  // balloon programs only
+  // The loan or balloon rate, its term, the first payment's month and year.
+  std::array<Question, 4> terms;
+  float paymentRoundUpAddend = 0;
+};
+
+namespace {
+
+using Profile = TermsDialogProfile;
+using Question = Profile::Question;
+using Test = Profile::Test;
+using Check = Profile::Check;
+using PromptForm = Profile::PromptForm;
+
+constexpr std::string_view kDecimalMessage = " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ";
+constexpr std::string_view kMaximumTermMessage = " ***ERROR*** MAXIMUM TERM IS 40 YEARS - RE-ENTER ";
+constexpr std::string_view kPrinterBalloonMaximumTermMessage = "***ERROR*** MAXIMUM TERM IS 40 YEARS ";
+constexpr std::string_view kMonthMessage = " ***ERROR*** MONTH OUT OF RANGE, MUST BE 1 - 12 ";
+constexpr std::string_view kYearMessage = " ***ERROR*** ENTER AS 19YY (EXAMPLE: 1984) - RE-ENTER ";
+constexpr std::string_view kScreenConventionalYearMessage =
+    " ***ERROR*** ENTER AS 19YY (Example: 1984) - RE-ENTER ";
+
+// Terms the schedule cannot be computed from.
+constexpr std::string_view kTermNotPositiveMessage =
+    " ***ERROR*** TERM MUST BE MORE THAN 0 YEARS - RE-ENTER ";
+constexpr std::string_view kTermNotWholeMonthsMessage =
+    " ***ERROR*** TERM MUST BE A WHOLE NUMBER OF MONTHS - RE-ENTER ";
+constexpr std::string_view kMonthNotWholeMessage = " ***ERROR*** MONTH MUST BE A WHOLE NUMBER - RE-ENTER ";
+constexpr std::string_view kYearNotWholeMessage = " ***ERROR*** YEAR MUST BE A WHOLE NUMBER - RE-ENTER ";
+constexpr std::string_view kRateTooLowMessage = " ***ERROR*** RATE MUST BE ABOVE -12 - RE-ENTER ";
+constexpr std::string_view kAmountTooLargeMessage =
+    " ***ERROR*** AMOUNT MUST BE UNDER 10,000,000,000 - RE-ENTER ";
+constexpr std::string_view kTaxRateTooLowMessage = " ***ERROR*** TAX RATE MUST NOT BE BELOW -1 - RE-ENTER ";
+constexpr float kAmountLimit = 1e10f;
+
+constexpr std::array<Check, 3> rateChecks(Test bound) {
+  return {{{bound, kDecimalMessage}, {Test::aboveMinusTwelve, kRateTooLowMessage}}};
+}
+
+constexpr std::array<Check, 3> termChecks(std::string_view maximumMessage) {
+  return {{{Test::notAboveForty, maximumMessage},
+           {Test::aboveZero, kTermNotPositiveMessage},
+           {Test::wholeMonths, kTermNotWholeMonthsMessage}}};
+}
+
+constexpr std::array<Check, 3> kMonthChecks{
+    {{Test::monthOfYear, kMonthMessage}, {Test::whole, kMonthNotWholeMessage}}};
+
+constexpr std::array<Check, 3> yearChecks(std::string_view rangeMessage) {
+  return {{{Test::notBelow1900, rangeMessage}, {Test::whole, kYearNotWholeMessage}}};
+}
+
+constexpr std::array<Check, 3> kTaxRateChecks{
+    {{Test::belowOne, kDecimalMessage}, {Test::notBelowMinusOne, kTaxRateTooLowMessage}}};
+
+constexpr std::array<Check, 3> kAmountChecks{{{Test::amountLimit, kAmountTooLargeMessage}}};
+
+// An amount question has no refusal of its own in the office's dialog; the
+// size limit answers like the conventional rate question.
+constexpr Question amountQuestion(float LoanTerms::*answer, std::string_view prompt) {
+  return {.answer = answer,
+          .prompt = prompt,
+          .checks = kAmountChecks,
+          .endsLineInReverse = true,
+          .lineEndsAfter = 1};
+}
+
+constexpr std::string_view kExplanationLine2 = "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT FEATURE";
+constexpr std::string_view kPrinterExplanationLine1 = "YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN";
+
+// The tax-rate question differs between programs only in its prompt, its
+// form and how its refusal ends.
+constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int reaskLineEnds,
+                                   bool endsLineInReverse, int lineEndsAfter) {
+  return {.answer = &LoanTerms::taxRate,
+          .prompt = prompt,
+          .form = form,
+          .reaskLineEnds = reaskLineEnds,
+          .checks = kTaxRateChecks,
+          .endsLineInReverse = endsLineInReverse,
+          .lineEndsAfter = lineEndsAfter};
+}
+
+constexpr Question kConventionalAmount =
+    amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (use no comma or $) ");
+
+constexpr Question kConventionalRate{.answer = &LoanTerms::annualRate,
+                                     .prompt = "INTEREST RATE AS A DECIMAL",
+                                     .reaskLineEnds = 1,
+                                     .checks = rateChecks(Test::belowOne),
+                                     .endsLineInReverse = true,
+                                     .lineEndsAfter = 1};
+
+constexpr Question kConventionalPeriod{.answer = &LoanTerms::termYears,
+                                       .prompt = "LOAN PERIOD IS FOR HOW MANY YEARS",
+                                       .reaskLineEnds = 1,
+                                       .checks = termChecks(kMaximumTermMessage),
+                                       .endsLineInReverse = true,
+                                       .lineEndsAfter = 1};
+
+constexpr Question kConventionalMonth{.answer = &LoanTerms::firstMonth,
+                                      .prompt = "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
+                                      .reaskLineEnds = 1,
+                                      .checks = kMonthChecks,
+                                      .endsLineInReverse = false,
+                                      .lineEndsAfter = 2};
+
+constexpr Question conventionalYear(std::string_view rangeMessage) {
+  return {.answer = &LoanTerms::firstYear,
+          .prompt = "YEAR OF FIRST PAYMENT (enter as 19YY)",
+          .reaskLineEnds = 1,
+          .checks = yearChecks(rangeMessage),
+          .endsLineInReverse = true,
+          .lineEndsAfter = 1,
+          .reverseBeforeBeep = true};
+}
+
+// The balloon programs' mortgage terms differ only in the prompts' indent
+// and in the message of the years to the balloon.
+constexpr std::array<Question, 4> balloonTerms(const std::array<std::string_view, 4>& prompts,
+                                               std::string_view maximumTermMessage) {
+  return {{{.answer = &LoanTerms::annualRate,
+            .prompt = prompts[0],
+            .reaskLineEnds = 1,
+            .checks = rateChecks(Test::belowOne),
+            .endsLineInReverse = false,
+            .lineEndsAfter = 1},
+           {.answer = &LoanTerms::termYears,
+            .prompt = prompts[1],
+            .reaskLineEnds = 1,
+            .checks = termChecks(maximumTermMessage),
+            .endsLineInReverse = false,
+            .lineEndsAfter = 1},
+           {.answer = &LoanTerms::firstMonth,
+            .prompt = prompts[2],
+            .reaskLineEnds = 1,
+            .checks = kMonthChecks,
+            .endsLineInReverse = false,
+            .lineEndsAfter = 1},
+           {.answer = &LoanTerms::firstYear,
+            .prompt = prompts[3],
+            .reaskLineEnds = 1,
+            .checks = yearChecks(kYearMessage),
+            .endsLineInReverse = true,
+            .lineEndsAfter = 1}}};
+}
+
+bool passes(Test test, float value) {
+  switch (test) {
+    case Test::any:
+      return true;
+    case Test::belowOne:
+      return value < 1;
+    case Test::notAboveOne:
+      return value <= 1;
+    case Test::notAboveForty:
+      return value <= 40;
+    case Test::monthOfYear:
+      return value >= 1 && value <= 12;
+    case Test::notBelow1900:
+      return value >= 1900;
+    case Test::aboveZero:
+      return value > 0;
+    case Test::wholeMonths: {
+      float payments = value * 12.0f;
+      return floorSingle(payments) == payments;
+    }
+    case Test::whole:
+      return floorSingle(value) == value;
+    case Test::aboveMinusTwelve:
+      return value > -12;
+    case Test::amountLimit:
+      return value > -kAmountLimit && value < kAmountLimit;
+    case Test::notBelowMinusOne:
+      return value >= -1;
+  }
+  return false;
+}
+
+// The message of the first check the answer fails, or "" when it passes all.
+std::string_view refusalOf(const Question& question, float answer) {
+  for (const Check& check : question.checks) {
+    if (!passes(check.acceptedWhen, answer)) return check.message;
+  }
+  return {};
+}
+
+void lineEnds(Console& console, int count) {
+  for (int i = 0; i < count; ++i) console.endLine();
+}
+
+float askOnce(Console& console, const Question& question) {
+  switch (question.form) {
+    case PromptForm::question:
+      return console.askNumber(question.prompt, true);
+    case PromptForm::textThenQuestion:
+      console.print(question.prompt);
+      return console.askNumber("", true);
+    case PromptForm::plain:
+      return console.askNumber(question.prompt, false);
+  }
+  return 0;
+}
+
+void ask(Console& console, const Question& question, LoanTerms& terms) {
+  lineEnds(console, question.firstAskLineEnds);
+  for (;;) {
+    lineEnds(console, question.reaskLineEnds);
+    float answer = askOnce(console, question);
+    std::string_view refusal = refusalOf(question, answer);
+    if (refusal.empty()) {
+      terms.*question.answer = answer;
+      return;
+    }
+    showEntryError(console, refusal, question.endsLineInReverse, question.lineEndsAfter,
+                   question.reverseBeforeBeep);
+  }
+}
+
+void enterMonthlyPayment(Console& console, const Profile& profile, LoanTerms& terms) {
+  const Profile::PaymentChoice& choice = profile.payment;
+  lineEnds(console, choice.lineEndsBefore);
+  if (choice.cursorOnBeforeQuestion) console.showCursor();
+  console.print(choice.question);
+  std::string key = console.readKey();
+  if (key != "Y" && key != "y") {
+    ask(console, choice.typedPayment, terms);
+    return;
+  }
+  ask(console, choice.paymentRate, terms);
+  ask(console, choice.amortizationYears, terms);
+  terms.monthlyPayment = computeLevelPayment(terms.loanAmount, terms.paymentRate, terms.amortizationYears,
+                                             profile.paymentRoundUpAddend);
+  terms.paymentComputed = true;
+  lineEnds(console, choice.lineEndsBeforeComputed);
+  console.print(choice.computedText);
+  console.printNumber(terms.monthlyPayment);
+  console.endLine();
+}
+
+}  // namespace
+
+const TermsDialogProfile kScreenConventionalTerms{
+    .kind = LoanKind::conventional,
+    .taxExplanation = {"ENTER YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN", kExplanationLine2},
+    .taxRate = taxRateQuestion("\t\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, true, 1),
+    .headingLineEndsBefore = 0,
+    .heading = "ENTER MORTGAGE TERMS:",
+    .headingLineEndsAfter = 2,
+    .loanAmount = kConventionalAmount,
+    .payment = {},
+    .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth,
+               conventionalYear(kScreenConventionalYearMessage)}},
+    .paymentRoundUpAddend = kStandardRoundUpAddend,
+};
+
+const TermsDialogProfile kPrinterConventionalTerms{
+    .kind = LoanKind::conventional,
+    .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
+    .taxRate = taxRateQuestion("\t\t> TAX RATE: ", PromptForm::textThenQuestion, 1, false, 1),
+    .headingLineEndsBefore = 0,
+    .heading = "Enter Mortgage Terms:",
+    .headingLineEndsAfter = 2,
+    .loanAmount = kConventionalAmount,
+    .payment = {},
+    .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth, conventionalYear(kYearMessage)}},
+    .paymentRoundUpAddend = kStandardRoundUpAddend,
+};
+
+const TermsDialogProfile kScreenBalloonTerms{
+    .kind = LoanKind::balloon,
+    .taxExplanation = {"ENTER MARGINAL TAX RATE OF CLIENT (DECIMAL NOTATION) - IF UNKNOWN",
+                       "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT THIS FEATURE"},
+    .taxRate = taxRateQuestion("\t\t\t>> TAX RATE: ", PromptForm::plain, 2, true, 0),
+    .headingLineEndsBefore = 2,
+    .heading = ">> ENTER MORTGAGE TERMS:",
+    .headingLineEndsAfter = 1,
+    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "     AMOUNT OF LOAN (use no comma or $) "),
+    .payment = {.lineEndsBefore = 1,
+                .cursorOnBeforeQuestion = true,
+                .question = "     DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
+                .paymentRate = {.answer = &LoanTerms::paymentRate,
+                                .prompt = "         ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
+                                .firstAskLineEnds = 2,
+                                .reaskLineEnds = 0,
+                                .checks = rateChecks(Test::belowOne),
+                                .endsLineInReverse = true,
+                                .lineEndsAfter = 1},
+                .amortizationYears = {.answer = &LoanTerms::amortizationYears,
+                                      .prompt = "         ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
+                                      .reaskLineEnds = 0,
+                                      .checks = termChecks(kMaximumTermMessage),
+                                      .endsLineInReverse = true,
+                                      .lineEndsAfter = 1},
+                .lineEndsBeforeComputed = 1,
+                .computedText = "     >> MONTHLY PAYMENT ENTERED IN EQUATION: $",
+                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "     ENTER MONTHLY PAYMENT")},
+    .terms = balloonTerms({"     INTEREST RATE ON BALLOON AS A DECIMAL",
+                           "     BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
+                           "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
+                           "     YEAR OF FIRST PAYMENT (enter as 19YY)"},
+                          kMaximumTermMessage),
+    .paymentRoundUpAddend = kStandardRoundUpAddend,
+};
+
+const TermsDialogProfile kPrinterBalloonTerms{
+    .kind = LoanKind::balloon,
+    .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
+    .taxRate = taxRateQuestion("\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, false, 1),
+    .headingLineEndsBefore = 0,
+    .heading = "Enter Mortgage Terms:",
+    .headingLineEndsAfter = 2,
+    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (OMIT COMMA)"),
+    .payment = {.lineEndsBefore = 1,
+                .cursorOnBeforeQuestion = false,
+                .question = "DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
+                // On the first ask the first of these line ends ends the question's line.
+                .paymentRate = {.answer = &LoanTerms::paymentRate,
+                                .prompt = "    ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
+                                .firstAskLineEnds = 0,
+                                .reaskLineEnds = 2,
+                                .checks = rateChecks(Test::notAboveOne),
+                                .endsLineInReverse = true,
+                                .lineEndsAfter = 1},
+                .amortizationYears = {.answer = &LoanTerms::amortizationYears,
+                                      .prompt = "    ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
+                                      .reaskLineEnds = 1,
+                                      .checks = termChecks(kMaximumTermMessage),
+                                      .endsLineInReverse = true,
+                                      .lineEndsAfter = 1},
+                .lineEndsBeforeComputed = 1,
+                .computedText = ">>>>> MONTHLY PAYMENT ENTERED IN EQUATION: $",
+                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "    ENTER MONTHLY PAYMENT")},
+    .terms = balloonTerms({"INTEREST RATE ON BALLOON AS A DECIMAL", "BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
+                           "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
+                           "YEAR OF FIRST PAYMENT (enter as 19YY)"},
+                          kPrinterBalloonMaximumTermMessage),
+    .paymentRoundUpAddend = kBalloonPrinterRoundUpAddend,
+};
+
+void showEntryError(Console& console, std::string_view message, bool endsLineInReverse, int lineEndsAfter,
+                    bool reverseBeforeBeep) {
+  if (reverseBeforeBeep) {
+    console.reverseVideo();
+    console.beep();
+  } else {
+    console.beep();
+    console.reverseVideo();
+  }
+  console.endLine();
+  console.print(message);
+  if (endsLineInReverse) console.endLine();
+  console.normalVideo();
+  lineEnds(console, lineEndsAfter);
+}
+
+LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile) {
+  LoanTerms terms;
+  terms.kind = profile.kind;
+  for (std::string_view line : profile.taxExplanation) console.printLine(line);
+  ask(console, profile.taxRate, terms);
+
+  console.clear();
+  lineEnds(console, profile.headingLineEndsBefore);
+  console.printLine(profile.heading);
+  lineEnds(console, profile.headingLineEndsAfter);
+  ask(console, profile.loanAmount, terms);
+  if (profile.kind == LoanKind::balloon) enterMonthlyPayment(console, profile, terms);
+  for (const Question& question : profile.terms) ask(console, question, terms);
+  console.endLine();
+  return terms;
+}
+
+}  // namespace qx

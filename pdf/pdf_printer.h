@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printer/printer.h"
+#include "printer/text_printer.h"
+
+namespace qx {
+
+// Where the printed grid stands on a PDF page, in points: 80 columns of 6
+// points between margins of 11 columns, 66 lines of 11 points (a line
+// printer's form length, more than the longest page a schedule prints).
+struct PdfPageLayout {
+  static constexpr double kPageWidth = 612;  // US Letter
+  static constexpr double kPageHeight = 792;
+  static constexpr double kColumnWidth = 6;
+  static constexpr int kColumns = 80;
+  static constexpr int kMarginColumns = 11;
+  static constexpr double kLineHeight = 11;
+  static constexpr int kLines = 66;
+  static constexpr double kTop = (kPageHeight - kLines * kLineHeight) / 2;
+  static constexpr double kLeft = kMarginColumns * kColumnWidth;
+};
+
+// Collects the printout as pages and, on close, writes them as one PDF: US
+// Letter, one PDF page per printed page, every line in a monospaced font so
+// the columns stand as on paper. A form feed starts a new page; its line end
+// is that page's first, empty line. No page follows the last form feed.
+class PdfPrinter : public Printer {
+ public:
+  // `programName` and the title given later name the document. The
+  // destination is opened at the first character printed, so one that
+  // cannot be written shows up while the printout is still being made.
+  PdfPrinter(std::string programName, std::unique_ptr<TextDestination> destination);
+  ~PdfPrinter() override;
+  PdfPrinter(const PdfPrinter&) = delete;
+  PdfPrinter& operator=(const PdfPrinter&) = delete;
+
+  // Safe to call again; gives the same answer.
+  std::string close() override;
+  std::string failure() const override { return failure_; }
+  void setDocumentTitle(std::string_view title) override { title_ = std::string(title); }
+  const TextDestination& destination() const { return *destination_; }
+
+ protected:
+  void emit(std::string_view plain) override;
+  void emitLineEnd() override;
+  int column() const override { return static_cast<int>(pending_.size()) + 1; }
+
+ private:
+  using Page = std::vector<std::string>;
+
+  void open();
+  void fail(std::string reason);
+  std::string documentTitle() const;
+  std::string render();
+
+  std::string programName_;
+  std::unique_ptr<TextDestination> destination_;
+  std::string title_;
+  std::vector<Page> pages_{Page{}};
+  std::string pending_;
+  std::FILE* stream_ = nullptr;
+  std::string failure_;
+  bool closed_ = false;
+};
+
+}  // namespace qx

@@ -1,0 +1,257 @@
+#include "pdf/pdf_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+#include "testing/memory_printer.h"
+#include "testing/pdf_reader.h"
+#include "printer/text_printer.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+using Script = std::function<void(Printer&)>;
+
+class PdfPrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qx-pdf-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  // `text` with each "{}" standing for the test's folder.
+  std::string inFolder(std::string text) const {
+    for (size_t at; (at = text.find("{}")) != std::string::npos;)
+      text.replace(at, 2, folder_.string());
+    return text;
+  }
+
+  // Prints `script` to a PDF and to memory; the PDF's path, and the memory
+  // printout in `text`.
+  std::string render(const Script& script, std::string& text, const std::string& title = "") {
+    PdfPrinter pdf("QX002", std::make_unique<NewPathDestination>(path("out.pdf")));
+    MemoryPrinter memory;
+    if (!title.empty()) pdf.setDocumentTitle(title);
+    script(pdf);
+    script(memory);
+    EXPECT_EQ(pdf.close(), "");
+    text = memory.text();
+    return pdf.destination().name();
+  }
+
+  fs::path folder_;
+};
+
+void continuationHeading(Printer& p, int16_t page) {
+  p.print("AMORTIZATION SCHEDULE FOR: JOHN Q PUBLIC");
+  p.tabTo(55);
+  p.print("12-20-2026");
+  p.tabTo(73);
+  p.print("PAGE");
+  p.printNumber(page);
+  p.endLine();
+  p.printLine(std::string(80, '='));
+  p.printLine();
+  p.printLine();
+}
+
+// A first page with columns of figures and a tab, a page that holds only a
+// continuation heading, a last page, and the feed that ends the run.
+void smallPrintout(Printer& p) {
+  p.print("   AMORTIZATION SCHEDULE FOR");
+  p.tabTo(73);
+  p.printLine("PAGE 1");
+  p.printLine("   =========================");
+  p.printLine();
+  p.printLine("   JOHN Q PUBLIC");
+  p.printLine();
+  p.printLine();
+  p.printLine("             PAYMENT                  PRINCIPAL      INTEREST        BALANCE");
+  p.printMaskedText("   \\  \\", "JAN");
+  p.printMasked("   ####", {2027});
+  p.printMasked("    $$#####,.##", {1028.62f});
+  p.printMasked("     $$#####,.##", {28.62f, 1000, 99971.38f});
+  p.endLine();
+  p.printLine("\tINVESTOR'S STANDARD DEDUCTIONS HAVE BEEN USED.");
+  for (int i = 0; i < 4; ++i) p.printLine();
+  p.formFeed();
+  continuationHeading(p, 2);
+  p.formFeed();
+  continuationHeading(p, 3);
+  p.blanks(35);
+  p.printLine("**********");
+  p.printLine();
+  p.formFeed();
+}
+
+TEST_F(PdfPrinterTest, EveryPageReadsBackAsPrintedOnUsLetter) {
+  std::string text;
+  std::string file = render(smallPrintout, text, "JOHN Q PUBLIC");
+
+  std::vector<TextPage> pages = readPdfPages(file);
+  EXPECT_EQ(pages, splitPrintout(text));
+  ASSERT_EQ(pages.size(), 3u);
+  // The line end of the form feed leaves the first line of the page empty.
+  EXPECT_EQ(pages[1][0], "");
+  EXPECT_EQ(pages[1][1].substr(0, 27), "AMORTIZATION SCHEDULE FOR: ");
+
+  PdfInfo info = readPdfInfo(file);
+  EXPECT_EQ(info.pages, 3);
+  EXPECT_DOUBLE_EQ(info.width, 612);
+  EXPECT_DOUBLE_EQ(info.height, 792);
+  EXPECT_EQ(info.title, "QX002 - JOHN Q PUBLIC");
+  ASSERT_EQ(info.fonts.size(), 1u);
+  EXPECT_NE(info.fonts[0].find("DejaVuSansMono"), std::string::npos) << info.fonts[0];
+}
+
+TEST_F(PdfPrinterTest, TitleIsTheProgramAloneUntilANameIsGiven) {
+  std::string text;
+  std::string file = render([](Printer& p) { p.printLine("X"); }, text);
+  EXPECT_EQ(readPdfInfo(file).title, "QX002");
+}
+
+// Prints `text` line by line; a line of "\f" is a form feed, and text
+// after the last "\n" is left without its line end.
+void printText(Printer& p, std::string_view text) {
+  for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+    std::string_view line = text.substr(0, end);
+    if (line == "\f") {
+      p.formFeed();
+    } else {
+      p.printLine(line);
+    }
+  }
+  p.print(text);
+}
+
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "LINE " + std::to_string(i) + "\n";
+  return text;
+}
+
+// "#", "##" after one empty line, "###" after two ... up to `longest`.
+std::string runsOfEmptyLines(int longest) {
+  std::string text;
+  for (int run = 0; run <= longest; ++run)
+    text += std::string(run + 1, '#') + std::string(run + 1, '\n');
+  return text;
+}
+
+TextPage linesOf(const std::string& text) {
+  TextPage page;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    page.push_back(text.substr(start, end - start));
+  while (!page.empty() && page.back().empty()) page.pop_back();
+  return page;
+}
+
+struct PagingCase {
+  const char* name;
+  std::string printed;
+  std::vector<TextPage> pages;
+};
+void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
+
+class PdfPagingTest : public PdfPrinterTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(PdfPagingTest, FormFeedsMakeThePages) {
+  std::string text;
+  std::string file = render([](Printer& p) { printText(p, GetParam().printed); }, text);
+  EXPECT_EQ(readPdfPages(file), GetParam().pages);
+  EXPECT_EQ(readPdfInfo(file).pages, static_cast<int>(GetParam().pages.size()));
+  EXPECT_EQ(splitPrintout(text), GetParam().pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, PdfPagingTest,
+    ::testing::Values(
+        PagingCase{"NoFeed", "ONE\n  TWO\n", {{"ONE", "  TWO"}}},
+        PagingCase{"LastFeedAddsNoPage", "ONE\n\f\nTWO\n\f\n", {{"ONE"}, {"", "TWO"}}},
+        PagingCase{"TextAfterLastFeedIsAPage", "ONE\n\f\n   TWO", {{"ONE"}, {"", "   TWO"}}},
+        PagingCase{"FeedAfterFeedIsABlankPage", "ONE\n\f\n\f\nTWO\n", {{"ONE"}, {}, {"", "TWO"}}},
+        PagingCase{
+            "EmptyLinesAtTheTopStay", "\n\nA\n\n\n\nB\n\n\n", {{"", "", "A", "", "", "", "B"}}},
+        PagingCase{
+            "RunsOfEmptyLinesKeepTheirLength", runsOfEmptyLines(9), {linesOf(runsOfEmptyLines(9))}},
+        PagingCase{"LongestPageFitsTheForm", numberedLines(66), {linesOf(numberedLines(66))}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// An overflowing field makes a line longer than 80 columns: all of it stays
+// on the paper, on the grid while it fits the right margin, smaller beyond.
+TEST_F(PdfPrinterTest, OverflowingLinesStayWholeOnThePaper) {
+  const std::vector<std::string> lines = {
+      std::string(79, '-') + "+-+-+-+",  // 86 columns: into the margin, full size
+      "   JAN   2027    $1,028.62   %$123,456,792.00   %$1,000,000,000.00     "
+      "%$1,000,000,000.00",                               // 95 columns
+      std::string(60, 'A') + " " + std::string(79, 'B'),  // 140 columns
+  };
+  std::string text;
+  std::string file = render(
+      [&](Printer& p) {
+        for (const std::string& line : lines) p.printLine(line);
+      },
+      text);
+
+  std::vector<std::vector<PdfWord>> words = readPdfWords(file);
+  ASSERT_EQ(words.size(), 1u);
+  std::vector<std::string> expected, found;
+  for (const std::string& line : lines)
+    for (const std::string& word : wordsOf(line)) expected.push_back(word);
+  for (const PdfWord& word : words[0]) {
+    found.push_back(word.text);
+    EXPECT_GE(word.xMin, PdfPageLayout::kLeft - 0.5) << word.text;
+    EXPECT_LE(word.xMax, PdfPageLayout::kPageWidth - 12) << word.text;
+  }
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(readPdfPages(file)[0][0], lines[0]);
+}
+
+TEST_F(PdfPrinterTest, ByteThatIsNotUtf8PrintsAsQuestionMark) {
+  std::string text;
+  std::string file =
+      render([](Printer& p) { p.printLine("   M\xDCLLER, J\xC3\x9CRGEN"); }, text, "M\xDCLLER");
+  EXPECT_EQ(readPdfPages(file), (std::vector<TextPage>{{"   M?LLER, J\xC3\x9CRGEN"}}));
+  EXPECT_EQ(readPdfInfo(file).title, "QX002 - M?LLER");
+}
+
+TEST_F(PdfPrinterTest, ExistingFilesAreNeverOverwritten) {
+  std::ofstream(path("out.pdf")) << "first";
+  std::ofstream(path("out-1.pdf")) << "second";
+  std::string text;
+  std::string file = render([](Printer& p) { p.printLine("NEW"); }, text);
+
+  EXPECT_EQ(file, path("out-2.pdf"));
+  EXPECT_EQ(readPdfPages(file), (std::vector<TextPage>{{"NEW"}}));
+  for (const auto& [name, content] : {std::pair{"out.pdf", "first"}, {"out-1.pdf", "second"}}) {
+    std::ifstream in(path(name));
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, content) << name;
+  }
+}
+
+TEST_F(PdfPrinterTest, NothingPrintedWritesNoFile) {
+  PdfPrinter pdf("QX004", std::make_unique<NewPathDestination>(path("out.pdf")));
+  EXPECT_EQ(pdf.close(), "");
+  EXPECT_FALSE(fs::exists(path("out.pdf")));
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,61 @@
+#include "printed/printer_setting.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "pdf/pdf_printer.h"
+#include "printer/text_printer.h"
+
+namespace qx {
+namespace {
+
+std::unique_ptr<TextDestination> pdfDestination(std::string_view path, std::string_view programName,
+                                                std::string folder) {
+  // No file named, or a folder: a new PDF per run, named as the text one.
+  std::error_code error;
+  if (path.empty() || std::filesystem::is_directory(std::string(path), error)) {
+    if (!path.empty()) folder = std::string(path);
+    return std::make_unique<NewFileDestination>(std::move(folder), std::string(programName),
+                                                NewFileDestination::systemClock(), ".pdf");
+  }
+  if (path.front() == '|') return std::make_unique<CommandDestination>(std::string(path.substr(1)));
+  return std::make_unique<NewPathDestination>(std::string(path));
+}
+
+bool endsWithPdf(std::string_view setting) {
+  if (setting.size() < 4) return false;
+  std::string end(setting.substr(setting.size() - 4));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pdf";
+}
+
+}  // namespace
+
+std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view programName,
+                                     std::string folder) {
+  constexpr std::string_view kPdf = "pdf:";
+  if (setting.starts_with(kPdf)) {
+    return std::make_unique<PdfPrinter>(
+        std::string(programName), pdfDestination(setting.substr(kPdf.size()), programName, folder));
+  }
+  std::unique_ptr<TextDestination> destination;
+  if (setting.empty()) {
+    destination = std::make_unique<NewFileDestination>(std::move(folder), std::string(programName));
+  } else if (setting.front() == '|') {
+    destination = std::make_unique<CommandDestination>(std::string(setting.substr(1)));
+  } else if (endsWithPdf(setting)) {
+    return std::make_unique<PdfPrinter>(std::string(programName),
+                                        std::make_unique<NewPathDestination>(std::string(setting)));
+  } else {
+    destination = std::make_unique<AppendDestination>(std::string(setting));
+  }
+  return std::make_unique<TextPrinter>(std::move(destination));
+}
+
+std::unique_ptr<Printer> openSystemPrinter(std::string_view programName) {
+  const char* setting = std::getenv("QUORVALEX_PRINTER");
+  return makePrinter(setting == nullptr ? "" : setting, programName);
+}
+
+}  // namespace qx

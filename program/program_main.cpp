@@ -1,0 +1,83 @@
+#include "program/program_main.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "date/stored_date.h"
+#include "program/no_printer.h"
+#include "console/terminal_console.h"
+
+namespace qx {
+namespace {
+
+std::filesystem::path executablePath(int argc, char** argv) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self;
+  return argc > 0 && argv[0] != nullptr ? argv[0] : "";
+}
+
+// Returns only when the program could not be started, with the reason.
+std::string handOver(const std::filesystem::path& self, const std::string& target) {
+  std::string path = (self.parent_path() / target).string();
+  char* arguments[] = {path.data(), nullptr};
+  // Without a folder (started through PATH, no /proc) look it up the same way.
+  if (self.has_parent_path()) {
+    execv(path.c_str(), arguments);
+  } else {
+    execvp(path.c_str(), arguments);
+  }
+  return "cannot start " + target + " (" + path + "): " + std::strerror(errno);
+}
+
+int stop(TerminalConsole& console, const std::string& message) {
+  console.normalVideo();
+  console.finishLine();
+  console.printLine(message);
+  console.restore();
+  return 1;
+}
+
+}  // namespace
+
+int programMain(int argc, char** argv, Program program, PrinterOpener openPrinter) {
+  const std::filesystem::path self = executablePath(argc, argv);
+  const std::string name = self.filename().string();
+
+  TerminalConsole console;
+  std::unique_ptr<Printer> printer =
+      openPrinter != nullptr ? openPrinter(name) : std::make_unique<NoPrinter>();
+  std::unique_ptr<DateService> date = openSystemDate();
+  Runtime runtime{console, *printer, *date};
+
+  Transfer transfer;
+  try {
+    console.beginProgram();
+    transfer = program(runtime);
+  } catch (const InputEnded&) {
+    printer->close();
+    return stop(console, "QUORVALEX: input ended, " + name + " stopped.");
+  } catch (const std::exception& error) {
+    printer->close();
+    return stop(console, "QUORVALEX: " + name + " stopped: " + error.what());
+  }
+
+  // The printer programs close it themselves and report a failure on the
+  // screen; this only sends out what any other program left behind.
+  printer->close();
+  console.restore();
+  if (transfer.endsRun()) return 0;
+  std::string failure = handOver(self, transfer.program);
+  console.finishLine();
+  std::fprintf(stderr, "QUORVALEX: %s\n", failure.c_str());
+  return 127;
+}
+
+}  // namespace qx

@@ -1,0 +1,16 @@
+#include "testing/memory_printer.h"
+
+namespace qx {
+
+std::string MemoryPrinter::text() const {
+  std::string all;
+  for (const std::string& line : lines_) all += line + "\n";
+  return all + pending_;
+}
+
+void MemoryPrinter::emitLineEnd() {
+  lines_.push_back(pending_);
+  pending_.clear();
+}
+
+}  // namespace qx
