@@ -1,17 +1,18 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "date/calendar_date.h"
+#include "status/status.h"
 
 namespace qx {
 
-// The suite's date, as ten characters MM-DD-YYYY.
+// The suite's date.
 class DateService {
  public:
   virtual ~DateService() = default;
-  virtual std::string today() = 0;
-  // False, and the date unchanged, when `date` is not a real calendar date.
-  virtual bool setToday(std::string_view date) = 0;
+  virtual CalendarDate today() = 0;
+  // From now on `date` is the suite's date; when it cannot be kept, the
+  // date stays as it was and the status says why.
+  virtual Status setToday(const CalendarDate& date) = 0;
 };
 
 }  // namespace qx

@@ -76,35 +76,36 @@ int64_t StoredDate::offsetDays() const {
   return parseOffset(text).value_or(0);
 }
 
-std::string StoredDate::today() {
+CalendarDate StoredDate::today() {
   CalendarDate date = dateOfDayNumber(machineDay() + offsetDays());
   // A machine clock far off the calendar the offset was set for.
   if (date.year < 1 || date.year > 9999) date = dateOfDayNumber(machineDay());
-  return dateText(date);
+  return date;
 }
 
-bool StoredDate::setToday(std::string_view text) {
-  std::optional<CalendarDate> date = parseDateText(text);
-  if (!date) return false;
-  return writeOffset(dayNumber(*date) - machineDay());
+Status StoredDate::setToday(const CalendarDate& date) {
+  return writeOffset(dayNumber(date) - machineDay());
 }
 
 // A temporary file renamed over the old one: a reader sees the old offset
 // or the new one, never half of either.
-bool StoredDate::writeOffset(int64_t days) const {
+Status StoredDate::writeOffset(int64_t days) const {
   std::error_code error;
   fs::create_directories(folder_, error);
-  if (error) return false;
+  if (error) return Status::systemFailure("cannot create", folder_, error.value());
   std::string temporary = (fs::path(folder_) / (std::string(kFileName) + ".XXXXXX")).string();
   int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool written = writeAll(fd, std::to_string(days) + "\n") && fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && std::rename(temporary.c_str(), (fs::path(folder_) / kFileName).c_str()) == 0) {
-    return true;
+  if (fd < 0) return Status::systemFailure("cannot create a file in", folder_, errno);
+  Status status = writeAll(fd, std::to_string(days) + "\n") && fsync(fd) == 0
+                      ? Status::ok()
+                      : Status::systemFailure("cannot write", temporary, errno);
+  if (::close(fd) != 0) status.keepFirst(Status::systemFailure("cannot write", temporary, errno));
+  const std::string path = (fs::path(folder_) / kFileName).string();
+  if (status.isOk() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    status = Status::systemFailure("cannot replace", path, errno);
   }
-  ::unlink(temporary.c_str());
-  return false;
+  if (!status.isOk()) ::unlink(temporary.c_str());
+  return status;
 }
 
 std::string stateFolder() {

@@ -22,17 +22,16 @@ class StoredDate : public DateService {
   explicit StoredDate(std::string folder, Clock clock = systemClock());
 
   // Read from the file each time, as another program may have set it.
-  std::string today() override;
-  // Accepts MM-DD-YYYY, MM/DD/YYYY and MM-DD-YY. False, and the date as it
-  // was, for anything else or when the folder cannot take the file.
-  bool setToday(std::string_view date) override;
+  CalendarDate today() override;
+  // Fails, and the date stays as it was, when the folder cannot take the file.
+  Status setToday(const CalendarDate& date) override;
 
   static Clock systemClock();
 
  private:
   int64_t machineDay() const;
   int64_t offsetDays() const;
-  bool writeOffset(int64_t days) const;
+  Status writeOffset(int64_t days) const;
 
   std::string folder_;
   Clock clock_;

@@ -1,5 +1,7 @@
 #include "date/stored_date.h"
 
+#include "date/calendar_date.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +27,16 @@ std::string machineDate(std::time_t moment) {
   std::strftime(text, sizeof text, "%m-%d-%Y", &local);
   return text;
 }
+
+// The store's date as a heading prints it.
+std::string shown(StoredDate date) { return dateText(date.today()); }
+// A typed date handed to the store: false when the text is no date or the
+// store cannot keep it.
+bool set(StoredDate& date, std::string_view typed) {
+  std::optional<CalendarDate> parsed = parseDateText(typed);
+  return parsed && date.setToday(*parsed).isOk();
+}
+bool set(StoredDate&& date, std::string_view typed) { return set(date, typed); }
 
 class StoredDateTest : public ::testing::Test {
  protected:
@@ -55,39 +67,39 @@ class StoredDateTest : public ::testing::Test {
 };
 
 TEST_F(StoredDateTest, WithoutASetDateItIsTheMachinesDate) {
-  EXPECT_EQ(store().today(), machineDate(kMoment));
+  EXPECT_EQ(shown(store()), machineDate(kMoment));
   EXPECT_FALSE(fs::exists(folder_)) << "reading creates nothing";
 }
 
 TEST_F(StoredDateTest, SetDateIsReadBackAndMovesOnWithTheMachine) {
   StoredDate date = store();
-  ASSERT_TRUE(date.setToday("03-01-1984"));
-  EXPECT_EQ(date.today(), "03-01-1984");
+  ASSERT_TRUE(set(date, "03-01-1984"));
+  EXPECT_EQ(shown(date), "03-01-1984");
   now_ += kOneDay;
-  EXPECT_EQ(date.today(), "03-02-1984");
+  EXPECT_EQ(shown(date), "03-02-1984");
   now_ += 365 * kOneDay;
-  EXPECT_EQ(date.today(), "03-02-1985");
+  EXPECT_EQ(shown(date), "03-02-1985");
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"date-offset"}) << "no temporary file left";
 }
 
 TEST_F(StoredDateTest, LaterProgramSeesTheDateAnEarlierOneSet) {
-  ASSERT_TRUE(store().setToday("12-31-99"));
-  EXPECT_EQ(store().today(), "12-31-1999");
-  ASSERT_TRUE(store().setToday("02-29-2000"));
-  EXPECT_EQ(store().today(), "02-29-2000");
+  ASSERT_TRUE(set(store(), "12-31-99"));
+  EXPECT_EQ(shown(store()), "12-31-1999");
+  ASSERT_TRUE(set(store(), "02-29-2000"));
+  EXPECT_EQ(shown(store()), "02-29-2000");
   // Setting the machine's own date again gives no offset at all.
-  ASSERT_TRUE(store().setToday(machineDate(kMoment)));
+  ASSERT_TRUE(set(store(), machineDate(kMoment)));
   now_ += 3 * kOneDay;
-  EXPECT_EQ(store().today(), machineDate(kMoment + 3 * kOneDay));
+  EXPECT_EQ(shown(store()), machineDate(kMoment + 3 * kOneDay));
 }
 
 TEST_F(StoredDateTest, TextThatIsNoDateChangesNothing) {
   StoredDate date = store();
-  ASSERT_TRUE(date.setToday("03-01-1984"));
+  ASSERT_TRUE(set(date, "03-01-1984"));
   for (const char* text : {"", "02-30-1984", "1984-03-01", "3-1-84", "TOMORROW"}) {
-    EXPECT_FALSE(date.setToday(text)) << text;
+    EXPECT_FALSE(set(date, text)) << text;
   }
-  EXPECT_EQ(date.today(), "03-01-1984");
+  EXPECT_EQ(shown(date), "03-01-1984");
 }
 
 TEST_F(StoredDateTest, DamagedFileMeansNoOffset) {
@@ -104,10 +116,10 @@ TEST_F(StoredDateTest, DamagedFileMeansNoOffset) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(testing::PrintToString(text.substr(0, 30)));
     damage(text);
-    EXPECT_EQ(store().today(), machineDate(kMoment));
+    EXPECT_EQ(shown(store()), machineDate(kMoment));
   }
   damage("-10\n");
-  EXPECT_EQ(store().today(), machineDate(kMoment - 10 * kOneDay)) << "a sound file still counts";
+  EXPECT_EQ(shown(store()), machineDate(kMoment - 10 * kOneDay)) << "a sound file still counts";
 }
 
 TEST_F(StoredDateTest, FolderThatCannotTakeTheFileMakesSettingFail) {
@@ -117,8 +129,8 @@ TEST_F(StoredDateTest, FolderThatCannotTakeTheFileMakesSettingFail) {
   for (const std::string& folder : {root_ + "/plain/quorvalex", std::string("/proc/quorvalex"), folder_}) {
     SCOPED_TRACE(folder);
     StoredDate date = store(folder);
-    EXPECT_FALSE(date.setToday("03-01-1984"));
-    EXPECT_EQ(date.today(), machineDate(kMoment));
+    EXPECT_FALSE(set(date, "03-01-1984"));
+    EXPECT_EQ(shown(date), machineDate(kMoment));
   }
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"date-offset"}) << "no temporary file left";
 }

@@ -4,8 +4,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace qx {
@@ -53,7 +51,7 @@ struct PageGeometry {
 
 class PdfRenderer {
  public:
-  explicit PdfRenderer(std::FILE* file) : file_(file) {
+  explicit PdfRenderer(Destination& destination) : destination_(destination) {
     surface_ = cairo_pdf_surface_create_for_stream(&PdfRenderer::write, this, Layout::kPageWidth,
                                                    Layout::kPageHeight);
     cr_ = cairo_create(surface_);
@@ -87,24 +85,26 @@ class PdfRenderer {
     cairo_show_page(cr_);
   }
 
-  // Writes out the end of the document; the reason it failed, or "".
-  std::string finish(const std::string& name) {
+  // Writes out the end of the document.
+  Status finish() {
     cairo_surface_finish(surface_);
-    if (writeFailed_) return "cannot write " + name + ": " + std::strerror(writeErrno_);
+    if (!written_.isOk()) return written_;
     cairo_status_t status = cairo_surface_status(surface_);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(cr_);
-    if (status != CAIRO_STATUS_SUCCESS)
-      return "cannot make the PDF for " + name + ": " + cairo_status_to_string(status);
-    return "";
+    if (status != CAIRO_STATUS_SUCCESS) {
+      return Status::failure("cannot make the PDF for " + destination_.name() + ": " +
+                             cairo_status_to_string(status));
+    }
+    return Status::ok();
   }
 
  private:
   static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
     auto* self = static_cast<PdfRenderer*>(closure);
-    if (std::fwrite(data, 1, length, self->file_) == length) return CAIRO_STATUS_SUCCESS;
-    if (!self->writeFailed_) self->writeErrno_ = errno;
-    self->writeFailed_ = true;
-    return CAIRO_STATUS_WRITE_ERROR;
+    if (!self->written_.isOk()) return CAIRO_STATUS_WRITE_ERROR;
+    self->written_ = self->destination_.write(
+        std::string_view(reinterpret_cast<const char*>(data), length));
+    return self->written_.isOk() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   }
 
   // Each character on its own column, so the columns line up even with a
@@ -136,12 +136,11 @@ class PdfRenderer {
     cairo_text_cluster_free(clusters);
   }
 
-  std::FILE* file_;
+  Destination& destination_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   double fontSize_ = 10;
-  bool writeFailed_ = false;
-  int writeErrno_ = 0;
+  Status written_;
 };
 
 bool isBlankPage(const std::vector<std::string>& lines) {
@@ -152,64 +151,47 @@ bool isBlankPage(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-PdfPrinter::PdfPrinter(std::string programName, std::unique_ptr<TextDestination> destination)
+PdfPrinter::PdfPrinter(std::string programName, std::unique_ptr<Destination> destination)
     : programName_(std::move(programName)), destination_(std::move(destination)) {}
 
-PdfPrinter::~PdfPrinter() { close(); }
+PdfPrinter::~PdfPrinter() { (void)close(); }
 
-// Once the destination has failed the printout is lost: nothing is kept.
-void PdfPrinter::emit(std::string_view plain) {
-  open();
-  if (closed_ || !failure_.empty()) return;
+Status PdfPrinter::write(std::string_view plain) {
   for (size_t feed = plain.find('\f'); feed != std::string_view::npos; feed = plain.find('\f')) {
     pending_ += plain.substr(0, feed);
-    if (!pending_.empty()) emitLineEnd();
+    if (!pending_.empty()) (void)writeLineEnd();
     pages_.emplace_back();
     plain.remove_prefix(feed + 1);
   }
   pending_ += plain;
+  return Status::ok();
 }
 
-void PdfPrinter::emitLineEnd() {
-  open();
-  if (closed_ || !failure_.empty()) return;
+Status PdfPrinter::writeLineEnd() {
   pages_.back().push_back(std::move(pending_));
   pending_.clear();
-}
-
-void PdfPrinter::open() {
-  if (closed_ || stream_ != nullptr || !failure_.empty()) return;
-  std::string reason;
-  stream_ = destination_->open(reason);
-  if (stream_ == nullptr) fail(reason);
-}
-
-void PdfPrinter::fail(std::string reason) {
-  if (failure_.empty()) failure_ = std::move(reason);
+  return Status::ok();
 }
 
 std::string PdfPrinter::documentTitle() const {
   return title_.empty() ? programName_ : programName_ + " - " + title_;
 }
 
-std::string PdfPrinter::render() {
-  PdfRenderer renderer(stream_);
-  renderer.setTitle(documentTitle());
-  for (const Page& page : pages_) renderer.addPage(page);
-  return renderer.finish(destination_->name());
-}
-
-std::string PdfPrinter::close() {
-  if (closed_) return failure_;
-  closed_ = true;
+Status PdfPrinter::render() {
   if (!pending_.empty()) pages_.back().push_back(std::move(pending_));
   // The feed that ends the printout leaves a page with no print on it.
   if (pages_.size() > 1 && isBlankPage(pages_.back())) pages_.pop_back();
-  if (stream_ == nullptr) return failure_;
-  if (failure_.empty()) fail(render());
-  fail(destination_->close(stream_));
-  stream_ = nullptr;
-  return failure_;
+  PdfRenderer renderer(*destination_);
+  renderer.setTitle(documentTitle());
+  for (const Page& page : pages_) renderer.addPage(page);
+  return renderer.finish();
+}
+
+// Once the printout has failed nothing is rendered; the destination is
+// closed all the same.
+Status PdfPrinter::finish(bool printoutStands) {
+  Status status = printoutStands ? render() : Status::ok();
+  return status.keepFirst(destination_->close());
 }
 
 }  // namespace qx

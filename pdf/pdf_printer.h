@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "printer/destination.h"
 #include "printer/printer.h"
-#include "printer/text_printer.h"
 
 namespace qx {
 
@@ -35,38 +34,31 @@ class PdfPrinter : public Printer {
   // `programName` and the title given later name the document. The
   // destination is opened at the first character printed, so one that
   // cannot be written shows up while the printout is still being made.
-  PdfPrinter(std::string programName, std::unique_ptr<TextDestination> destination);
+  PdfPrinter(std::string programName, std::unique_ptr<Destination> destination);
   ~PdfPrinter() override;
   PdfPrinter(const PdfPrinter&) = delete;
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
-  // Safe to call again; gives the same answer.
-  std::string close() override;
-  std::string failure() const override { return failure_; }
   void setDocumentTitle(std::string_view title) override { title_ = std::string(title); }
-  const TextDestination& destination() const { return *destination_; }
+  const Destination& destination() const { return *destination_; }
 
  protected:
-  void emit(std::string_view plain) override;
-  void emitLineEnd() override;
-  int column() const override { return static_cast<int>(pending_.size()) + 1; }
+  Status open() override { return destination_->open(); }
+  Status write(std::string_view plain) override;
+  Status writeLineEnd() override;
+  Status finish(bool printoutStands) override;
 
  private:
   using Page = std::vector<std::string>;
 
-  void open();
-  void fail(std::string reason);
   std::string documentTitle() const;
-  std::string render();
+  Status render();
 
   std::string programName_;
-  std::unique_ptr<TextDestination> destination_;
+  std::unique_ptr<Destination> destination_;
   std::string title_;
   std::vector<Page> pages_{Page{}};
   std::string pending_;
-  std::FILE* stream_ = nullptr;
-  std::string failure_;
-  bool closed_ = false;
 };
 
 }  // namespace qx

@@ -11,7 +11,7 @@
 
 #include "testing/memory_printer.h"
 #include "testing/pdf_reader.h"
-#include "printer/text_printer.h"
+#include "printer/file_destinations.h"
 
 namespace qx {
 namespace {
@@ -44,7 +44,7 @@ class PdfPrinterTest : public ::testing::Test {
     if (!title.empty()) pdf.setDocumentTitle(title);
     script(pdf);
     script(memory);
-    EXPECT_EQ(pdf.close(), "");
+    EXPECT_EQ(pdf.close(), Status::ok());
     text = memory.text();
     return pdf.destination().name();
   }
@@ -249,7 +249,7 @@ TEST_F(PdfPrinterTest, ExistingFilesAreNeverOverwritten) {
 
 TEST_F(PdfPrinterTest, NothingPrintedWritesNoFile) {
   PdfPrinter pdf("QX004", std::make_unique<NewPathDestination>(path("out.pdf")));
-  EXPECT_EQ(pdf.close(), "");
+  EXPECT_EQ(pdf.close(), Status::ok());
   EXPECT_FALSE(fs::exists(path("out.pdf")));
 }
 

@@ -52,7 +52,7 @@ void PrintedScheduleReport::printContinuationHeading() {
   // A name too long for the date column pushes date and page to the next
   // line; that line is not counted.
   printer_.tabTo(kDateColumn);
-  printer_.print(date_.today());
+  printer_.print(dateText(date_.today()));
   printer_.tabTo(kPageColumn);
   printer_.print("PAGE");
   printer_.printNumber(pageNumber_);
@@ -80,7 +80,7 @@ void PrintedScheduleReport::printTitleBlock() {
   countedLine(address_.cityStateZip);
   countedLine();
   printer_.print("   DATE: ");
-  countedLine(date_.today());
+  countedLine(dateText(date_.today()));
   countedLine();
   printer_.printMasked("                    AMOUNT OF LOAN: $$#######,.##", {terms_.loanAmount});
   countedLine();

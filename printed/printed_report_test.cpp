@@ -174,7 +174,7 @@ TEST_F(PrintedReportTest, ReadsTheDateWhenEachHeadingIsPrinted) {
   LoanTerms terms = smallTerms();
   PrintedScheduleReport report = makeReport(terms, kConventionalStyle);
   report.beginCopy();
-  date.setToday("03-01-1984");
+  (void)date.setToday({1984, 3, 1});
   report.printPaymentSummary(smallTable());
   walkCalendarYears(smallTable(), terms, report);
   EXPECT_EQ(printer.lines().at(7), "   DATE: 12-20-2026");

@@ -59,14 +59,14 @@ void showRefusal(Console& console, std::string_view message) {
 void askScheduleDate(Console& console, DateService& date) {
   console.printLine();
   console.print("    System date is currently: ");
-  console.printLine(date.today());
+  console.printLine(dateText(date.today()));
   console.printLine();
   for (;;) {
     console.printLine("    Enter Date for this Schedule as     MM-DD-19YY");
     std::string answer = console.askText("    or press RETURN to use System Date: ", false);
     if (answer.empty()) return;
     if (std::optional<CalendarDate> typed = parseDateText(answer)) {
-      if (!date.setToday(dateText(*typed))) {
+      if (!date.setToday(*typed).isOk()) {
         showRefusal(console, " ***ERROR*** DATE NOT SAVED - SYSTEM DATE UNCHANGED ");
       }
       return;
@@ -116,7 +116,7 @@ void printCopies(PrintedScheduleReport& report, const Printer& printer, const Lo
     report.printPaymentSummary(table);
     walkCalendarYears(table, terms, report);
     ++copiesPrinted;
-    bool another = copiesAnswer > copiesPrinted && printer.failure().empty();
+    bool another = copiesAnswer > copiesPrinted && printer.status().isOk();
     report.endCopy(another);
     if (!another) return;
   }
@@ -156,11 +156,11 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterScheduleProfile& prof
   // The last form feed goes out and the printer is closed before the closing
   // row: a command's failure is known only once it has ended.
   report.endRun();
-  std::string failure = runtime.printer.close();
+  const Status printed = runtime.printer.close();
 
   for (int i = 0; i < profile.emptyRowsBeforeClosingRow; ++i) console.printLine();
-  if (!failure.empty()) {
-    showPrinterFailure(console, failure);
+  if (!printed.isOk()) {
+    showPrinterFailure(console, printed.reason());
   } else {
     console.printLine(rules.starRule + "END OF SCHEDULE" + rules.starRule);
   }

@@ -13,6 +13,7 @@
 
 #include "printed/printed_programs.h"
 #include "testing/memory_printer.h"
+#include "date/calendar_date.h"
 #include "printed/printer_setting.h"
 #include "printer/text_printer.h"
 #include "testing/virtual_console.h"
@@ -22,32 +23,38 @@ namespace {
 
 class StoredDate : public DateService {
  public:
-  std::string today() override { return date; }
-  bool setToday(std::string_view text) override {
+  CalendarDate today() override { return *parseDateText(date); }
+  Status setToday(const CalendarDate& typed) override {
     ++sets;
-    if (!keeps) return false;
-    date = std::string(text);
-    return true;
+    if (!keeps) return Status::failure("cannot keep it");
+    date = dateText(typed);
+    return Status::ok();
   }
   std::string date = "12-20-2026";
   bool keeps = true;
   int sets = 0;
 };
 
-// A printer whose destination reports `reason` when it is closed, and that
-// lets a test look at the screen at that moment.
+// A printer whose device reports `reason` when it is closed, or already at
+// the end of the first line when it fails early, and that lets a test look
+// at the screen when it is closed.
 class ClosingPrinter : public MemoryPrinter {
  public:
-  std::string close() override {
-    ++closes;
-    if (onClose) onClose();
-    return reason;
-  }
-  std::string failure() const override { return failedEarly ? reason : ""; }
   std::string reason;
   bool failedEarly = false;
   int closes = 0;
   std::function<void()> onClose;
+
+ protected:
+  Status writeLineEnd() override {
+    Status written = MemoryPrinter::writeLineEnd();
+    return failedEarly ? Status::failure(reason) : written;
+  }
+  Status finish(bool /*printoutStands*/) override {
+    ++closes;
+    if (onClose) onClose();
+    return reason.empty() ? Status::ok() : Status::failure(reason);
+  }
 };
 
 const std::string kClosingRow =

@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "pdf/pdf_printer.h"
+#include "printer/command_destination.h"
+#include "printer/file_destinations.h"
 #include "printer/text_printer.h"
 
 namespace qx {
 namespace {
 
-std::unique_ptr<TextDestination> pdfDestination(std::string_view path, std::string_view programName,
+std::unique_ptr<Destination> pdfDestination(std::string_view path, std::string_view programName,
                                                 std::string folder) {
   // No file named, or a folder: a new PDF per run, named as the text one.
   std::error_code error;
@@ -39,7 +41,7 @@ std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view 
     return std::make_unique<PdfPrinter>(
         std::string(programName), pdfDestination(setting.substr(kPdf.size()), programName, folder));
   }
-  std::unique_ptr<TextDestination> destination;
+  std::unique_ptr<Destination> destination;
   if (setting.empty()) {
     destination = std::make_unique<NewFileDestination>(std::move(folder), std::string(programName));
   } else if (setting.front() == '|') {

@@ -45,7 +45,7 @@ TEST_F(PrinterSettingTest, PathSettingAppendsAndCreatesTheFile) {
   for (int run = 0; run < 2; ++run) {
     std::unique_ptr<Printer> out = makePrinter(log, "QX004", folder_);
     printSample(*out);
-    EXPECT_EQ(out->close(), "");
+    EXPECT_EQ(out->close(), Status::ok());
   }
   EXPECT_EQ(contentsOf(log), kSample + kSample);
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"printer.log"});
@@ -54,7 +54,7 @@ TEST_F(PrinterSettingTest, PathSettingAppendsAndCreatesTheFile) {
 TEST_F(PrinterSettingTest, EmptySettingMakesANewFileInTheFolder) {
   std::unique_ptr<Printer> out = makePrinter("", "QX004", folder_);
   printSample(*out);
-  EXPECT_EQ(out->close(), "");
+  EXPECT_EQ(out->close(), Status::ok());
   std::vector<std::string> files = filesInFolder();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(files[0].starts_with("QX004-")) << files[0];
@@ -66,7 +66,7 @@ TEST_F(PrinterSettingTest, CommandSettingPipesThroughTheShell) {
   std::unique_ptr<Printer> out = makePrinter("|tr a-z A-Z > '" + copy + "'", "QX002", folder_);
   out->printLine("piped line");
   out->formFeed();
-  EXPECT_EQ(out->close(), "");
+  EXPECT_EQ(out->close(), Status::ok());
   EXPECT_EQ(contentsOf(copy), "PIPED LINE\n\f\n");
 }
 
@@ -92,9 +92,9 @@ TEST_F(PrinterSettingTest, FailedDestinationsAreReportedAsText) {
     SCOPED_TRACE(c.setting + " with " + std::to_string(c.lines) + " lines");
     std::unique_ptr<Printer> out = makePrinter(c.setting, "QX002", folder_);
     for (int i = 0; i < c.lines; ++i) out->printLine(std::string(79, 'x'));
-    EXPECT_EQ(!out->failure().empty(), c.seenBeforeClose) << out->failure();
-    EXPECT_EQ(out->close(), c.reason);
-    EXPECT_EQ(out->close(), c.reason);
+    EXPECT_EQ(!out->status().isOk(), c.seenBeforeClose) << out->status();
+    EXPECT_EQ(out->close().reason(), c.reason);
+    EXPECT_EQ(out->close().reason(), c.reason);
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(PrinterSettingTest, CommandLeavesTheBrokenPipeHandlerAsItFoundIt) {
     struct sigaction during {};
     sigaction(SIGPIPE, nullptr, &during);
     EXPECT_EQ(during.sa_handler, SIG_IGN);
-    EXPECT_EQ(out->close(), "");
+    EXPECT_EQ(out->close(), Status::ok());
   }
   struct sigaction after {};
   sigaction(SIGPIPE, &before, &after);
@@ -131,12 +131,12 @@ TEST_P(PdfFailureTest, FailureIsReportedAsText) {
   std::unique_ptr<Printer> pdf =
       makePrinter(inFolder(GetParam().setting), "QX002", folder_);
   pdf->printLine("LINE");
-  EXPECT_EQ(pdf->failure().empty(), !GetParam().failsAtFirstLine) << pdf->failure();
+  EXPECT_EQ(pdf->status().isOk(), !GetParam().failsAtFirstLine) << pdf->status();
   pdf->formFeed();
-  std::string reason = pdf->close();
-  EXPECT_EQ(reason, inFolder(GetParam().reason));
-  EXPECT_EQ(pdf->failure(), reason);
-  EXPECT_EQ(pdf->close(), reason);
+  Status closed = pdf->close();
+  EXPECT_EQ(closed.reason(), inFolder(GetParam().reason));
+  EXPECT_EQ(pdf->status(), closed);
+  EXPECT_EQ(pdf->close(), closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,7 +171,7 @@ TEST_P(PdfSettingTest, SettingChoosesTheKindOfPrintout) {
   printer->setDocumentTitle("JONES");
   printer->printLine("   JONES");
   printer->formFeed();
-  ASSERT_EQ(printer->close(), "");
+  ASSERT_EQ(printer->close(), Status::ok());
 
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder_))

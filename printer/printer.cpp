@@ -7,4 +7,32 @@ void Printer::formFeed() {
   emitLineEnd();
 }
 
+template <typename Send>
+void Printer::deliver(Send send) {
+  if (closed_ || !status_.isOk()) return;
+  if (!opened_) {
+    status_ = open();
+    opened_ = status_.isOk();
+    if (!opened_) return;
+  }
+  status_ = send();
+}
+
+void Printer::emit(std::string_view plain) {
+  column_ += static_cast<int>(plain.size());
+  deliver([&] { return write(plain); });
+}
+
+void Printer::emitLineEnd() {
+  column_ = 1;
+  deliver([&] { return writeLineEnd(); });
+}
+
+Status Printer::close() {
+  if (closed_) return status_;
+  closed_ = true;
+  if (opened_) status_.keepFirst(finish(status_.isOk()));
+  return status_;
+}
+
 }  // namespace qx

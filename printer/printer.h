@@ -1,26 +1,52 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "status/status.h"
 #include "text/line_writer.h"
 
 namespace qx {
 
 // The line printer: text lines with the screen's tab rules but no wrap, and
-// form-feed lines. A destination that fails keeps its first reason.
+// form-feed lines. The device behind it is opened at the first character
+// printed, so a program that prints nothing touches no file and starts no
+// command. After the first failure nothing more reaches the device: the
+// printout is lost anyway, and the first reason is the one to tell.
 class Printer : public LineWriter {
  public:
   // The form-feed character (code 12) with its line end.
   void formFeed();
 
-  // Sends out whatever is still held and closes the destination. Returns the
-  // reason the printout did not get through, or "" when it did.
-  virtual std::string close() = 0;
-  // The first failure seen so far, or "".
-  virtual std::string failure() const = 0;
-  // Names the printout, for destinations that keep a title (a PDF).
+  // Sends out whatever is still held and closes the device. The first call
+  // does the work; later ones give the same status.
+  Status close();
+  // The first failure so far, or ok.
+  const Status& status() const { return status_; }
+  // Names the printout, for devices that keep a title (a PDF).
   virtual void setDocumentTitle(std::string_view /*title*/) {}
+
+ protected:
+  void emit(std::string_view plain) final;
+  void emitLineEnd() final;
+  int column() const final { return column_; }
+
+  // The device. open() comes once, before the first write; the writes and
+  // finish() only after it got through and while nothing has failed, except
+  // that finish() also comes after a failed write, to let go of the device.
+  // `printoutStands` then tells whether anything failed.
+  virtual Status open() = 0;
+  virtual Status write(std::string_view plain) = 0;
+  virtual Status writeLineEnd() = 0;
+  virtual Status finish(bool printoutStands) = 0;
+
+ private:
+  template <typename Send>
+  void deliver(Send send);
+
+  Status status_;
+  int column_ = 1;
+  bool opened_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace qx

@@ -1,5 +1,7 @@
 #include "printer/text_printer.h"
 
+#include "printer/file_destinations.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -65,7 +67,7 @@ TEST_F(SystemPrinterTest, NewFileHoldsPlainLinesWithTabsExpanded) {
   TextPrinter out = newFilePrinter();
   printSample(out);
   out.print("last");
-  EXPECT_EQ(out.close(), "");
+  EXPECT_EQ(out.close(), Status::ok());
   EXPECT_TRUE(std::regex_match(fs::path(pathOf(out)).filename().string(),
                                std::regex(R"(QX002-\d{8}-\d{6}\.txt)")));
   EXPECT_EQ(contentsOf(pathOf(out)), kSample + "last");
@@ -73,7 +75,7 @@ TEST_F(SystemPrinterTest, NewFileHoldsPlainLinesWithTabsExpanded) {
 
 TEST_F(SystemPrinterTest, PrintingNothingLeavesNoFile) {
   TextPrinter out = newFilePrinter();
-  EXPECT_EQ(out.close(), "");
+  EXPECT_EQ(out.close(), Status::ok());
   EXPECT_TRUE(filesInFolder().empty());
 }
 
@@ -82,7 +84,7 @@ TEST_F(SystemPrinterTest, NewFileNeverOverwritesAnEarlierPrintout) {
   for (const char* text : {"first", "second", "third"}) {
     TextPrinter out = newFilePrinter();
     out.printLine(text);
-    EXPECT_EQ(out.close(), "");
+    EXPECT_EQ(out.close(), Status::ok());
     paths.push_back(pathOf(out));
   }
   const std::string base = paths[0].substr(0, paths[0].size() - 4);
@@ -107,12 +109,12 @@ TEST_F(SystemPrinterTest, FolderThatCannotTakeTheFileIsReportedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     TextPrinter out = newFilePrinter(c.folder);
-    EXPECT_EQ(out.failure(), "");
+    EXPECT_EQ(out.status(), Status::ok());
     out.printLine("lost");
     out.printLine("lost too");
-    EXPECT_TRUE(out.failure().starts_with("cannot create " + c.folder + "/QX002-")) << out.failure();
-    EXPECT_NE(out.failure().find(c.error), std::string::npos) << out.failure();
-    EXPECT_EQ(out.close(), out.failure());
+    EXPECT_TRUE(out.status().reason().starts_with("cannot create " + c.folder + "/QX002-")) << out.status().reason();
+    EXPECT_NE(out.status().reason().find(c.error), std::string::npos) << out.status().reason();
+    EXPECT_EQ(out.close(), out.status());
   }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "printer/printer.h"
 
 namespace qx {
@@ -9,17 +7,11 @@ namespace qx {
 // The printer of a program that prints nothing: it opens no device, and a
 // line sent to it fails the printout.
 class NoPrinter : public Printer {
- public:
-  std::string close() override { return failure(); }
-  std::string failure() const override { return used_ ? "this program has no printer" : ""; }
-
  protected:
-  void emit(std::string_view) override { used_ = true; }
-  void emitLineEnd() override { used_ = true; }
-  int column() const override { return 1; }
-
- private:
-  bool used_ = false;
+  Status open() override { return Status::failure("this program has no printer"); }
+  Status write(std::string_view) override { return Status::ok(); }
+  Status writeLineEnd() override { return Status::ok(); }
+  Status finish(bool) override { return Status::ok(); }
 };
 
 }  // namespace qx

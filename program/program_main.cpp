@@ -62,16 +62,16 @@ int programMain(int argc, char** argv, Program program, PrinterOpener openPrinte
     console.beginProgram();
     transfer = program(runtime);
   } catch (const InputEnded&) {
-    printer->close();
+    (void)printer->close();
     return stop(console, "QUORVALEX: input ended, " + name + " stopped.");
   } catch (const std::exception& error) {
-    printer->close();
+    (void)printer->close();
     return stop(console, "QUORVALEX: " + name + " stopped: " + error.what());
   }
 
   // The printer programs close it themselves and report a failure on the
   // screen; this only sends out what any other program left behind.
-  printer->close();
+  (void)printer->close();
   console.restore();
   if (transfer.endsRun()) return 0;
   std::string failure = handOver(self, transfer.program);

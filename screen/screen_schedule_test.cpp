@@ -24,8 +24,8 @@ const Rows kFourBlank = {"", "", "", ""};
 
 class FixedDate : public DateService {
  public:
-  std::string today() override { return "03-01-1985"; }
-  bool setToday(std::string_view) override { return true; }
+  CalendarDate today() override { return {1985, 3, 1}; }
+  Status setToday(const CalendarDate&) override { return Status::ok(); }
 };
 
 struct Answers {

@@ -8,9 +8,10 @@ std::string MemoryPrinter::text() const {
   return all + pending_;
 }
 
-void MemoryPrinter::emitLineEnd() {
+Status MemoryPrinter::writeLineEnd() {
   lines_.push_back(pending_);
   pending_.clear();
+  return Status::ok();
 }
 
 }  // namespace qx

@@ -14,13 +14,14 @@ class MemoryPrinter : public Printer {
   // The whole printout, each line followed by "\n".
   std::string text() const;
 
-  std::string close() override { return ""; }
-  std::string failure() const override { return ""; }
-
  protected:
-  void emit(std::string_view plain) override { pending_ += plain; }
-  void emitLineEnd() override;
-  int column() const override { return static_cast<int>(pending_.size()) + 1; }
+  Status open() override { return Status::ok(); }
+  Status write(std::string_view plain) override {
+    pending_ += plain;
+    return Status::ok();
+  }
+  Status writeLineEnd() override;
+  Status finish(bool /*printoutStands*/) override { return Status::ok(); }
 
  private:
   std::vector<std::string> lines_;

@@ -24,14 +24,19 @@ const std::map<std::string, Program> kPrograms = {
     {"QX005", runQX005},
 };
 
-// Runs from `first` until a program ends the run; returns the programs started.
-std::vector<std::string> runChain(VirtualRuntime& vr, const std::string& first) {
+// Runs from `first` until a program ends the run; returns the programs
+// started. Each program gets a printer of its own, as each process does;
+// what they printed is kept in `printouts`.
+std::vector<std::string> runChain(VirtualRuntime& vr, const std::string& first,
+                                  std::string* printouts = nullptr) {
   std::vector<std::string> started;
   Transfer next = Transfer::handOver(first);
   while (!next.endsRun()) {
     started.push_back(next.program);
     vr.console.beginProgram();
+    vr.printer = MemoryPrinter();
     next = kPrograms.at(next.program)(vr.runtime);
+    if (printouts != nullptr) *printouts += vr.printer.text();
   }
   return started;
 }
@@ -59,9 +64,9 @@ TEST(ProgramChain, PrinterSchedulesPrintThenReturnToTheMenu) {
   VirtualRuntime vr;
   vr.console.type("B\rSMITH\r1 MAIN ST\rTOWN\r0\r10000\r.12\r1\r1\r1990\r1\r");
   vr.console.type("D\rJONES\r\r\r.22\r10000\rN200\r.1\r1\r1\r1991\r\rx");
-  EXPECT_EQ(runChain(vr, "QX000"),
+  std::string printout;
+  EXPECT_EQ(runChain(vr, "QX000", &printout),
             (std::vector<std::string>{"QX000", "QX002", "QX000", "QX004", "QX000"}));
-  const std::string printout = vr.printer.text();
   EXPECT_NE(printout.find("   SMITH\n"), std::string::npos);
   EXPECT_NE(printout.find("   JONES\n"), std::string::npos);
   EXPECT_EQ(vr.console.row(9), ">>>> END OF QUORVALEX RUN ..... GOOD DAY!");

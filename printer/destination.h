@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "status/status.h"
+
+namespace qx {
+
+// Where the bytes of a printout go: a file, a device or a command. It owns
+// what it opens from open() to close(), and lets go of it when destroyed
+// without close().
+class Destination {
+ public:
+  virtual ~Destination() = default;
+  virtual Status open() = 0;
+  // Only after open() got through.
+  virtual Status write(std::string_view bytes) = 0;
+  // Sends what is still buffered and closes; only after open() got through.
+  virtual Status close() = 0;
+  // The file, device or command, for messages.
+  virtual std::string name() const = 0;
+};
+
+}  // namespace qx

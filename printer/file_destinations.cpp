@@ -1,0 +1,92 @@
+#include "printer/file_destinations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace qx {
+namespace {
+
+std::string stampOf(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+Status FileDestination::write(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_.get()) != bytes.size()) {
+    return Status::systemFailure("cannot write", name(), errno);
+  }
+  return Status::ok();
+}
+
+Status FileDestination::close() {
+  if (std::fclose(stream_.release()) != 0) return Status::systemFailure("cannot write", name(), errno);
+  return Status::ok();
+}
+
+Status FileDestination::createNewFile(const std::string& stem, std::string_view extension) {
+  for (int suffix = 0;; ++suffix) {
+    std::string candidate =
+        stem + (suffix == 0 ? "" : "-" + std::to_string(suffix)) + std::string(extension);
+    // O_EXCL: an earlier printout is never overwritten, not even by a race.
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return Status::systemFailure("cannot create", candidate, errno);
+    path_ = candidate;
+    stream_.reset(fdopen(fd, "w"));
+    if (stream_ == nullptr) {
+      Status failed = Status::systemFailure("cannot write", path_, errno);
+      ::close(fd);
+      return failed;
+    }
+    return Status::ok();
+  }
+}
+
+NewFileDestination::NewFileDestination(std::string folder, std::string programName, Clock clock,
+                                       std::string extension)
+    : folder_(std::move(folder)),
+      programName_(std::move(programName)),
+      clock_(std::move(clock)),
+      extension_(std::move(extension)) {}
+
+NewFileDestination::Clock NewFileDestination::systemClock() {
+  return [] { return std::time(nullptr); };
+}
+
+Status NewFileDestination::open() {
+  const std::string base = programName_ + "-" + stampOf(clock_());
+  // In the current folder the name alone says where the printout is.
+  std::string stem = folder_ == "." ? base : (std::filesystem::path(folder_) / base).string();
+  return createNewFile(stem, extension_);
+}
+
+Status NewPathDestination::open() {
+  struct stat info {};
+  if (stat(requested_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    path_ = requested_;
+    stream_.reset(std::fopen(path_.c_str(), "we"));
+    if (stream_ == nullptr) return Status::systemFailure("cannot open", path_, errno);
+    return Status::ok();
+  }
+  std::filesystem::path asked(requested_);
+  std::string extension = asked.filename().extension().string();
+  std::string stem = requested_.substr(0, requested_.size() - extension.size());
+  return createNewFile(stem, extension);
+}
+
+Status AppendDestination::open() {
+  stream_.reset(std::fopen(path_.c_str(), "ae"));
+  if (stream_ == nullptr) return Status::systemFailure("cannot open", path_, errno);
+  return Status::ok();
+}
+
+}  // namespace qx
