@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/columns.h"
 #include "text/line_writer.h"
 
 namespace qx {
@@ -20,8 +21,6 @@ class InputEnded : public std::runtime_error {
 // 80-character line with its line end takes one row.
 class Console : public LineWriter {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
   static constexpr int kNormalForeground = 7;
   static constexpr int kNormalBackground = 0;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/columns.h"
+
 namespace qx {
 
 // Where the next character lands on a screen of 80 columns and 25 rows. The
@@ -9,9 +11,6 @@ namespace qx {
 // 80-character line with its line end takes one row.
 class ScreenCursor {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
-
   int row() const { return row_; }
   // The cursor's own column: 81 while a wrap is pending.
   int shownColumn() const { return pendingWrap_ ? kColumns + 1 : column_; }

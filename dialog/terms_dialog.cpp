@@ -74,7 +74,6 @@ struct TermsDialogProfile {
   PaymentChoice payment;  // balloon programs only
   // The loan or balloon rate, its term, the first payment's month and year.
   std::array<Question, 4> terms;
-  float paymentRoundUpAddend = 0;
 };
 
 namespace {
@@ -285,12 +284,15 @@ void ask(Console& console, const Question& question, LoanTerms& terms) {
       terms.*question.answer = answer;
       return;
     }
-    showEntryError(console, refusal, question.endsLineInReverse, question.lineEndsAfter,
-                   question.reverseBeforeBeep);
+    showEntryError(console, refusal,
+                   {.reverseBeforeBeep = question.reverseBeforeBeep,
+                    .endsLineInReverse = question.endsLineInReverse,
+                    .lineEndsAfter = question.lineEndsAfter});
   }
 }
 
-void enterMonthlyPayment(Console& console, const Profile& profile, LoanTerms& terms) {
+void enterMonthlyPayment(Console& console, const Profile& profile, float roundUpAddend,
+                         LoanTerms& terms) {
   const Profile::PaymentChoice& choice = profile.payment;
   lineEnds(console, choice.lineEndsBefore);
   if (choice.cursorOnBeforeQuestion) console.showCursor();
@@ -303,7 +305,7 @@ void enterMonthlyPayment(Console& console, const Profile& profile, LoanTerms& te
   ask(console, choice.paymentRate, terms);
   ask(console, choice.amortizationYears, terms);
   terms.monthlyPayment = computeLevelPayment(terms.loanAmount, terms.paymentRate, terms.amortizationYears,
-                                             profile.paymentRoundUpAddend);
+                                             roundUpAddend);
   terms.paymentComputed = true;
   lineEnds(console, choice.lineEndsBeforeComputed);
   console.print(choice.computedText);
@@ -324,7 +326,6 @@ const TermsDialogProfile kScreenConventionalTerms{
     .payment = {},
     .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth,
                conventionalYear(kScreenConventionalYearMessage)}},
-    .paymentRoundUpAddend = kStandardRoundUpAddend,
 };
 
 const TermsDialogProfile kPrinterConventionalTerms{
@@ -337,7 +338,6 @@ const TermsDialogProfile kPrinterConventionalTerms{
     .loanAmount = kConventionalAmount,
     .payment = {},
     .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth, conventionalYear(kYearMessage)}},
-    .paymentRoundUpAddend = kStandardRoundUpAddend,
 };
 
 const TermsDialogProfile kScreenBalloonTerms{
@@ -373,7 +373,6 @@ const TermsDialogProfile kScreenBalloonTerms{
                            "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
                            "     YEAR OF FIRST PAYMENT (enter as 19YY)"},
                           kMaximumTermMessage),
-    .paymentRoundUpAddend = kStandardRoundUpAddend,
 };
 
 const TermsDialogProfile kPrinterBalloonTerms{
@@ -408,26 +407,10 @@ const TermsDialogProfile kPrinterBalloonTerms{
                            "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
                            "YEAR OF FIRST PAYMENT (enter as 19YY)"},
                           kPrinterBalloonMaximumTermMessage),
-    .paymentRoundUpAddend = kBalloonPrinterRoundUpAddend,
 };
 
-void showEntryError(Console& console, std::string_view message, bool endsLineInReverse, int lineEndsAfter,
-                    bool reverseBeforeBeep) {
-  if (reverseBeforeBeep) {
-    console.reverseVideo();
-    console.beep();
-  } else {
-    console.beep();
-    console.reverseVideo();
-  }
-  console.endLine();
-  console.print(message);
-  if (endsLineInReverse) console.endLine();
-  console.normalVideo();
-  lineEnds(console, lineEndsAfter);
-}
-
-LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile) {
+LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
+                         const LevelPaymentRule& levelPayment) {
   LoanTerms terms;
   terms.kind = profile.kind;
   for (std::string_view line : profile.taxExplanation) console.printLine(line);
@@ -438,7 +421,9 @@ LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile) {
   console.printLine(profile.heading);
   lineEnds(console, profile.headingLineEndsAfter);
   ask(console, profile.loanAmount, terms);
-  if (profile.kind == LoanKind::balloon) enterMonthlyPayment(console, profile, terms);
+  if (profile.kind == LoanKind::balloon) {
+    enterMonthlyPayment(console, profile, levelPayment.paymentRoundUpAddend, terms);
+  }
   for (const Question& question : profile.terms) ask(console, question, terms);
   console.endLine();
   return terms;

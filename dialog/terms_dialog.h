@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "dialog/entry_error.h"
+#include "schedule/level_payment.h"
 #include "schedule/loan_terms.h"
 
 namespace qx {
@@ -16,12 +18,9 @@ extern const TermsDialogProfile kPrinterConventionalTerms;  // QX002
 extern const TermsDialogProfile kScreenBalloonTerms;        // QX003
 extern const TermsDialogProfile kPrinterBalloonTerms;       // QX004
 
-// Asks the tax rate and the loan terms until every answer is accepted.
-LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile);
-
-// Beep and reverse video (or the other way round), an empty line, the
-// message, then `lineEndsAfter` line ends in normal video.
-void showEntryError(Console& console, std::string_view message, bool endsLineInReverse,
-                    int lineEndsAfter, bool reverseBeforeBeep);
+// Asks the tax rate and the loan terms until every answer is accepted. A
+// payment computed in the dialog is rounded up with the rule's addend.
+LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
+                         const LevelPaymentRule& levelPayment);
 
 }  // namespace qx

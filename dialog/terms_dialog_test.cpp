@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "schedule/amortization.h"
 #include "testing/virtual_console.h"
 
 namespace qx {
@@ -24,14 +25,23 @@ struct Answer {
 struct Program {
   const char* name;
   const TermsDialogProfile* profile;
-  std::vector<Answer> answers;  // one valid run of the whole dialog
+  LevelPaymentRule levelPayment;  // as the program states it
+  std::vector<Answer> answers;    // one valid run of the whole dialog
 };
+
+constexpr LevelPaymentRule kComputedAfterwards{LevelPaymentRule::Source::computedFromTerms,
+                                               kStandardRoundUpAddend};
+constexpr LevelPaymentRule kScreenBalloonPayment{LevelPaymentRule::Source::fromDialog,
+                                                 kStandardRoundUpAddend};
+constexpr LevelPaymentRule kPrinterBalloonPayment{LevelPaymentRule::Source::fromDialog,
+                                                  kBalloonPrinterRoundUpAddend};
 
 const std::string kTab2(16, ' ');
 const std::string kTab3(24, ' ');
 
 const Program kQX001{"QX001",
                      &kScreenConventionalTerms,
+                     kComputedAfterwards,
                      {{Step::tax, ".22\r", kTab3 + "> TAX RATE ? "},
                       {Step::amount, "100000\r", "AMOUNT OF LOAN (use no comma or $) ? "},
                       {Step::rate, ".12\r", "INTEREST RATE AS A DECIMAL? "},
@@ -41,6 +51,7 @@ const Program kQX001{"QX001",
 
 const Program kQX002{"QX002",
                      &kPrinterConventionalTerms,
+                     kComputedAfterwards,
                      {{Step::tax, ".22\r", kTab2 + "> TAX RATE: ? "},
                       {Step::amount, "100000\r", "AMOUNT OF LOAN (use no comma or $) ? "},
                       {Step::rate, ".12\r", "INTEREST RATE AS A DECIMAL? "},
@@ -50,6 +61,7 @@ const Program kQX002{"QX002",
 
 const Program kQX003{"QX003",
                      &kScreenBalloonTerms,
+                     kScreenBalloonPayment,
                      {{Step::tax, ".22\r", kTab3 + ">> TAX RATE: "},
                       {Step::amount, "10000\r", "     AMOUNT OF LOAN (use no comma or $) ? "},
                       {Step::paymentKey, "Y", "     DO YOU NEED TO CALCULATE PAYMENT (Y/N)?"},
@@ -62,6 +74,7 @@ const Program kQX003{"QX003",
 
 const Program kQX004{"QX004",
                      &kPrinterBalloonTerms,
+                     kPrinterBalloonPayment,
                      {{Step::tax, ".22\r", kTab2 + "> TAX RATE ? "},
                       {Step::amount, "10000\r", "AMOUNT OF LOAN (OMIT COMMA)? "},
                       {Step::paymentKey, "Y", "DO YOU NEED TO CALCULATE PAYMENT (Y/N)?"},
@@ -124,7 +137,7 @@ struct DialogRun {
     console.beginProgram();
     console.type(keys);
     try {
-      terms = enterLoanTerms(console, *program.profile);
+      terms = enterLoanTerms(console, *program.profile, program.levelPayment);
     } catch (const InputEnded&) {
       ended = true;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "arithmetic/single_math.h"
+#include "dialog/entry_error.h"
 
 namespace qx {
 namespace {
@@ -31,19 +32,10 @@ void showTitle(Console& console) {
   console.printLine();
 }
 
-// The blank line, the message in reverse video and the blank line that
-// answer a refused reply. The rate message ends its line before the colours
-// return to normal; the others after.
-void showRefusal(Console& console, std::string_view message, bool endsLineInReverse) {
-  console.beep();
-  console.reverseVideo();
-  console.printLine();
-  console.print(message);
-  if (endsLineInReverse) console.endLine();
-  console.normalVideo();
-  if (!endsLineInReverse) console.endLine();
-  console.printLine();
-}
+// The rate message ends its line before the colours return to normal; the
+// others after.
+constexpr EntryErrorStyle kRateRefusal{.endsLineInReverse = true, .lineEndsAfter = 1};
+constexpr EntryErrorStyle kRefusal{.endsLineInReverse = false, .lineEndsAfter = 2};
 
 PaymentTerms askTerms(Console& console) {
   PaymentTerms terms;
@@ -55,19 +47,19 @@ PaymentTerms askTerms(Console& console) {
   for (;;) {
     terms.rate = console.askNumber(">>> INTEREST RATE (ENTER AS A DECIMAL)");
     if (terms.rate < 1) break;
-    showRefusal(console, " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ", true);
+    showEntryError(console, " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ", kRateRefusal);
   }
   console.printLine();
   for (;;) {
     terms.years = console.askNumber(">>> TERM OF LOAN IN YEARS");
     if (!(terms.years > 40)) break;
-    showRefusal(console, " ***ERROR*** MAXIMUM TERM IS 40 YEARS - RE-ENTER ", false);
+    showEntryError(console, " ***ERROR*** MAXIMUM TERM IS 40 YEARS - RE-ENTER ", kRefusal);
   }
   console.printLine();
   for (;;) {
     terms.paymentsPerYear = console.askNumber(">>> NUMBER OF PAYMENTS PER YEAR");
     if (!(terms.paymentsPerYear < 1 || terms.paymentsPerYear > 12)) break;
-    showRefusal(console, " ***ERROR*** PAYMENTS PER YEAR OUT OF RANGE, MUST BE 1 - 12 ", false);
+    showEntryError(console, " ***ERROR*** PAYMENTS PER YEAR OUT OF RANGE, MUST BE 1 - 12 ", kRefusal);
   }
   return terms;
 }

@@ -17,7 +17,6 @@ struct PdfPageLayout {
   static constexpr double kPageWidth = 612;  // US Letter
   static constexpr double kPageHeight = 792;
   static constexpr double kColumnWidth = 6;
-  static constexpr int kColumns = 80;
   static constexpr int kMarginColumns = 11;
   static constexpr double kLineHeight = 11;
   static constexpr int kLines = 66;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "schedule/calendar_walk.h"
 
 namespace qx {
 namespace {
@@ -10,13 +9,10 @@ namespace {
 constexpr int kDateColumn = 55;
 constexpr int kPageColumn = 73;
 constexpr std::string_view kContinuationTitle = "AMORTIZATION SCHEDULE FOR: ";
-constexpr std::string_view kMoneyColumn = "     $$#####,.##";
+constexpr TaxNoteIndent kTaxNote{.noteRow = "     NOTE: EFFECTIVE TAX SAVING ASSUMES LEVEL TAX BRACKET",
+                                  .ofStart = "           OF"};
 
 }  // namespace
-
-RuleTexts makeRuleTexts() {
-  return RuleTexts{std::string(30, '*'), std::string(80, '-'), std::string(80, '=')};
-}
 
 PrintedScheduleReport::PrintedScheduleReport(Printer& printer, DateService& date,
                                              const RuleTexts& rules, ScheduleAddress address,
@@ -28,13 +24,19 @@ PrintedScheduleReport::PrintedScheduleReport(Printer& printer, DateService& date
       terms_(terms),
       style_(style) {}
 
-void PrintedScheduleReport::countedLine(std::string_view text) {
-  printer_.printLine(text);
-  countLine();
+void PrintedScheduleReport::CountedLines::emitLineEnd() {
+  report_.printer_.endLine();
+  ++report_.lineCount_;
+  if (!report_.holdingBreaks_) report_.breakPageAtLimit();
 }
 
 void PrintedScheduleReport::countLine() {
   ++lineCount_;
+  breakPageAtLimit();
+}
+
+// After the line that brings the count to the limit, never before a line.
+void PrintedScheduleReport::breakPageAtLimit() {
   if (pageLimit_ > lineCount_) return;
   ++pageNumber_;
   for (int16_t i = 0; i < style_.blankLinesBeforePageFeed; ++i) printer_.printLine();
@@ -67,116 +69,69 @@ void PrintedScheduleReport::beginCopy() {
 }
 
 void PrintedScheduleReport::printTitleBlock() {
-  printer_.print("   AMORTIZATION SCHEDULE FOR");
-  printer_.tabTo(kPageColumn);
-  countedLine("PAGE 1");
-  countedLine("   =========================");
-  countedLine();
-  printer_.print("   ");
-  countedLine(address_.scheduleName);
-  printer_.print("   ");
-  countedLine(address_.streetAddress);
-  printer_.print("   ");
-  countedLine(address_.cityStateZip);
-  countedLine();
-  printer_.print("   DATE: ");
-  countedLine(dateText(date_.today()));
-  countedLine();
-  printer_.printMasked("                    AMOUNT OF LOAN: $$#######,.##", {terms_.loanAmount});
-  countedLine();
-  printer_.printMasked("                    INTEREST RATE: ##.##%", {terms_.annualRate * 100.0f});
-  countedLine();
-  printer_.printMasked("                    LOAN PERIOD: ## YEARS", {terms_.termYears});
-  countedLine();
-  printer_.printMasked("                    MARGINAL TAX RATE: ##%", {terms_.taxRate * 100.0f});
-  countedLine();
-  countedLine();
-  countedLine();
+  counted_.print("   AMORTIZATION SCHEDULE FOR");
+  counted_.tabTo(kPageColumn);
+  counted_.printLine("PAGE 1");
+  counted_.printLine("   =========================");
+  counted_.printLine();
+  counted_.print("   ");
+  counted_.printLine(address_.scheduleName);
+  counted_.print("   ");
+  counted_.printLine(address_.streetAddress);
+  counted_.print("   ");
+  counted_.printLine(address_.cityStateZip);
+  counted_.printLine();
+  counted_.print("   DATE: ");
+  counted_.printLine(dateText(date_.today()));
+  counted_.printLine();
+  writeLoanTerms(counted_, terms_);
+  counted_.printLine();
+  counted_.printLine();
   if (style_.titleBlockExtraCount) countLine();
 }
 
 void PrintedScheduleReport::printPaymentSummary(const AmortizationTable& table) {
-  countedLine(rules_.dashRule);
-  countedLine();
-  printer_.printMasked("   THERE WILL BE ###", {table.paymentCount - 1.0f});
-  printer_.printMasked(" PAYMENTS OF $$###,.##", {table.levelPayment});
-  printer_.printMasked(" AND 1 PAYMENT OF $$#####,.##", {table.finalPayment});
-  countedLine();
-  countedLine();
-  countedLine(rules_.dashRule);
-  countedLine();
-  printer_.print(rules_.starRule);
-  printer_.print("SCHEDULE OF PAYMENTS");
-  countedLine(rules_.starRule);
-  countedLine();
-  countedLine();
+  counted_.printLine(rules_.dashRule);
+  counted_.printLine();
+  writePaymentCount(counted_, "   THERE WILL BE ###", table);
+  counted_.printLine();
+  counted_.printLine(rules_.dashRule);
+  counted_.printLine();
+  counted_.print(rules_.starRule);
+  counted_.print("SCHEDULE OF PAYMENTS");
+  counted_.printLine(rules_.starRule);
+  counted_.printLine();
+  counted_.printLine();
 }
 
 void PrintedScheduleReport::beginYear() {
-  countedLine();
-  countedLine("             PAYMENT                  PRINCIPAL      INTEREST        BALANCE");
-  countedLine("   --------------------------         ---------      --------        -------");
+  counted_.printLine();
+  writeColumnHeads(counted_);
 }
 
-void PrintedScheduleReport::paymentLine(const ScheduleLine& line) {
-  printer_.printMaskedText("   \\  \\", line.monthName);
-  printer_.printMasked("   ####", {line.calendarYear});
-  printer_.printMasked("    $$#####,.##", {line.paymentAmount});
-  printer_.printMasked(kMoneyColumn, {line.principal, line.interest, line.balance});
-  countedLine();
-}
+void PrintedScheduleReport::paymentLine(const ScheduleLine& line) { writePaymentLine(counted_, line); }
 
 bool PrintedScheduleReport::endYear(const YearTotals& totals, bool /*lastYear*/) {
-  countedLine(rules_.dashRule);
-  printer_.print("        TOTAL PAID FOR YEAR -");
-  printer_.printMasked(kMoneyColumn, {totals.yearPrincipal, totals.yearInterest});
-  countedLine();
-  printer_.print("        TOTAL PAID TO DATE  -");
-  printer_.printMasked(kMoneyColumn, {totals.toDatePrincipal, totals.toDateInterest});
-  countedLine();
-  countedLine();
-  if (terms_.taxRate != 0) {
-    printer_.printMasked("             EFFECTIVE TAX SAVING CURRENT YEAR -  $$#####,.##",
-                         {totals.yearTaxSaving});
-    countedLine();
-    printer_.printMasked("             EFFECTIVE TAX SAVING TO DATE ------  $$#####,.##",
-                         {totals.toDateTaxSaving});
-    countedLine();
-  }
-  countedLine();
-  countedLine();
+  writeYearTotals(counted_, rules_, totals, taxProjected(terms_));
+  counted_.printLine();
   return true;
 }
 
 void PrintedScheduleReport::finish() {
-  countedLine();
-  countedLine();
-  if (terms_.taxRate != 0) {
-    countedLine("     NOTE: EFFECTIVE TAX SAVING ASSUMES LEVEL TAX BRACKET");
-    printer_.print("           OF");
-    printer_.printNumber(terms_.taxRate * 100.0f);
-    printer_.print("% FOR ENTIRE ");
-    printer_.printNumber(terms_.termYears);
-    countedLine("YEAR TERM OF THE LOAN");
-  }
+  counted_.printLine();
+  counted_.printLine();
+  if (taxProjected(terms_)) writeTaxNote(counted_, kTaxNote, terms_);
   printClosingBlock();
-  printer_.blanks(35);
-  countedLine("**********");
-  countedLine();
+  writeAsteriskRow(counted_);
+  counted_.printLine();
 }
 
 // Four lines counted as one step, so no page break falls inside them.
 void PrintedScheduleReport::printClosingBlock() {
-  printer_.printLine();
-  printer_.print("\tEFFECTIVE INTEREST RATE ON LOAN IN VIEW OF");
-  printer_.printNumber(terms_.taxRate * 100.0f);
-  printer_.printLine("% TAX BRACKET");
-  printer_.print("\tIS");
-  printer_.printNumber(effectiveInterestPercent(terms_));
-  printer_.printLine("%.  ***WARNING*** THIS IS ONLY TRUE IF ALL OF THE");
-  printer_.printLine("\tINVESTOR'S STANDARD DEDUCTIONS HAVE BEEN USED.");
-  lineCount_ += 3;
-  countLine();
+  holdingBreaks_ = true;
+  writeEffectiveRateNote(counted_, terms_);
+  holdingBreaks_ = false;
+  breakPageAtLimit();
 }
 
 void PrintedScheduleReport::endCopy(bool anotherCopyFollows) {

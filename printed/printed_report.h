@@ -5,19 +5,12 @@
 
 #include "date/date_service.h"
 #include "printer/printer.h"
+#include "report/schedule_body.h"
 #include "schedule/amortization.h"
 #include "schedule/loan_terms.h"
 #include "schedule/schedule_sink.h"
 
 namespace qx {
-
-// The rules of the printout and the closing screen row, built once per run.
-struct RuleTexts {
-  std::string starRule;    // 30 asterisks
-  std::string dashRule;    // 80 hyphens
-  std::string equalsRule;  // 80 equals signs
-};
-RuleTexts makeRuleTexts();
 
 // The three lines typed for the head of the schedule, printed as typed.
 struct ScheduleAddress {
@@ -53,19 +46,35 @@ class PrintedScheduleReport : public ScheduleSink {
   void endCopy(bool anotherCopyFollows);
   void endRun();
 
-  // Counts the line just printed; at the limit starts the next page.
+  // Counts a line as printed; at the limit starts the next page.
   void countLine();
 
   int16_t lineCount() const { return lineCount_; }
   int16_t pageNumber() const { return pageNumber_; }
 
  private:
-  void countedLine(std::string_view text = {});
+  // The printer with every line end counted: the report's own lines go
+  // through it, the page heading and its blank lines straight to the printer.
+  class CountedLines : public LineWriter {
+   public:
+    explicit CountedLines(PrintedScheduleReport& report) : report_(report) {}
+
+   protected:
+    void emit(std::string_view plain) override { report_.printer_.print(plain); }
+    void emitLineEnd() override;
+    int column() const override { return report_.printer_.position(); }
+
+   private:
+    PrintedScheduleReport& report_;
+  };
+
+  void breakPageAtLimit();
   void printTitleBlock();
   void printContinuationHeading();
   void printClosingBlock();
 
   Printer& printer_;
+  CountedLines counted_{*this};
   DateService& date_;
   const RuleTexts& rules_;
   const ScheduleAddress address_;
@@ -74,6 +83,8 @@ class PrintedScheduleReport : public ScheduleSink {
   int16_t lineCount_ = 0;
   int16_t pageLimit_ = kPageLimit;
   int16_t pageNumber_ = 1;
+  // While set, lines are counted but no page breaks among them.
+  bool holdingBreaks_ = false;
 };
 
 }  // namespace qx

@@ -15,8 +15,8 @@ namespace qx {
 namespace {
 
 // The styles the two programs hand the report.
-const PrintedReportStyle kConventionalStyle = kConventionalPrinterSchedule.reportStyle;
-const PrintedReportStyle kBalloonStyle = kBalloonPrinterSchedule.reportStyle;
+const PrintedReportStyle kConventionalStyle = kQX002Profile.reportStyle;
+const PrintedReportStyle kBalloonStyle = kQX004Profile.reportStyle;
 
 const ScheduleAddress kAddress{"JOHN Q. SAMPLE", "12 ELM STREET, APT 3", "SPRINGFIELD, IL 62701"};
 

@@ -9,50 +9,39 @@
 
 namespace qx {
 
-constinit const PrinterScheduleProfile kConventionalPrinterSchedule{
-    "Conventional Mortgage Amortization Schedule",
-    "THIS PROGRAM WILL AMORTIZE A CONVENTIONAL MORTGAGE AND PROVIDE",
-    kPrinterConventionalTerms,
-    true,
-    kStandardRoundUpAddend,
-    "PRINTING ... please stand by ....",
-    PrintedReportStyle{4, false},
-    3,
+const PrinterProgramProfile kQX002Profile{
+    .opening = {.titleRow = "Conventional Mortgage Amortization Schedule",
+                .firstDescriptionRow = "THIS PROGRAM WILL AMORTIZE A CONVENTIONAL MORTGAGE AND PROVIDE",
+                .blankRowsAfterTitle = 1,
+                .blankRowsAfterDescription = 0},
+    .termsDialog = kPrinterConventionalTerms,
+    .reportStyle = {.blankLinesBeforePageFeed = 4, .titleBlockExtraCount = false},
+    .levelPayment = {.source = LevelPaymentRule::Source::computedFromTerms,
+                     .paymentRoundUpAddend = kStandardRoundUpAddend},
+    .printingNotice = "PRINTING ... please stand by ....",
+    .emptyRowsBeforeClosingRow = 3,
 };
 
-constinit const PrinterScheduleProfile kBalloonPrinterSchedule{
-    "Balloon Mortgage Amortization Schedule",
-    "THIS PROGRAM WILL AMORTIZE A BALLOON MORTGAGE AND PROVIDE",
-    kPrinterBalloonTerms,
-    false,
-    0,
-    "PRINTING ... please stand by....",
-    PrintedReportStyle{0, true},
-    2,
+const PrinterProgramProfile kQX004Profile{
+    .opening = {.titleRow = "Balloon Mortgage Amortization Schedule",
+                .firstDescriptionRow = "THIS PROGRAM WILL AMORTIZE A BALLOON MORTGAGE AND PROVIDE",
+                .blankRowsAfterTitle = 1,
+                .blankRowsAfterDescription = 0},
+    .termsDialog = kPrinterBalloonTerms,
+    .reportStyle = {.blankLinesBeforePageFeed = 0, .titleBlockExtraCount = true},
+    .levelPayment = {.source = LevelPaymentRule::Source::fromDialog,
+                     .paymentRoundUpAddend = kBalloonPrinterRoundUpAddend},
+    .printingNotice = "PRINTING ... please stand by....",
+    .emptyRowsBeforeClosingRow = 2,
 };
 
 namespace {
 
 constexpr std::string_view kMenuProgram = "QX000";
 
-void showOpening(Console& console, const PrinterScheduleProfile& profile) {
-  console.clear();
-  console.printLine("QUORVALEX");
-  console.printLine(std::string(profile.titleRow.size(), '-'));
-  console.printLine(profile.titleRow);
-  console.printLine();
-  console.printLine(profile.descriptionRow);
-  console.printLine("TAX BENEFIT PROJECTIONS FOR EACH YEAR OF THE LOAN.");
-}
-
-// Beep and one line in reverse video, in the manner of the terms dialog.
-void showRefusal(Console& console, std::string_view message) {
-  console.beep();
-  console.reverseVideo();
-  console.print(message);
-  console.normalVideo();
-  console.endLine();
-}
+// A refusal of the date question, or a printer failure: one line in reverse
+// video right under the answer.
+constexpr EntryErrorStyle kOneLineRefusal{.blankLineBefore = false, .lineEndsAfter = 1};
 
 // Asked until the answer is empty or a real date. A date that the store
 // cannot keep is reported, and the date stays as it was.
@@ -67,11 +56,12 @@ void askScheduleDate(Console& console, DateService& date) {
     if (answer.empty()) return;
     if (std::optional<CalendarDate> typed = parseDateText(answer)) {
       if (!date.setToday(*typed).isOk()) {
-        showRefusal(console, " ***ERROR*** DATE NOT SAVED - SYSTEM DATE UNCHANGED ");
+        showEntryError(console, " ***ERROR*** DATE NOT SAVED - SYSTEM DATE UNCHANGED ", kOneLineRefusal);
       }
       return;
     }
-    showRefusal(console, " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ");
+    showEntryError(console, " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ",
+                   kOneLineRefusal);
     console.printLine();
   }
 }
@@ -89,26 +79,22 @@ ScheduleAddress askAddress(Console& console) {
   return address;
 }
 
-void showPrintingNotice(Console& console, const PrinterScheduleProfile& profile) {
+void showPrintingNotice(Console& console, const PrinterProgramProfile& profile) {
   console.clear();
   for (int i = 0; i < 10; ++i) console.printLine();
   console.print("\t\t");
   console.printLine(profile.printingNotice);
 }
 
-AmortizationTable tableForCopy(const LoanTerms& terms, const PrinterScheduleProfile& profile) {
-  float levelPayment = terms.monthlyPayment;
-  if (profile.computesLevelPayment) {
-    levelPayment = computeLevelPayment(terms.loanAmount, terms.annualRate, terms.termYears,
-                                       profile.paymentRoundUpAddend);
-  }
-  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears, levelPayment);
+AmortizationTable tableForCopy(const LoanTerms& terms, const PrinterProgramProfile& profile) {
+  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
+                                levelPaymentOf(profile.levelPayment, terms));
 }
 
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies.
 void printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
-                 const PrinterScheduleProfile& profile, int16_t copiesAnswer) {
+                 const PrinterProgramProfile& profile, int16_t copiesAnswer) {
   int16_t copiesPrinted = 0;
   for (;;) {
     report.beginCopy();
@@ -126,12 +112,8 @@ void printCopies(PrintedScheduleReport& report, const Printer& printer, const Lo
 // a key before the menu comes back.
 void showPrinterFailure(Console& console, std::string_view reason) {
   std::string line = " PRINTER FAILED: " + std::string(reason) + " ";
-  if (line.size() > Console::kColumns) line = line.substr(0, Console::kColumns - 4) + "... ";
-  console.beep();
-  console.reverseVideo();
-  console.print(line);
-  console.normalVideo();
-  console.endLine();
+  if (line.size() > kColumns) line = line.substr(0, kColumns - 4) + "... ";
+  showEntryError(console, line, kOneLineRefusal);
   console.print("PRESS ANY KEY TO RETURN TO THE MENU");
   console.showCursor();
   console.readKey();
@@ -139,13 +121,13 @@ void showPrinterFailure(Console& console, std::string_view reason) {
 
 }  // namespace
 
-Transfer runPrinterSchedule(Runtime& runtime, const PrinterScheduleProfile& profile) {
+Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile) {
   Console& console = runtime.console;
-  showOpening(console, profile);
+  showOpeningBlock(console, profile.opening);
   const RuleTexts rules = makeRuleTexts();
   askScheduleDate(console, runtime.date);
   ScheduleAddress address = askAddress(console);
-  LoanTerms terms = enterLoanTerms(console, profile.termsDialog);
+  LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment);
   int16_t copiesAnswer = console.askInteger("HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED");
   showPrintingNotice(console, profile);
 
@@ -162,13 +144,13 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterScheduleProfile& prof
   if (!printed.isOk()) {
     showPrinterFailure(console, printed.reason());
   } else {
-    console.printLine(rules.starRule + "END OF SCHEDULE" + rules.starRule);
+    writeEndOfSchedule(console, rules);
   }
   return Transfer::handOver(kMenuProgram);
 }
 
-Transfer runQX002(Runtime& runtime) { return runPrinterSchedule(runtime, kConventionalPrinterSchedule); }
+Transfer runQX002(Runtime& runtime) { return runPrinterSchedule(runtime, kQX002Profile); }
 
-Transfer runQX004(Runtime& runtime) { return runPrinterSchedule(runtime, kBalloonPrinterSchedule); }
+Transfer runQX004(Runtime& runtime) { return runPrinterSchedule(runtime, kQX004Profile); }
 
 }  // namespace qx

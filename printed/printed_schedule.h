@@ -2,31 +2,29 @@
 
 #include <string_view>
 
+#include "dialog/opening_block.h"
+#include "dialog/terms_dialog.h"
 #include "printed/printed_report.h"
 #include "program/runtime.h"
-#include "dialog/terms_dialog.h"
+#include "schedule/level_payment.h"
 
 namespace qx {
 
-// What sets QX002 and QX004 apart; the run itself is the same.
-struct PrinterScheduleProfile {
-  std::string_view titleRow;  // the dash row above it is as long
-  std::string_view descriptionRow;
+// Everything that sets QX002 and QX004 apart; the run itself is the same.
+struct PrinterProgramProfile {
+  OpeningBlock opening;
   const TermsDialogProfile& termsDialog;
-  // The conventional program computes the level payment for every copy;
-  // the balloon dialog has settled it already.
-  bool computesLevelPayment;
-  float paymentRoundUpAddend;  // for the computed payment only
-  std::string_view printingNotice;
   PrintedReportStyle reportStyle;
+  LevelPaymentRule levelPayment;
+  std::string_view printingNotice;
   int emptyRowsBeforeClosingRow;
 };
 
-extern const PrinterScheduleProfile kConventionalPrinterSchedule;  // QX002
-extern const PrinterScheduleProfile kBalloonPrinterSchedule;       // QX004
+extern const PrinterProgramProfile kQX002Profile;  // conventional
+extern const PrinterProgramProfile kQX004Profile;  // balloon
 
 // Opening, date, address, terms and copies questions, the printout, and the
 // hand-over to the menu.
-Transfer runPrinterSchedule(Runtime& runtime, const PrinterScheduleProfile& profile);
+Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile);
 
 }  // namespace qx

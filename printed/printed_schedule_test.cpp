@@ -260,7 +260,7 @@ TEST_F(PrinterProgramTest, PrintingNoticeAndClosingRow) {
     printer.onClose = [&] {
       // The printout is complete before the screen says so.
       EXPECT_EQ(printer.lines().back(), "\f");
-      for (int r = 1; r <= VirtualConsole::kRows; ++r) EXPECT_EQ(console.row(r).find("END OF"), std::string::npos);
+      for (int r = 1; r <= kRows; ++r) EXPECT_EQ(console.row(r).find("END OF"), std::string::npos);
     };
     std::optional<Transfer> transfer = run(c.program, c.keys);
     ASSERT_TRUE(transfer);
@@ -319,7 +319,7 @@ TEST_F(PrinterProgramTest, FailedPrintoutIsReportedInsteadOfTheClosingRow) {
     EXPECT_EQ(console.row(c.messageRow), c.message);
     EXPECT_EQ(console.reverseMask(c.messageRow), std::string(c.message.size() + 1, '#'));
     EXPECT_EQ(console.row(c.messageRow + 1), "PRESS ANY KEY TO RETURN TO THE MENU");
-    for (int r = 1; r <= VirtualConsole::kRows; ++r) {
+    for (int r = 1; r <= kRows; ++r) {
       EXPECT_EQ(console.row(r).find("END OF SCHEDULE"), std::string::npos) << "row " << r;
     }
     EXPECT_FALSE(console.inReverse());
@@ -364,7 +364,7 @@ TEST(PrinterProgramDestinationTest, FullDeviceAndUnwritableFolderAreShownAsFailu
     EXPECT_TRUE(row.starts_with(" PRINTER FAILED: " + c.reasonStart)) << row;
     EXPECT_TRUE(console.isReverse(15, 1));
     EXPECT_EQ(console.keysLeft(), 0u);
-    for (int r = 1; r <= VirtualConsole::kRows; ++r) {
+    for (int r = 1; r <= kRows; ++r) {
       EXPECT_EQ(console.row(r).find("END OF SCHEDULE"), std::string::npos) << "row " << r;
     }
   }

@@ -1,24 +1,7 @@
 #include "screen/screen_report.h"
 
-#include <span>
-#include <string_view>
-
-#include "schedule/calendar_walk.h"
-
 namespace qx {
-
 namespace {
-
-// The closing page is a short script per kind: which rows, in which order,
-// and which of them depend on the tax projection or on the RETURN prompt.
-enum class ClosingAction { clearScreen, blankRows, notes, asteriskRow, returnPrompt, endOfScheduleRow };
-enum class ClosingCondition { always, taxProjected, asksForReturn };
-
-struct ClosingStep {
-  ClosingAction action;
-  ClosingCondition condition = ClosingCondition::always;
-  int count = 1;  // rows, for blankRows
-};
 
 constexpr ClosingStep kConventionalClosing[] = {
     {ClosingAction::clearScreen},
@@ -49,32 +32,11 @@ constexpr ClosingStep kBalloonClosing[] = {
 };
 
 constexpr std::string_view kWaitNotice = "              ** PLEASE WAIT, SCHEDULE IS BEING CALCULATED **";
-constexpr std::string_view kPaymentsMask = " PAYMENTS OF $$###,.##";
-constexpr std::string_view kFinalPaymentMask = " AND 1 PAYMENT OF $$#####,.##";
-constexpr std::string_view kAmountColumnsMask = "     $$#####,.##";
 constexpr std::string_view kWrongKeyRow = "ERROR IN ENTRY - Please type P or S only";
 
 }  // namespace
 
-struct ScreenReportSettings {
-  std::string_view titleRow;
-  std::string_view underlineRow;
-  int blankRowsBeforeWaitNotice;
-  bool blankRowAfterCountRules;
-  std::string_view countMask;
-  std::string_view pausePrompt;
-  bool pausePromptEndsLine;
-  // Conventional pauses accept only P or S; balloon pauses end on any key but P.
-  bool refusesOtherKeys;
-  std::string_view noteRow;
-  std::string_view noteOfStart;
-  std::string_view returnPrompt;
-  std::span<const ClosingStep> closingPage;
-};
-
-namespace {
-
-const ScreenReportSettings kConventionalSettings{
+const ScreenLayout kConventionalScreenLayout{
     .titleRow = "   CONVENTIONAL LOAN AMORTIZATION SCHEDULE",
     .underlineRow = "   =======================================",
     .blankRowsBeforeWaitNotice = 2,
@@ -83,13 +45,13 @@ const ScreenReportSettings kConventionalSettings{
     .pausePrompt = "               Type P to proceed, type S to end schedule.",
     .pausePromptEndsLine = true,
     .refusesOtherKeys = true,
-    .noteRow = "               NOTE: EFFECTIVE TAX SAVING ASSUMES LEVEL TAX BRACKET",
-    .noteOfStart = "                     OF",
+    .taxNote = {.noteRow = "               NOTE: EFFECTIVE TAX SAVING ASSUMES LEVEL TAX BRACKET",
+                .ofStart = "                     OF"},
     .returnPrompt = "\t\t\tPress RETURN to continue ",
     .closingPage = kConventionalClosing,
 };
 
-const ScreenReportSettings kBalloonSettings{
+const ScreenLayout kBalloonScreenLayout{
     .titleRow = "   BALLOON AMORTIZATION SCHEDULE",
     .underlineRow = "   =============================",
     .blankRowsBeforeWaitNotice = 3,
@@ -98,15 +60,13 @@ const ScreenReportSettings kBalloonSettings{
     .pausePrompt = "                    Type P to proceed, type S to end schedule.",
     .pausePromptEndsLine = false,
     .refusesOtherKeys = false,
-    .noteRow = "     NOTE: EFFECTIVE TAX SAVING ASSUMES LEVEL TAX BRACKET",
-    .noteOfStart = "           OF",
+    .taxNote = {.noteRow = "     NOTE: EFFECTIVE TAX SAVING ASSUMES LEVEL TAX BRACKET",
+                .ofStart = "           OF"},
     .returnPrompt = "                       Press RETURN to continue  ",
     .closingPage = kBalloonClosing,
 };
 
-const ScreenReportSettings& settingsFor(LoanKind kind) {
-  return kind == LoanKind::balloon ? kBalloonSettings : kConventionalSettings;
-}
+namespace {
 
 bool isKey(const std::string& key, std::string_view upper, std::string_view lower) {
   return key == upper || key == lower;
@@ -114,12 +74,8 @@ bool isKey(const std::string& key, std::string_view upper, std::string_view lowe
 
 }  // namespace
 
-ScreenReport::ScreenReport(Console& console, const LoanTerms& terms)
-    : console_(console),
-      settings_(settingsFor(terms.kind)),
-      terms_(terms),
-      dashRule_(80, '-'),
-      starRule_(30, '*') {}
+ScreenReport::ScreenReport(Console& console, const ScreenLayout& layout, const LoanTerms& terms)
+    : console_(console), layout_(layout), terms_(terms), rules_(makeRuleTexts()) {}
 
 void ScreenReport::blankRows(int count) {
   for (int i = 0; i < count; ++i) console_.endLine();
@@ -127,18 +83,11 @@ void ScreenReport::blankRows(int count) {
 
 void ScreenReport::showTerms() {
   console_.clear();
-  console_.printLine(settings_.titleRow);
-  console_.printLine(settings_.underlineRow);
+  console_.printLine(layout_.titleRow);
+  console_.printLine(layout_.underlineRow);
   blankRows(3);
-  console_.printMasked("                    AMOUNT OF LOAN: $$#######,.##", {terms_.loanAmount});
-  console_.endLine();
-  console_.printMasked("                    INTEREST RATE: ##.##%", {terms_.annualRate * 100.0f});
-  console_.endLine();
-  console_.printMasked("                    LOAN PERIOD: ## YEARS", {terms_.termYears});
-  console_.endLine();
-  console_.printMasked("                    MARGINAL TAX RATE: ##%", {terms_.taxRate * 100.0f});
-  console_.endLine();
-  blankRows(settings_.blankRowsBeforeWaitNotice);
+  writeLoanTerms(console_, terms_);
+  blankRows(layout_.blankRowsBeforeWaitNotice);
   console_.printLine(kWaitNotice);
 }
 
@@ -147,63 +96,35 @@ bool ScreenReport::showPaymentCount(const AmortizationTable& table) {
   console_.moveCursor(12, 1);
   console_.blanks(79);
   console_.endLine();
-  console_.printLine(dashRule_);
-  if (settings_.blankRowAfterCountRules) blankRows(1);
-  console_.printMasked(settings_.countMask, {table.paymentCount - 1.0f});
-  console_.printMasked(kPaymentsMask, {table.levelPayment});
-  console_.printMasked(kFinalPaymentMask, {table.finalPayment});
-  console_.endLine();
+  console_.printLine(rules_.dashRule);
+  if (layout_.blankRowAfterCountRules) blankRows(1);
+  writePaymentCount(console_, layout_.countMask, table);
   blankRows(1);
-  console_.printLine(dashRule_);
-  if (settings_.blankRowAfterCountRules) blankRows(1);
+  console_.printLine(rules_.dashRule);
+  if (layout_.blankRowAfterCountRules) blankRows(1);
   return pause();
 }
 
-void ScreenReport::beginYear() {
-  console_.printLine("             PAYMENT                  PRINCIPAL      INTEREST        BALANCE");
-  console_.printLine("   --------------------------         ---------      --------        -------");
-}
+void ScreenReport::beginYear() { writeColumnHeads(console_); }
 
-void ScreenReport::paymentLine(const ScheduleLine& line) {
-  console_.printMaskedText("   \\  \\", line.monthName);
-  console_.printMasked("   ####", {line.calendarYear});
-  console_.printMasked("    $$#####,.##", {line.paymentAmount});
-  console_.printMasked(kAmountColumnsMask, {line.principal, line.interest, line.balance});
-  console_.endLine();
-}
+void ScreenReport::paymentLine(const ScheduleLine& line) { writePaymentLine(console_, line); }
 
 // The last year's page ends in the same pause as every other.
 bool ScreenReport::endYear(const YearTotals& totals, bool /*lastYear*/) {
-  console_.printLine(dashRule_);
-  console_.print("        TOTAL PAID FOR YEAR -");
-  console_.printMasked(kAmountColumnsMask, {totals.yearPrincipal, totals.yearInterest});
-  console_.endLine();
-  console_.print("        TOTAL PAID TO DATE  -");
-  console_.printMasked(kAmountColumnsMask, {totals.toDatePrincipal, totals.toDateInterest});
-  console_.endLine();
-  blankRows(1);
-  if (taxProjected()) {
-    console_.printMasked("             EFFECTIVE TAX SAVING CURRENT YEAR -  $$#####,.##",
-                         {totals.yearTaxSaving});
-    console_.endLine();
-    console_.printMasked("             EFFECTIVE TAX SAVING TO DATE ------  $$#####,.##",
-                         {totals.toDateTaxSaving});
-    console_.endLine();
-  }
-  blankRows(1);
+  writeYearTotals(console_, rules_, totals, taxProjected(terms_));
   return pause();
 }
 
 bool ScreenReport::pause() {
   for (;;) {
-    console_.print(settings_.pausePrompt);
-    if (settings_.pausePromptEndsLine) console_.endLine();
+    console_.print(layout_.pausePrompt);
+    if (layout_.pausePromptEndsLine) console_.endLine();
     stopKey_ = console_.readKey();
     if (isKey(stopKey_, "P", "p")) {
       console_.clear();
       return true;
     }
-    if (!settings_.refusesOtherKeys || isKey(stopKey_, "S", "s")) return false;
+    if (!layout_.refusesOtherKeys || isKey(stopKey_, "S", "s")) return false;
     // The page stays; the error and a fresh prompt go below it.
     blankRows(1);
     console_.printLine(kWrongKeyRow);
@@ -211,34 +132,19 @@ bool ScreenReport::pause() {
   }
 }
 
-bool ScreenReport::taxProjected() const { return terms_.taxRate != 0.0f; }
-
 // Only a deliberate S with no tax notes to read skips the RETURN prompt.
 bool ScreenReport::asksForReturn() const {
-  return !(isKey(stopKey_, "S", "s") && !taxProjected());
+  return !(isKey(stopKey_, "S", "s") && !taxProjected(terms_));
 }
 
 void ScreenReport::showNotes() {
-  float taxPercent = terms_.taxRate * 100.0f;
-  console_.printLine(settings_.noteRow);
-  console_.print(settings_.noteOfStart);
-  console_.printNumber(taxPercent);
-  console_.print("% FOR ENTIRE ");
-  console_.printNumber(terms_.termYears);
-  console_.printLine("YEAR TERM OF THE LOAN");
-  blankRows(1);
-  console_.print("\tEFFECTIVE INTEREST RATE ON LOAN IN VIEW OF");
-  console_.printNumber(taxPercent);
-  console_.printLine("% TAX BRACKET");
-  console_.print("\tIS");
-  console_.printNumber(effectiveInterestPercent(terms_));
-  console_.printLine("%.  ***WARNING*** THIS IS ONLY TRUE IF ALL OF THE");
-  console_.printLine("\tINVESTOR'S STANDARD DEDUCTIONS HAVE BEEN USED.");
+  writeTaxNote(console_, layout_.taxNote, terms_);
+  writeEffectiveRateNote(console_, terms_);
 }
 
 void ScreenReport::finish() {
-  for (const ClosingStep& step : settings_.closingPage) {
-    if (step.condition == ClosingCondition::taxProjected && !taxProjected()) continue;
+  for (const ClosingStep& step : layout_.closingPage) {
+    if (step.condition == ClosingCondition::taxProjected && !taxProjected(terms_)) continue;
     if (step.condition == ClosingCondition::asksForReturn && !asksForReturn()) continue;
     switch (step.action) {
       case ClosingAction::clearScreen:
@@ -251,17 +157,14 @@ void ScreenReport::finish() {
         showNotes();
         break;
       case ClosingAction::asteriskRow:
-        console_.blanks(35);
-        console_.printLine("**********");
+        writeAsteriskRow(console_);
         break;
       case ClosingAction::returnPrompt:
         // Any whole number, or none, lets the program go on; its value is unused.
-        console_.askInteger(settings_.returnPrompt, false);
+        console_.askInteger(layout_.returnPrompt, false);
         break;
       case ClosingAction::endOfScheduleRow:
-        console_.print(starRule_);
-        console_.print("END OF SCHEDULE");
-        console_.printLine(starRule_);
+        writeEndOfSchedule(console_, rules_);
         break;
     }
   }

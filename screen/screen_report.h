@@ -1,23 +1,53 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
+#include "report/schedule_body.h"
 #include "schedule/amortization.h"
 #include "schedule/loan_terms.h"
 #include "schedule/schedule_sink.h"
 
 namespace qx {
 
-// What sets the two screen layouts apart; one per loan kind.
-struct ScreenReportSettings;
+// The closing page is a short script: which rows, in which order, and which
+// of them depend on the tax projection or on the RETURN prompt.
+enum class ClosingAction { clearScreen, blankRows, notes, asteriskRow, returnPrompt, endOfScheduleRow };
+enum class ClosingCondition { always, taxProjected, asksForReturn };
+
+struct ClosingStep {
+  ClosingAction action;
+  ClosingCondition condition = ClosingCondition::always;
+  int count = 1;  // rows, for blankRows
+};
+
+// What sets one screen layout of the schedule apart.
+struct ScreenLayout {
+  std::string_view titleRow;
+  std::string_view underlineRow;
+  int blankRowsBeforeWaitNotice;
+  bool blankRowAfterCountRules;
+  std::string_view countMask;
+  std::string_view pausePrompt;
+  bool pausePromptEndsLine;
+  // Conventional pauses accept only P or S; balloon pauses end on any key but P.
+  bool refusesOtherKeys;
+  TaxNoteIndent taxNote;
+  std::string_view returnPrompt;
+  std::span<const ClosingStep> closingPage;
+};
+
+extern const ScreenLayout kConventionalScreenLayout;
+extern const ScreenLayout kBalloonScreenLayout;
 
 // The schedule paged on the screen: a summary page, one page per calendar
 // year, each ending in a pause where the user goes on or ends the schedule,
-// and a closing page. The kind of the terms selects the layout.
+// and a closing page.
 class ScreenReport : public ScheduleSink {
  public:
-  ScreenReport(Console& console, const LoanTerms& terms);
+  ScreenReport(Console& console, const ScreenLayout& layout, const LoanTerms& terms);
 
   // The first half of the summary page, shown while the table is computed.
   void showTerms();
@@ -36,17 +66,15 @@ class ScreenReport : public ScheduleSink {
 
  private:
   bool pause();
-  bool taxProjected() const;
   bool asksForReturn() const;
   void showNotes();
   void blankRows(int count);
 
   Console& console_;
-  const ScreenReportSettings& settings_;
-  LoanTerms terms_;
+  const ScreenLayout& layout_;
+  const LoanTerms terms_;
+  const RuleTexts rules_;
   std::string stopKey_;
-  const std::string dashRule_;
-  const std::string starRule_;
 };
 
 }  // namespace qx

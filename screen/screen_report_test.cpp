@@ -30,6 +30,11 @@ LoanTerms termsOf(LoanKind kind, float taxRate) {
   return terms;
 }
 
+// The layout the screen program of `kind` states.
+const ScreenLayout& layoutOf(LoanKind kind) {
+  return kind == LoanKind::balloon ? kBalloonScreenLayout : kConventionalScreenLayout;
+}
+
 AmortizationTable countsOf(float paymentCount, float levelPayment, float finalPayment) {
   AmortizationTable table;
   table.paymentCount = paymentCount;
@@ -107,7 +112,7 @@ TEST(ScreenReportSummary, RowsOfEachKindUpToThePause) {
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.waitNoticeRow);
     RecordingConsole console;
-    ScreenReport report(console, termsOf(c.kind, c.taxRate));
+    ScreenReport report(console, layoutOf(c.kind), termsOf(c.kind, c.taxRate));
     report.showTerms();
     EXPECT_EQ(console.row(c.waitNoticeRow), notice);
     EXPECT_EQ(console.cursorRow(), c.waitNoticeRow + 1);
@@ -141,7 +146,7 @@ TEST(ScreenReportSummary, CountRowKeepsOneLineWhenAFieldOverflows) {
   for (const CountRowCase& c : cases) {
     SCOPED_TRACE(c.countRow);
     RecordingConsole console;
-    ScreenReport report(console, termsOf(c.kind, 0.22f));
+    ScreenReport report(console, layoutOf(c.kind), termsOf(c.kind, 0.22f));
     report.showTerms();
     console.type("S");
     report.showPaymentCount(c.table);
@@ -154,7 +159,7 @@ TEST(ScreenReportSummary, CountRowKeepsOneLineWhenAFieldOverflows) {
 
 TEST(ScreenReportSummary, PaymentCountErasesTheWaitNoticeWithoutTouchingColumn80) {
   RecordingConsole console;
-  ScreenReport report(console, termsOf(LoanKind::conventional, 0.22f));
+  ScreenReport report(console, layoutOf(LoanKind::conventional), termsOf(LoanKind::conventional, 0.22f));
   report.showTerms();
   console.moveCursor(12, 80);
   console.print("!");
@@ -169,7 +174,7 @@ const YearTotals kYear1985{1584.86f, 192.12f, 1584.86f, 192.12f, 42.2664f, 42.26
 
 TEST(ScreenReportYear, PaymentRowHoldsItsSixColumns) {
   RecordingConsole console;
-  ScreenReport report(console, termsOf(LoanKind::conventional, 0.22f));
+  ScreenReport report(console, layoutOf(LoanKind::conventional), termsOf(LoanKind::conventional, 0.22f));
   report.paymentLine({"OCT", 1986, 888.47f, 879.67f, 8.80f, 0.0f});
   const std::string row = console.rowText(1);
   EXPECT_EQ(console.row(1), "   OCT    1986        $888.47         $879.67           $8.80           $0.00");
@@ -213,7 +218,7 @@ TEST(ScreenReportYear, PageRowsWithAndWithoutTaxProjection) {
   for (const YearPageCase& c : cases) {
     SCOPED_TRACE(c.taxRate);
     RecordingConsole console;
-    ScreenReport report(console, termsOf(c.kind, c.taxRate));
+    ScreenReport report(console, layoutOf(c.kind), termsOf(c.kind, c.taxRate));
     YearTotals totals = kYear1985;
     if (c.taxRate == 0) totals.yearTaxSaving = totals.toDateTaxSaving = 0;
     report.beginYear();
@@ -228,7 +233,7 @@ TEST(ScreenReportYear, PageRowsWithAndWithoutTaxProjection) {
 TEST(ScreenReportYear, TwelvePaymentsWithTaxRowsFitWithoutScrolling) {
   for (LoanKind kind : {LoanKind::conventional, LoanKind::balloon}) {
     RecordingConsole console;
-    ScreenReport report(console, termsOf(kind, 0.22f));
+    ScreenReport report(console, layoutOf(kind), termsOf(kind, 0.22f));
     report.beginYear();
     for (int month = 0; month < 12; ++month) report.paymentLine(kNovember);
     console.type("P");
@@ -270,7 +275,7 @@ TEST(ScreenReportPause, KeysOfEachKind) {
   for (const PauseCase& c : cases) {
     SCOPED_TRACE(c.keys);
     RecordingConsole console;
-    ScreenReport report(console, summaryTerms(c.kind));
+    ScreenReport report(console, layoutOf(c.kind), summaryTerms(c.kind));
     report.showTerms();
     // One key more than the pause should read.
     console.type(c.keys + "x");
@@ -287,7 +292,7 @@ TEST(ScreenReportPause, KeysOfEachKind) {
 
 TEST(ScreenReportPause, WrongKeysScrollThePageUp) {
   RecordingConsole console;
-  ScreenReport report(console, termsOf(LoanKind::conventional, 0.22f));
+  ScreenReport report(console, layoutOf(LoanKind::conventional), termsOf(LoanKind::conventional, 0.22f));
   report.showTerms();
   console.type("xxxS");
   EXPECT_FALSE(report.showPaymentCount(kThirtyYears));
@@ -361,7 +366,7 @@ TEST(ScreenReportClosing, PageOfEachKindAndEnding) {
   for (const ClosingCase& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingConsole console;
-    ScreenReport report(console, termsOf(c.kind, c.taxRate));
+    ScreenReport report(console, layoutOf(c.kind), termsOf(c.kind, c.taxRate));
     report.showTerms();
     console.type(c.pauseKey);
     report.showPaymentCount(kThirtyYears);
@@ -379,7 +384,7 @@ TEST(ScreenReportClosing, PageOfEachKindAndEnding) {
 
 TEST(ScreenReportClosing, ReturnPromptAsksAgainForAnythingButAWholeNumber) {
   RecordingConsole console;
-  ScreenReport report(console, termsOf(LoanKind::conventional, 0.0f));
+  ScreenReport report(console, layoutOf(LoanKind::conventional), termsOf(LoanKind::conventional, 0.0f));
   report.showTerms();
   console.type("P");
   report.showPaymentCount(kThirtyYears);

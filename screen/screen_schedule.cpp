@@ -1,60 +1,42 @@
 #include "screen/screen_schedule.h"
 
-#include <string>
-
 #include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
 #include "screen/screen_programs.h"
-#include "screen/screen_report.h"
 
 namespace qx {
 
-const ScreenProgramProfile kConventionalScreenProgram{
-    .titleRow = "Conventional Mortgage Amortization Schedule",
-    .firstDescriptionRow = "THIS PROGRAM WILL AMORTIZE A CONVENTIONAL MORTGAGE AND PROVIDE",
+const ScreenProgramProfile kQX001Profile{
+    .opening = {.titleRow = "Conventional Mortgage Amortization Schedule",
+                .firstDescriptionRow = "THIS PROGRAM WILL AMORTIZE A CONVENTIONAL MORTGAGE AND PROVIDE",
+                .blankRowsAfterTitle = 3,
+                .blankRowsAfterDescription = 5},
     .termsDialog = kScreenConventionalTerms,
-    .levelPayment = LevelPaymentSource::computedFromTerms,
+    .layout = kConventionalScreenLayout,
+    .levelPayment = {.source = LevelPaymentRule::Source::computedFromTerms,
+                     .paymentRoundUpAddend = kStandardRoundUpAddend},
 };
 
-const ScreenProgramProfile kBalloonScreenProgram{
-    .titleRow = "Balloon Mortgage Amortization Schedule",
-    .firstDescriptionRow = "THIS PROGRAM WILL AMORTIZE A BALLOON MORTGAGE AND PROVIDE",
+const ScreenProgramProfile kQX003Profile{
+    .opening = {.titleRow = "Balloon Mortgage Amortization Schedule",
+                .firstDescriptionRow = "THIS PROGRAM WILL AMORTIZE A BALLOON MORTGAGE AND PROVIDE",
+                .blankRowsAfterTitle = 3,
+                .blankRowsAfterDescription = 5},
     .termsDialog = kScreenBalloonTerms,
-    .levelPayment = LevelPaymentSource::fromDialog,
+    .layout = kBalloonScreenLayout,
+    .levelPayment = {.source = LevelPaymentRule::Source::fromDialog,
+                     .paymentRoundUpAddend = kStandardRoundUpAddend},
 };
-
-namespace {
-
-void showOpeningBlock(Console& console, const ScreenProgramProfile& profile) {
-  console.clear();
-  console.printLine("QUORVALEX");
-  console.printLine(std::string(profile.titleRow.size(), '-'));
-  console.printLine(profile.titleRow);
-  for (int i = 0; i < 3; ++i) console.printLine();
-  console.printLine(profile.firstDescriptionRow);
-  console.printLine("TAX BENEFIT PROJECTIONS FOR EACH YEAR OF THE LOAN.");
-  for (int i = 0; i < 5; ++i) console.printLine();
-}
-
-// The payment of payments 1 to N - 1 that the program's table is built with.
-float levelPaymentOf(const ScreenProgramProfile& profile, const LoanTerms& terms) {
-  if (profile.levelPayment == LevelPaymentSource::fromDialog) return terms.monthlyPayment;
-  return computeLevelPayment(terms.loanAmount, terms.annualRate, terms.termYears,
-                             kStandardRoundUpAddend);
-}
-
-}  // namespace
 
 Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile) {
   Console& console = runtime.console;
-  showOpeningBlock(console, profile);
-  const LoanTerms terms = enterLoanTerms(console, profile.termsDialog);
+  showOpeningBlock(console, profile.opening);
+  const LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment);
 
-  ScreenReport report(console, terms);
+  ScreenReport report(console, profile.layout, terms);
   report.showTerms();
-  const AmortizationTable table =
-      buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
-                             levelPaymentOf(profile, terms));
+  const AmortizationTable table = buildAmortizationTable(
+      terms.loanAmount, terms.annualRate, terms.termYears, levelPaymentOf(profile.levelPayment, terms));
   if (report.showPaymentCount(table)) {
     walkCalendarYears(table, terms, report);
   } else {
@@ -63,8 +45,8 @@ Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile
   return Transfer::handOver("QX000");
 }
 
-Transfer runQX001(Runtime& runtime) { return runScreenSchedule(runtime, kConventionalScreenProgram); }
+Transfer runQX001(Runtime& runtime) { return runScreenSchedule(runtime, kQX001Profile); }
 
-Transfer runQX003(Runtime& runtime) { return runScreenSchedule(runtime, kBalloonScreenProgram); }
+Transfer runQX003(Runtime& runtime) { return runScreenSchedule(runtime, kQX003Profile); }
 
 }  // namespace qx

@@ -1,28 +1,23 @@
 #pragma once
 
-#include <string_view>
-
-#include "program/runtime.h"
+#include "dialog/opening_block.h"
 #include "dialog/terms_dialog.h"
+#include "program/runtime.h"
+#include "schedule/level_payment.h"
+#include "screen/screen_report.h"
 
 namespace qx {
 
-// Where a screen program's level payment comes from.
-enum class LevelPaymentSource {
-  computedFromTerms,  // from the loan's own amount, rate and term
-  fromDialog,         // computed or typed during the terms dialog
-};
-
-// What sets one screen schedule program apart.
+// Everything that sets one screen schedule program apart.
 struct ScreenProgramProfile {
-  std::string_view titleRow;
-  std::string_view firstDescriptionRow;
+  OpeningBlock opening;
   const TermsDialogProfile& termsDialog;
-  LevelPaymentSource levelPayment;
+  const ScreenLayout& layout;
+  LevelPaymentRule levelPayment;
 };
 
-extern const ScreenProgramProfile kConventionalScreenProgram;  // QX001
-extern const ScreenProgramProfile kBalloonScreenProgram;       // QX003
+extern const ScreenProgramProfile kQX001Profile;  // conventional
+extern const ScreenProgramProfile kQX003Profile;  // balloon
 
 // Opening block, terms dialog, the schedule on the screen, then QX000.
 Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/scratch_folder.h"
+#include "text/columns.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -20,8 +21,8 @@ namespace qx::e2e {
 
 using namespace std::chrono_literals;
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = kRows;
+constexpr int kScreenColumns = kColumns;
 constexpr std::chrono::milliseconds kDefaultTimeout = 10s;
 
 // The full path of program `name` ("QX000") in the build's bin folder.

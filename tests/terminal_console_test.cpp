@@ -48,7 +48,7 @@ std::ostream& operator<<(std::ostream& out, const ScreenState& state) {
 ScreenState stateOf(const VirtualConsole& console, int width) {
   ScreenState state{{}, {}, console.cursorRow(), std::min(console.cursorColumn(), width),
                     console.cursorVisible()};
-  for (int r = 1; r <= Console::kRows; ++r) {
+  for (int r = 1; r <= kRows; ++r) {
     state.rows.push_back(console.row(r));
     state.reverse.push_back(console.reverseMask(r));
   }
@@ -57,7 +57,7 @@ ScreenState stateOf(const VirtualConsole& console, int width) {
 
 ScreenState stateOf(const TerminalScreen& screen) {
   ScreenState state{{}, {}, screen.cursorRow(), screen.cursorColumn(), screen.cursorVisible()};
-  for (int r = 1; r <= Console::kRows; ++r) {
+  for (int r = 1; r <= kRows; ++r) {
     state.rows.push_back(screen.row(r));
     state.reverse.push_back(screen.reverseMask(r));
   }
@@ -70,10 +70,10 @@ ScreenState onTerminal(const LayoutCase& c, int width) {
   int master = -1;
   int slave = -1;
   winsize size{};
-  size.ws_row = Console::kRows;
+  size.ws_row = kRows;
   size.ws_col = static_cast<unsigned short>(width);
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  TerminalScreen screen(Console::kRows, width);
+  TerminalScreen screen(kRows, width);
   {
     TerminalConsole console(slave, slave);
     // Keys only once the terminal is raw, or the terminal would echo them.
@@ -170,7 +170,7 @@ TEST(TerminalConsoleLayout, TerminalShowsWhatTheVirtualConsoleShows) {
          c.print("next");
        }},
   };
-  for (int width : {Console::kColumns, 100}) {
+  for (int width : {kColumns, 100}) {
     for (const LayoutCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(width) + " columns");
       EXPECT_EQ(onTerminal(c, width), onVirtualConsole(c, width));

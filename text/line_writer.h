@@ -23,6 +23,8 @@ class LineWriter {
   void tabTo(int column);
   void blanks(int count);
   void endLine();
+  // Column, from 1, where the next character will land.
+  int position() const { return column(); }
 
  protected:
   // `plain` holds no tab and no line end.

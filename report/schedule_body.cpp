@@ -1,0 +1,102 @@
+#include "report/schedule_body.h"
+
+#include "schedule/calendar_walk.h"
+#include "text/columns.h"
+
+namespace qx {
+namespace {
+
+constexpr std::string_view kMoneyColumn = "     $$#####,.##";
+
+}  // namespace
+
+RuleTexts makeRuleTexts() {
+  return RuleTexts{std::string(30, '*'), std::string(kColumns, '-'), std::string(kColumns, '=')};
+}
+
+bool taxProjected(const LoanTerms& terms) { return terms.taxRate != 0.0f; }
+
+void writeLoanTerms(LineWriter& out, const LoanTerms& terms) {
+  out.printMasked("                    AMOUNT OF LOAN: $$#######,.##", {terms.loanAmount});
+  out.endLine();
+  out.printMasked("                    INTEREST RATE: ##.##%", {terms.annualRate * 100.0f});
+  out.endLine();
+  out.printMasked("                    LOAN PERIOD: ## YEARS", {terms.termYears});
+  out.endLine();
+  out.printMasked("                    MARGINAL TAX RATE: ##%", {terms.taxRate * 100.0f});
+  out.endLine();
+}
+
+void writePaymentCount(LineWriter& out, std::string_view countMask, const AmortizationTable& table) {
+  out.printMasked(countMask, {table.paymentCount - 1.0f});
+  out.printMasked(" PAYMENTS OF $$###,.##", {table.levelPayment});
+  out.printMasked(" AND 1 PAYMENT OF $$#####,.##", {table.finalPayment});
+  out.endLine();
+}
+
+void writeColumnHeads(LineWriter& out) {
+  out.printLine("             PAYMENT                  PRINCIPAL      INTEREST        BALANCE");
+  out.printLine("   --------------------------         ---------      --------        -------");
+}
+
+void writePaymentLine(LineWriter& out, const ScheduleLine& line) {
+  out.printMaskedText("   \\  \\", line.monthName);
+  out.printMasked("   ####", {line.calendarYear});
+  out.printMasked("    $$#####,.##", {line.paymentAmount});
+  out.printMasked(kMoneyColumn, {line.principal, line.interest, line.balance});
+  out.endLine();
+}
+
+void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotals& totals,
+                     bool withTaxSavings) {
+  out.printLine(rules.dashRule);
+  out.print("        TOTAL PAID FOR YEAR -");
+  out.printMasked(kMoneyColumn, {totals.yearPrincipal, totals.yearInterest});
+  out.endLine();
+  out.print("        TOTAL PAID TO DATE  -");
+  out.printMasked(kMoneyColumn, {totals.toDatePrincipal, totals.toDateInterest});
+  out.endLine();
+  out.endLine();
+  if (withTaxSavings) {
+    out.printMasked("             EFFECTIVE TAX SAVING CURRENT YEAR -  $$#####,.##",
+                    {totals.yearTaxSaving});
+    out.endLine();
+    out.printMasked("             EFFECTIVE TAX SAVING TO DATE ------  $$#####,.##",
+                    {totals.toDateTaxSaving});
+    out.endLine();
+  }
+  out.endLine();
+}
+
+void writeTaxNote(LineWriter& out, const TaxNoteIndent& indent, const LoanTerms& terms) {
+  out.printLine(indent.noteRow);
+  out.print(indent.ofStart);
+  out.printNumber(terms.taxRate * 100.0f);
+  out.print("% FOR ENTIRE ");
+  out.printNumber(terms.termYears);
+  out.printLine("YEAR TERM OF THE LOAN");
+}
+
+void writeEffectiveRateNote(LineWriter& out, const LoanTerms& terms) {
+  out.endLine();
+  out.print("\tEFFECTIVE INTEREST RATE ON LOAN IN VIEW OF");
+  out.printNumber(terms.taxRate * 100.0f);
+  out.printLine("% TAX BRACKET");
+  out.print("\tIS");
+  out.printNumber(effectiveInterestPercent(terms));
+  out.printLine("%.  ***WARNING*** THIS IS ONLY TRUE IF ALL OF THE");
+  out.printLine("\tINVESTOR'S STANDARD DEDUCTIONS HAVE BEEN USED.");
+}
+
+void writeAsteriskRow(LineWriter& out) {
+  out.blanks(35);
+  out.printLine("**********");
+}
+
+void writeEndOfSchedule(LineWriter& out, const RuleTexts& rules) {
+  out.print(rules.starRule);
+  out.print("END OF SCHEDULE");
+  out.printLine(rules.starRule);
+}
+
+}  // namespace qx

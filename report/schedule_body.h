@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "schedule/amortization.h"
+#include "schedule/loan_terms.h"
+#include "schedule/schedule_sink.h"
+#include "text/line_writer.h"
+
+namespace qx {
+
+// The lines of a schedule that the screen and the paper both show, written
+// once for both. Every function writes whole lines, each with its line end.
+
+// The rules of a schedule, built once per run.
+struct RuleTexts {
+  std::string starRule;    // 30 asterisks
+  std::string dashRule;    // a full line of hyphens
+  std::string equalsRule;  // a full line of equals signs
+};
+RuleTexts makeRuleTexts();
+
+// Where the two tax note rows start.
+struct TaxNoteIndent {
+  std::string_view noteRow;  // the whole NOTE row
+  std::string_view ofStart;  // the start of the row that names the rate and term
+};
+
+// Whether the schedule shows the tax savings: a tax rate of 0 leaves them out.
+bool taxProjected(const LoanTerms& terms);
+
+// Amount, interest rate, loan period and marginal tax rate, one row each.
+void writeLoanTerms(LineWriter& out, const LoanTerms& terms);
+// "THERE WILL BE n PAYMENTS OF ... AND 1 PAYMENT OF ...", starting with
+// `countMask`.
+void writePaymentCount(LineWriter& out, std::string_view countMask, const AmortizationTable& table);
+// The two heading rows of the payment columns.
+void writeColumnHeads(LineWriter& out);
+// Month, year, payment, principal, interest and balance: 77 columns.
+void writePaymentLine(LineWriter& out, const ScheduleLine& line);
+// The rule, the year's and the to-date totals, an empty row, the two tax
+// saving rows when the tax is projected, and an empty row.
+void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotals& totals,
+                     bool withTaxSavings);
+// The NOTE row and the row that names the tax rate and the term.
+void writeTaxNote(LineWriter& out, const TaxNoteIndent& indent, const LoanTerms& terms);
+// An empty row and the three rows on the after-tax interest rate.
+void writeEffectiveRateNote(LineWriter& out, const LoanTerms& terms);
+// Ten asterisks in columns 36 to 45.
+void writeAsteriskRow(LineWriter& out);
+// The star rules around "END OF SCHEDULE".
+void writeEndOfSchedule(LineWriter& out, const RuleTexts& rules);
+
+}  // namespace qx
