@@ -14,11 +14,11 @@ struct MenuChoice {
 
 // Checked in this order; the first match is started.
 constexpr std::array<MenuChoice, 5> kChoices{{
-    {"A", "a", "QX001"},
-    {"B", "b", "QX002"},
-    {"C", "c", "QX003"},
-    {"D", "d", "QX004"},
-    {"E", "e", "QX005"},
+    {.upper = "A", .lower = "a", .program = "QX001"},
+    {.upper = "B", .lower = "b", .program = "QX002"},
+    {.upper = "C", .lower = "c", .program = "QX003"},
+    {.upper = "D", .lower = "d", .program = "QX004"},
+    {.upper = "E", .lower = "e", .program = "QX005"},
 }};
 
 void showMenu(Console& console) {

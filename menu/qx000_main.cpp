@@ -1,4 +1,7 @@
 #include "menu/menu.h"
 #include "program/program_main.h"
 
-int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX000); }
+int main(int argc, char** argv) {
+  return qx::programMain(argc, argv,
+                         {.name = "QX000", .run = qx::runQX000});
+}

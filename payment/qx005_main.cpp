@@ -1,4 +1,7 @@
 #include "payment/payment_calculator.h"
 #include "program/program_main.h"
 
-int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX005); }
+int main(int argc, char** argv) {
+  return qx::programMain(argc, argv,
+                         {.name = "QX005", .run = qx::runQX005});
+}

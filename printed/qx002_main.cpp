@@ -2,4 +2,7 @@
 #include "printed/printer_setting.h"
 #include "program/program_main.h"
 
-int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX002, qx::openSystemPrinter); }
+int main(int argc, char** argv) {
+  return qx::programMain(argc, argv,
+                         {.name = "QX002", .run = qx::runQX002, .openPrinter = qx::openSystemPrinter});
+}

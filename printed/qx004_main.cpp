@@ -2,4 +2,7 @@
 #include "printed/printer_setting.h"
 #include "program/program_main.h"
 
-int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX004, qx::openSystemPrinter); }
+int main(int argc, char** argv) {
+  return qx::programMain(argc, argv,
+                         {.name = "QX004", .run = qx::runQX004, .openPrinter = qx::openSystemPrinter});
+}

@@ -47,20 +47,20 @@ int stop(TerminalConsole& console, const std::string& message) {
 
 }  // namespace
 
-int programMain(int argc, char** argv, Program program, PrinterOpener openPrinter) {
+int programMain(int argc, char** argv, const ProgramProfile& program) {
   const std::filesystem::path self = executablePath(argc, argv);
-  const std::string name = self.filename().string();
+  const std::string name(program.name);
 
   TerminalConsole console;
-  std::unique_ptr<Printer> printer =
-      openPrinter != nullptr ? openPrinter(name) : std::make_unique<NoPrinter>();
+  std::unique_ptr<Printer> printer = program.openPrinter != nullptr ? program.openPrinter(name)
+                                                                    : std::make_unique<NoPrinter>();
   std::unique_ptr<DateService> date = openSystemDate();
   Runtime runtime{console, *printer, *date};
 
   Transfer transfer;
   try {
     console.beginProgram();
-    transfer = program(runtime);
+    transfer = program.run(runtime);
   } catch (const InputEnded&) {
     (void)printer->close();
     return stop(console, "QUORVALEX: input ended, " + name + " stopped.");

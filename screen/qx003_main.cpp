@@ -1,4 +1,7 @@
 #include "program/program_main.h"
 #include "screen/screen_programs.h"
 
-int main(int argc, char** argv) { return qx::programMain(argc, argv, qx::runQX003); }
+int main(int argc, char** argv) {
+  return qx::programMain(argc, argv,
+                         {.name = "QX003", .run = qx::runQX003});
+}
