@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "testing/pdf_reader.h"
+#include "testing/sample_printout.h"
 #include "testing/scratch_folder.h"
 
 namespace qx {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A few lines, as every printout has them.
-void printSample(Printer& out) {
-  out.printLine("NAME\tAMOUNT");
-  out.formFeed();
-  out.printLine(std::string(100, '='));
-}
-const std::string kSample = "NAME    AMOUNT\n\f\n" + std::string(100, '=') + "\n";
 
 class PrinterSettingTest : public ::testing::Test {
  protected:

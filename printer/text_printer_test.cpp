@@ -1,6 +1,8 @@
 #include "printer/text_printer.h"
 
 #include "printer/file_destinations.h"
+#include "testing/sample_printout.h"
+#include "testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,32 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 void writeFile(const std::string& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// A few lines, as every printout has them.
-void printSample(Printer& out) {
-  out.printLine("NAME\tAMOUNT");
-  out.formFeed();
-  out.printLine(std::string(100, '='));
-}
-const std::string kSample = "NAME    AMOUNT\n\f\n" + std::string(100, '=') + "\n";
-
 class SystemPrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorvalex-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // Every printer of a test starts in the same second.
   TextPrinter newFilePrinter(std::string folder = "") {
     return TextPrinter(std::make_unique<NewFileDestination>(
@@ -51,16 +33,10 @@ class SystemPrinterTest : public ::testing::Test {
   static const std::string& pathOf(const TextPrinter& printer) {
     return static_cast<const NewFileDestination&>(printer.destination()).path();
   }
-  std::vector<std::string> filesInFolder() const {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> filesInFolder() const { return scratch_.files(); }
 
-  std::string folder_;
+  ScratchFolder scratch_;
+  const std::string folder_ = scratch_.path();
 };
 
 TEST_F(SystemPrinterTest, NewFileHoldsPlainLinesWithTabsExpanded) {
