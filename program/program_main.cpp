@@ -1,5 +1,7 @@
 #include "program/program_main.h"
 
+#include "program/hand_over.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,26 +18,6 @@
 
 namespace qx {
 namespace {
-
-std::filesystem::path executablePath(int argc, char** argv) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return self;
-  return argc > 0 && argv[0] != nullptr ? argv[0] : "";
-}
-
-// Returns only when the program could not be started, with the reason.
-std::string handOver(const std::filesystem::path& self, const std::string& target) {
-  std::string path = (self.parent_path() / target).string();
-  char* arguments[] = {path.data(), nullptr};
-  // Without a folder (started through PATH, no /proc) look it up the same way.
-  if (self.has_parent_path()) {
-    execv(path.c_str(), arguments);
-  } else {
-    execvp(path.c_str(), arguments);
-  }
-  return "cannot start " + target + " (" + path + "): " + std::strerror(errno);
-}
 
 int stop(TerminalConsole& console, const std::string& message) {
   console.normalVideo();
