@@ -1,6 +1,7 @@
 // Number text as the schedules print it: one money value, a line of four
 // values and free format, over a spread of amounts so that no single value's
-// digits decide the figure.
+// digits decide the figure. Items are numbers, so items_per_second reads as
+// numbers per second.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,23 +17,38 @@ constexpr std::string_view kMoneyColumn = "     $$#####,.##";
 const std::array<float, 8> kAmounts = {99452.17f, 1028.61f, 845.5f,  0.0f,
                                        28.62f,    9211.51f, 183.07f, 5.05f};
 
+float amount(size_t i) { return kAmounts[i % kAmounts.size()]; }
+
 void BM_MaskedMoney(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
-    std::string text = qx::formatMasked(kMoneyColumn, {kAmounts[i++ % kAmounts.size()]});
+    std::string text = qx::formatMasked(kMoneyColumn, {amount(i++)});
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MaskedMoney);
 
-// Principal, interest, balance and payment through one mask, as one line of a
-// schedule prints them: items are masked numbers.
+// Appended to one kept buffer, as a printer building its lines can: no
+// allocation per call.
+void BM_AppendMaskedMoney(benchmark::State& state) {
+  size_t i = 0;
+  std::string line;
+  for (auto _ : state) {
+    line.clear();
+    qx::appendMasked(line, kMoneyColumn, {amount(i++)});
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendMaskedMoney);
+
+// Principal, interest, balance and payment through one mask, as one line of
+// a schedule prints them.
 void BM_MaskedScheduleLine(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
-    std::string text = qx::formatMasked(
-        kMoneyColumn, {kAmounts[i % 8], kAmounts[(i + 1) % 8], kAmounts[(i + 2) % 8], kAmounts[(i + 3) % 8]});
+    std::string text = qx::formatMasked(kMoneyColumn, {amount(i), amount(i + 1), amount(i + 2), amount(i + 3)});
     ++i;
     benchmark::DoNotOptimize(text);
   }
