@@ -1,152 +1,395 @@
 #include "text/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+// Every rounding here works with integers on the float's exact binary value
+// m * 2^e (m < 2^24): a half goes away from zero only when the stored value is
+// exactly a half, so 0.125 gives 0.13 and 2.675, stored a little below, 2.67.
 
 namespace qx {
 namespace {
 
-// The exact decimal value of a float's magnitude: 0.digits x 10^point, with
-// no leading or trailing zero digit ("" for zero).
-struct Decimal {
-  std::string digits;
-  int point = 0;
+using Wide = unsigned __int128;
+
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+  std::array<Wide, 39> powers{};
+  powers[0] = 1;
+  for (size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+constexpr uint64_t powerOfTen(int n) { return static_cast<uint64_t>(kPowersOfTen[n]); }
+
+// A finite float's magnitude: m * 2^e.
+struct Binary {
+  uint32_t m;
+  int e;
 };
 
-Decimal exactDecimal(float value) {
-  // 120 significant digits are more than any float's exact expansion needs.
-  char text[160];
-  std::snprintf(text, sizeof text, "%.120e", std::fabs(static_cast<double>(value)));
-  Decimal d;
-  const char* p = text;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') d.digits += *p;
+Binary binaryOf(float value) {
+  uint32_t bits = std::bit_cast<uint32_t>(value);
+  uint32_t biased = (bits >> 23) & 0xff;
+  uint32_t fraction = bits & 0x7fffff;
+  if (biased == 0) return {fraction, -149};
+  return {fraction | 0x800000, static_cast<int>(biased) - 150};
+}
+
+// A magnitude below 2^24 with binary places: whole + rest / 2^places.
+struct Split {
+  uint32_t whole;
+  uint32_t rest;
+  int places;
+};
+
+Split splitAtPoint(Binary b) {
+  int places = -b.e;
+  if (places >= 24) return {0, b.m, places};
+  return {b.m >> places, b.m & ((1u << places) - 1), places};
+}
+
+// A fraction f / 2^places (f < 2^places) read one decimal place at a time.
+// Ten times f / 2^places is 5f / 2^(places - 1): f grows by five and loses a
+// binary place, which for a float's fraction keeps it below 2^114.
+class FractionDigits {
+ public:
+  FractionDigits(Wide f, int places) : f_(f), places_(places) {}
+
+  int next() {
+    if (places_ == 0) return 0;
+    f_ *= 5;
+    --places_;
+    if (places_ >= 128) return 0;
+    int digit = static_cast<int>(f_ >> places_);
+    f_ &= (Wide{1} << places_) - 1;
+    return digit;
   }
-  d.point = std::atoi(p + 1) + 1;
-  d.digits.erase(d.digits.find_last_not_of('0') + 1);
-  if (d.digits.empty()) d.point = 0;
-  return d;
-}
 
-// Keeps the first `keep` digits, rounding halves away from zero.
-Decimal roundToDigits(Decimal d, int keep) {
-  if (keep < 0) return Decimal{};
-  if (static_cast<int>(d.digits.size()) <= keep) return d;
-  bool up = d.digits[keep] >= '5';
-  d.digits.resize(keep);
-  if (up) {
-    int i = keep - 1;
-    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-    if (i < 0) {
-      d.digits.insert(d.digits.begin(), '1');
-      ++d.point;
-    } else {
-      ++d.digits[i];
-    }
+  // Whether what is left is at least half of the last place read.
+  bool atLeastHalf() const {
+    return places_ >= 1 && places_ <= 128 && f_ >= (Wide{1} << (places_ - 1));
   }
-  d.digits.erase(d.digits.find_last_not_of('0') + 1);
-  if (d.digits.empty()) d.point = 0;
-  return d;
+
+ private:
+  Wide f_;
+  int places_;
+};
+
+// "00" to "99": two digits for one division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Exactly `count` digits of n, with leading zeros, ending just before `end`;
+// returns the first.
+char* placesBefore(char* end, uint64_t n, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * (n % 100)], 2, end);
+    n /= 100;
+  }
+  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+  return end;
 }
 
-// The digit at `index`, counted from the first significant one; 0 outside them.
-char digitAt(const Decimal& d, int index) {
-  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
+// n's decimal digits, without leading zeros ("0" for zero).
+char* digitsBefore(char* end, uint64_t n) {
+  for (; n >= 100; n /= 100) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * (n % 100)], 2, end);
+  }
+  return placesBefore(end, n, n >= 10 ? 2 : 1);
 }
 
-std::string freeFormatDigits(const Decimal& d) {
-  if (d.digits.empty()) return "0";
-  int count = static_cast<int>(d.digits.size());
-  bool fixed = d.point >= 1 ? d.point <= 7 : count - d.point <= 7;
-  std::string text;
+char* digitsBefore(char* end, Wide n) {
+  constexpr uint64_t kChunk = powerOfTen(19);
+  while (n >> 64 != 0) {
+    end = placesBefore(end, static_cast<uint64_t>(n % kChunk), 19);
+    n /= kChunk;
+  }
+  return digitsBefore(end, static_cast<uint64_t>(n));
+}
+
+// ---- Free format -------------------------------------------------------
+
+// A magnitude rounded to seven significant digits: 0.ddddddd x 10^point, with
+// 10^6 <= digits < 10^7, or digits 0 for zero.
+struct Significant {
+  uint32_t digits;
+  int point;
+};
+
+constexpr uint32_t kSevenDigits = 10'000'000;
+
+// Adds the rounding to seven digits; a carry out of the seventh moves the point.
+Significant roundedUp(uint64_t digits, bool up, int point) {
+  digits += up;
+  if (digits == kSevenDigits) return {kSevenDigits / 10, point + 1};
+  return {static_cast<uint32_t>(digits), point};
+}
+
+Significant significantOf(Binary b) {
+  if (b.m == 0) return {0, 0};
+  if (b.e >= 0) {
+    // An integer of at least 2^23, so of seven digits or more.
+    Wide n = Wide{b.m} << b.e;
+    int count = 7;
+    while (count < 39 && n >= kPowersOfTen[count]) ++count;
+    if (count == 7) return {static_cast<uint32_t>(n), 7};
+    Wide unit = kPowersOfTen[count - 7];
+    return roundedUp(static_cast<uint64_t>(n / unit), n % unit >= unit / 2, count);
+  }
+  int places = -b.e;
+  // 10^(point-1) <= value < 10^point, point being `guess` or one more:
+  // 2^E <= value < 2^(E+1), and 78913 / 2^18 is log10(2) closely enough.
+  int binaryExponent = std::bit_width(b.m) - 1 - places;
+  int guess = ((binaryExponent * 78913) >> 18) + 1;
+  int scale = 7 - guess;
+  if (scale <= 19) {
+    // value * 10^scale = m * 10^scale / 2^places, below 2^88 with places < 70.
+    Wide scaled = Wide{b.m} * powerOfTen(scale);
+    uint64_t digits = static_cast<uint64_t>(scaled >> places);
+    bool up = (scaled & ((Wide{1} << places) - 1)) >= (Wide{1} << (places - 1));
+    if (digits < kSevenDigits) return roundedUp(digits, up, guess);
+    return roundedUp(digits / 10, digits % 10 >= 5, guess + 1);
+  }
+  // Below 10^-12: the leading zeros are read off one place at a time.
+  FractionDigits fraction(b.m, places);
+  int point = 0;
+  int digit = fraction.next();
+  for (; digit == 0; digit = fraction.next()) --point;
+  uint64_t digits = static_cast<uint64_t>(digit);
+  for (int i = 1; i < 7; ++i) digits = digits * 10 + static_cast<uint64_t>(fraction.next());
+  return roundedUp(digits, fraction.atLeastHalf(), point);
+}
+
+void appendFreeDigits(std::string& out, Significant s) {
+  if (s.digits == 0) {
+    out += '0';
+    return;
+  }
+  uint32_t digits = s.digits;
+  int count = 7;
+  while (digits % 10 == 0) {
+    digits /= 10;
+    --count;
+  }
+  char text[8];
+  digitsBefore(text + count, uint64_t{digits});
+  std::string_view d(text, static_cast<size_t>(count));
+  int point = s.point;
+  bool fixed = point >= 1 ? point <= 7 : count - point <= 7;
   if (fixed) {
-    if (d.point >= 1) {
-      for (int i = 0; i < d.point; ++i) text += digitAt(d, i);
-      if (count > d.point) text += "." + d.digits.substr(d.point);
+    if (point >= 1) {
+      out += d.substr(0, static_cast<size_t>(std::min(point, count)));
+      if (point > count) out.append(static_cast<size_t>(point - count), '0');
+      if (count > point) {
+        out += '.';
+        out += d.substr(static_cast<size_t>(point));
+      }
     } else {
-      text = "." + std::string(-d.point, '0') + d.digits;
+      out += '.';
+      out.append(static_cast<size_t>(-point), '0');
+      out += d;
     }
-    return text;
+    return;
   }
-  text = d.digits.substr(0, 1);
-  if (count > 1) text += "." + d.digits.substr(1);
-  int exponent = d.point - 1;
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return text + tail;
+  out += d[0];
+  if (count > 1) {
+    out += '.';
+    out += d.substr(1);
+  }
+  int exponent = point - 1;
+  int size = std::abs(exponent);
+  char tail[4] = {'E', exponent < 0 ? '-' : '+', static_cast<char>('0' + size / 10),
+                  static_cast<char>('0' + size % 10)};
+  out.append(tail, sizeof tail);
+}
+
+// ---- Picture masks -----------------------------------------------------
+
+// What a field asks of a number: the width before its point, the places after
+// it, a "$" in front and commas between thousands.
+struct Field {
+  int width = 0;
+  int decimals = 0;
+  bool dollar = false;
+  bool commas = false;
+};
+
+// A text field given a number: its first "." is the point, any "," asks for commas.
+Field textFieldOf(std::string_view field) {
+  Field f{static_cast<int>(field.size()), 0, false, false};
+  bool point = false;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == ',') f.commas = true;
+    if (field[i] == '.' && !point) {
+      point = true;
+      f.width = static_cast<int>(i);
+      f.decimals = static_cast<int>(field.size() - i - 1);
+    }
+  }
+  return f;
 }
 
 struct Mask {
   std::string_view before;
   std::string_view field;
   std::string_view after;
+  Field number;
 };
 
+// The field starts at the first "#", "\\" or "$$".
+size_t fieldStart(std::string_view mask) {
+  for (size_t i = 0; i < mask.size(); ++i) {
+    char c = mask[i];
+    if (c == '#' || c == '\\' || (c == '$' && i + 1 < mask.size() && mask[i + 1] == '$')) return i;
+  }
+  return std::string_view::npos;
+}
+
 Mask splitMask(std::string_view mask) {
-  size_t start = std::min({mask.find("$$"), mask.find('#'), mask.find('\\')});
-  if (start == std::string_view::npos) return Mask{mask, {}, {}};
+  size_t start = fieldStart(mask);
+  if (start == std::string_view::npos) return Mask{mask, {}, {}, {}};
   size_t end = start;
+  Field number;
   if (mask[start] == '\\') {
     size_t close = mask.find('\\', start + 1);
     end = close == std::string_view::npos ? mask.size() : close + 1;
+    number = textFieldOf(mask.substr(start, end - start));
   } else {
-    if (mask.compare(start, 2, "$$") == 0) end += 2;
-    while (end < mask.size() && (mask[end] == '#' || mask[end] == ',')) ++end;
+    // Read as it is walked: a number field's only "." is its point.
+    number.dollar = mask[start] == '$';
+    if (number.dollar) end += 2;
+    for (; end < mask.size() && (mask[end] == '#' || mask[end] == ','); ++end) {
+      if (mask[end] == ',') number.commas = true;
+    }
+    number.width = static_cast<int>(end - start);
     if (end + 1 < mask.size() && mask[end] == '.' && mask[end + 1] == '#') {
-      ++end;
+      size_t point = end++;
       while (end < mask.size() && mask[end] == '#') ++end;
+      number.decimals = static_cast<int>(end - point - 1);
     }
   }
-  return Mask{mask.substr(0, start), mask.substr(start, end - start), mask.substr(end)};
+  return Mask{mask.substr(0, start), mask.substr(start, end - start), mask.substr(end), number};
 }
 
-std::string withCommas(const std::string& whole) {
-  std::string text;
-  int n = static_cast<int>(whole.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) text += ',';
-    text += whole[i];
-  }
-  return text;
+// Up to this many places the rounded fraction is one 64-bit integer.
+constexpr int kNarrowDecimals = 19;
+
+struct Rounded {
+  Wide whole;
+  uint64_t fraction;  // the places, for up to kNarrowDecimals of them
+};
+
+Rounded roundToPlaces(Binary b, int decimals) {
+  if (b.e >= 0) return {Wide{b.m} << b.e, 0};
+  Split s = splitAtPoint(b);
+  // rest * 10^decimals < 2^24 * 10^19 < 2^88: less than half a place from 2^100 on.
+  if (s.places >= 100) return {s.whole, 0};
+  Wide scaled = Wide{s.rest} * powerOfTen(decimals) + (Wide{1} << (s.places - 1));
+  uint64_t fraction = static_cast<uint64_t>(scaled >> s.places);
+  if (fraction == powerOfTen(decimals)) return {Wide{s.whole} + 1, 0};
+  return {s.whole, fraction};
 }
 
-std::string formatField(std::string_view field, float value) {
-  if (!std::isfinite(value)) return "%" + std::string(std::isnan(value) ? "NaN" : "Inf");
-  bool dollar = field.substr(0, 2) == "$$";
-  size_t point = field.find('.');
-  int places = static_cast<int>(point == std::string_view::npos ? field.size() : point);
-  int decimals = point == std::string_view::npos ? 0 : static_cast<int>(field.size() - point - 1);
-  bool comma = field.find(',') != std::string_view::npos;
+// For a field of more places: every place written out into `fraction`
+// (already sized), the whole part returned.
+Wide roundToWidePlaces(Binary b, std::string& fraction) {
+  if (b.e >= 0) return Wide{b.m} << b.e;
+  Split s = splitAtPoint(b);
+  FractionDigits digits(s.rest, s.places);
+  for (char& c : fraction) c = static_cast<char>('0' + digits.next());
+  if (!digits.atLeastHalf()) return s.whole;
+  size_t i = fraction.size();
+  while (i > 0 && fraction[i - 1] == '9') fraction[--i] = '0';
+  if (i == 0) return Wide{s.whole} + 1;
+  ++fraction[i - 1];
+  return s.whole;
+}
 
-  Decimal d = exactDecimal(value);
-  d = roundToDigits(d, d.point + decimals);
-  std::string whole;
-  for (int i = 0; i < d.point; ++i) whole += digitAt(d, i);
-  if (whole.empty()) whole = "0";
-  if (comma) whole = withCommas(whole);
-  if (dollar) whole = "$" + whole;
-  if (value < 0 && !d.digits.empty()) whole = "-" + whole;
-
-  std::string fraction;
-  if (decimals > 0) {
-    fraction = ".";
-    for (int i = 0; i < decimals; ++i) fraction += digitAt(d, d.point + i);
+void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, std::string_view fraction) {
+  char digits[40];
+  char* digit = digits + sizeof digits;
+  char* first = digitsBefore(digit, whole);
+  // Sign, "$" and grouped digits, written from the right.
+  char text[64];
+  char* start = text + sizeof text;
+  for (int i = 0; digit != first; ++i) {
+    if (field.commas && i > 0 && i % 3 == 0) *--start = ',';
+    *--start = *--digit;
   }
-  int width = static_cast<int>(whole.size());
-  if (width > places) return "%" + whole + fraction;
-  return std::string(places - width, ' ') + whole + fraction;
+  if (field.dollar) *--start = '$';
+  if (minus) *--start = '-';
+  size_t width = static_cast<size_t>(text + sizeof text - start);
+  size_t room = static_cast<size_t>(field.width);
+  bool overflow = width > room;
+  size_t lead = overflow ? 1 : room - width;
+  size_t at = out.size();
+  out.resize(at + lead + width + (field.decimals > 0 ? 1 + fraction.size() : 0));
+  char* p = out.data() + at;
+  if (overflow) {
+    *p++ = '%';
+  } else {
+    p = std::fill_n(p, lead, ' ');
+  }
+  p = std::copy(start, text + sizeof text, p);
+  if (field.decimals > 0) {
+    *p++ = '.';
+    std::copy(fraction.begin(), fraction.end(), p);
+  }
+}
+
+void appendField(std::string& out, const Field& field, float value) {
+  if (!std::isfinite(value)) {
+    out += std::isnan(value) ? "%NaN" : "%Inf";
+    return;
+  }
+  Binary b = binaryOf(value);
+  bool negative = std::signbit(value);
+  if (field.decimals <= kNarrowDecimals) {
+    Rounded r = roundToPlaces(b, field.decimals);
+    char places[kNarrowDecimals];
+    placesBefore(places + field.decimals, r.fraction, field.decimals);
+    appendNumber(out, field, negative && (r.whole != 0 || r.fraction != 0), r.whole,
+                 std::string_view(places, static_cast<size_t>(field.decimals)));
+    return;
+  }
+  std::string fraction(static_cast<size_t>(field.decimals), '0');
+  Wide whole = roundToWidePlaces(b, fraction);
+  bool zero = whole == 0 && fraction.find_first_not_of('0') == std::string::npos;
+  appendNumber(out, field, negative && !zero, whole, fraction);
 }
 
 }  // namespace
 
+void appendFreeFormat(std::string& out, float value) {
+  if (std::isnan(value)) {
+    out += " NaN ";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-Inf " : " Inf ";
+    return;
+  }
+  Significant s = significantOf(binaryOf(value));
+  out += value < 0 && s.digits != 0 ? '-' : ' ';
+  appendFreeDigits(out, s);
+  out += ' ';
+}
+
 std::string freeFormat(float value) {
-  if (std::isnan(value)) return " NaN ";
-  if (std::isinf(value)) return value < 0 ? "-Inf " : " Inf ";
-  Decimal d = roundToDigits(exactDecimal(value), 7);
-  std::string sign = value < 0 && !d.digits.empty() ? "-" : " ";
-  return sign + freeFormatDigits(d) + " ";
+  std::string text;
+  appendFreeFormat(text, value);
+  return text;
 }
 
 std::string freeFormat(int16_t value) {
@@ -154,14 +397,19 @@ std::string freeFormat(int16_t value) {
   return (value < 0 ? "-" : " ") + digits + " ";
 }
 
-std::string formatMasked(std::string_view mask, std::initializer_list<float> values) {
+void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values) {
   Mask parts = splitMask(mask);
-  std::string text;
   for (float value : values) {
-    text += parts.before;
-    text += formatField(parts.field, value);
+    out += parts.before;
+    appendField(out, parts.number, value);
   }
-  text += parts.after;
+  out += parts.after;
+}
+
+std::string formatMasked(std::string_view mask, std::initializer_list<float> values) {
+  std::string text;
+  text.reserve(mask.size() * values.size() + 8);
+  appendMasked(text, mask, values);
   return text;
 }
 

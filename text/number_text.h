@@ -11,12 +11,14 @@ namespace qx {
 // one trailing blank. 0.5 gives " .5 ", 12345678 gives " 1.234568E+07 ".
 std::string freeFormat(float value);
 std::string freeFormat(int16_t value);
+void appendFreeFormat(std::string& out, float value);
 
 // A picture mask is literal text around one field ("$$#####,.##", "##.##",
 // "\  \" ...). Each value goes through the literal text before the field and
 // the field; the text after the field follows the last value. A value too wide
 // for its field is printed whole behind a "%".
 std::string formatMasked(std::string_view mask, std::initializer_list<float> values);
+void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values);
 std::string formatMaskedText(std::string_view mask, std::string_view text);
 
 }  // namespace qx

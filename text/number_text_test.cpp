@@ -107,6 +107,14 @@ TEST(PictureMask, SeveralValuesRepeatTheMaskAndEndWithItsTail) {
   EXPECT_EQ(formatMasked("## YEARS", {1.0f, 2.0f}), " 1 2 YEARS");
 }
 
+TEST(NumberText, AppendingKeepsWhatTheLineHolds) {
+  std::string line = "   1985";
+  appendMasked(line, "    $$#####,.##", {1028.61f});
+  appendFreeFormat(line, -0.5f);
+  appendMasked(line, "##", {});
+  EXPECT_EQ(line, "   1985      $1,028.61-.5 ");
+}
+
 TEST(PictureMask, TextFieldIsPaddedOrCut) {
   EXPECT_EQ(formatMaskedText("   \\  \\", "JAN"), "   JAN ");
   EXPECT_EQ(formatMaskedText("   \\  \\", "SEPTEMBER"), "   SEPT");
