@@ -54,13 +54,17 @@ void askScheduleDate(Console& console, DateService& date) {
     console.printLine("    Enter Date for this Schedule as     MM-DD-19YY");
     std::string answer = console.askText("    or press RETURN to use System Date: ", false);
     if (answer.empty()) return;
-    if (std::optional<CalendarDate> typed = parseDateText(answer)) {
-      if (!date.setToday(*typed).isOk()) {
+    const TypedDate typed = readDateText(answer);
+    if (typed.outcome == TypedDate::Outcome::day) {
+      if (!date.setToday(typed.date).isOk()) {
         showEntryError(console, " ***ERROR*** DATE NOT SAVED - SYSTEM DATE UNCHANGED ", kOneLineRefusal);
       }
       return;
     }
-    showEntryError(console, " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ",
+    showEntryError(console,
+                   typed.outcome == TypedDate::Outcome::noSuchDay
+                       ? " ***ERROR*** NO SUCH DATE - RE-ENTER "
+                       : " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ",
                    kOneLineRefusal);
     console.printLine();
   }

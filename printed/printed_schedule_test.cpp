@@ -154,14 +154,16 @@ struct DateCase {
   int refusals;
 };
 
-TEST_F(PrinterProgramTest, DateAnswerMustBeARealDateInOneOfThreeForms) {
+TEST_F(PrinterProgramTest, DateAnswerMustBeARealDateInOneOfFourForms) {
   const DateCase cases[] = {
       {"\r", "12-20-2026", 0},
       {"03-01-1984\r", "03-01-1984", 0},
       {"03/01/1984\r", "03-01-1984", 0},
       {"03-01-84\r", "03-01-1984", 0},
+      {"03/01/84\r", "03-01-1984", 0},
       {"01-15-05\r", "01-15-2005", 0},
       {"02-30-1984\r\r", "12-20-2026", 1},
+      {"02-30-2027\r13-01-2027\r03/01/27\r", "03-01-2027", 2},
       {"MARCH 1\r1984\r03-01-1984\r", "03-01-1984", 2},
   };
   for (const DateCase& c : cases) {
@@ -175,15 +177,30 @@ TEST_F(PrinterProgramTest, DateAnswerMustBeARealDateInOneOfThreeForms) {
 }
 
 TEST_F(PrinterProgramTest, RefusedDateShowsAMessageAndTheQuestionAgain) {
-  EXPECT_FALSE(run(runQX002, "13-01-1984\r"));
-  const std::string message = " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ";
-  EXPECT_EQ(console.row(11), "    or press RETURN to use System Date: 13-01-1984");
-  EXPECT_EQ(console.rowText(12).substr(0, message.size()), message);
-  EXPECT_EQ(console.reverseMask(12), std::string(message.size(), '#'));
-  EXPECT_EQ(console.row(13), "");
-  EXPECT_EQ(console.row(14), "    Enter Date for this Schedule as     MM-DD-19YY");
-  EXPECT_EQ(console.row(15), "    or press RETURN to use System Date:");
-  EXPECT_FALSE(console.inReverse());
+  struct Case {
+    std::string typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"13-1-1984", " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY "},
+      {"MARCH 1", " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY "},
+      // The right form for a day the calendar does not have.
+      {"13-01-1984", " ***ERROR*** NO SUCH DATE - RE-ENTER "},
+      {"02-30-2027", " ***ERROR*** NO SUCH DATE - RE-ENTER "},
+      {"02/29/23", " ***ERROR*** NO SUCH DATE - RE-ENTER "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    console = VirtualConsole();
+    EXPECT_FALSE(run(runQX002, c.typed + "\r"));
+    EXPECT_EQ(console.row(11), "    or press RETURN to use System Date: " + c.typed);
+    EXPECT_EQ(console.rowText(12).substr(0, c.message.size()), c.message);
+    EXPECT_EQ(console.reverseMask(12), std::string(c.message.size(), '#'));
+    EXPECT_EQ(console.row(13), "");
+    EXPECT_EQ(console.row(14), "    Enter Date for this Schedule as     MM-DD-19YY");
+    EXPECT_EQ(console.row(15), "    or press RETURN to use System Date:");
+    EXPECT_FALSE(console.inReverse());
+  }
 }
 
 TEST_F(PrinterProgramTest, DateTheStoreCannotKeepIsReportedAndTheRunGoesOn) {

@@ -25,6 +25,14 @@ std::unique_ptr<Destination> pdfDestination(std::string_view path, std::string_v
   return std::make_unique<NewPathDestination>(std::string(path));
 }
 
+// "~/" as in the shell: the operator's home folder. Without a HOME the path
+// stays as typed.
+std::string withHome(std::string_view path) {
+  const char* home = std::getenv("HOME");
+  if (!path.starts_with("~/") || home == nullptr || *home == '\0') return std::string(path);
+  return std::string(home) + std::string(path.substr(1));
+}
+
 bool endsWithPdf(std::string_view setting) {
   if (setting.size() < 4) return false;
   std::string end(setting.substr(setting.size() - 4));
@@ -39,18 +47,19 @@ std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view 
   constexpr std::string_view kPdf = "pdf:";
   if (setting.starts_with(kPdf)) {
     return std::make_unique<PdfPrinter>(
-        std::string(programName), pdfDestination(setting.substr(kPdf.size()), programName, folder));
+        std::string(programName),
+        pdfDestination(withHome(setting.substr(kPdf.size())), programName, folder));
   }
+  const std::string path = withHome(setting);
   std::unique_ptr<Destination> destination;
   if (setting.empty()) {
     destination = std::make_unique<NewFileDestination>(std::move(folder), std::string(programName));
   } else if (setting.front() == '|') {
     destination = std::make_unique<CommandDestination>(std::string(setting.substr(1)));
-  } else if (endsWithPdf(setting)) {
-    return std::make_unique<PdfPrinter>(std::string(programName),
-                                        std::make_unique<NewPathDestination>(std::string(setting)));
+  } else if (endsWithPdf(path)) {
+    return std::make_unique<PdfPrinter>(std::string(programName), std::make_unique<NewPathDestination>(path));
   } else {
-    destination = std::make_unique<AppendDestination>(std::string(setting));
+    destination = std::make_unique<AppendDestination>(path);
   }
   return std::make_unique<TextPrinter>(std::move(destination));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -154,7 +155,24 @@ struct SettingCase {
 };
 void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
 
-class PdfSettingTest : public PrinterSettingTest, public ::testing::WithParamInterface<SettingCase> {};
+// HOME is the test's folder, for the settings that start with "~/".
+class PdfSettingTest : public PrinterSettingTest, public ::testing::WithParamInterface<SettingCase> {
+ protected:
+  void SetUp() override {
+    if (const char* home = std::getenv("HOME")) home_ = home;
+    setenv("HOME", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (home_) {
+      setenv("HOME", home_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> home_;
+};
 
 // The operator's printer setting picks PDF or text; the text printout stays
 // the default.
@@ -192,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"PdfToACommand", "pdf:|cat > '{}/piped.pdf'", "piped\\.pdf", true},
         SettingCase{"TextByDefault", "", R"(QX004-\d{8}-\d{6}\.txt)", false},
         SettingCase{"TextPathWithPdfInside", "{}/pdf.log", "pdf\\.log", false},
-        SettingCase{"TextToACommandNamingAPdf", "|cat > '{}/x.pdf'", "x\\.pdf", false}),
+        SettingCase{"TextToACommandNamingAPdf", "|cat > '{}/x.pdf'", "x\\.pdf", false},
+        SettingCase{"TildeIsHome", "~/printer.log", "printer\\.log", false},
+        SettingCase{"TildeIsHomeForAPdfPath", "~/jones.pdf", "jones\\.pdf", true},
+        SettingCase{"TildeIsHomeAfterPdfPrefix", "pdf:~/jones", "jones", true},
+        SettingCase{"TildeIsHomeForAPdfFolder", "pdf:~/", R"(QX004-\d{8}-\d{6}\.pdf)", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
