@@ -1,6 +1,7 @@
 #include "printed/printed_schedule.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "testing/memory_printer.h"
 #include "date/calendar_date.h"
 #include "printed/printer_setting.h"
+#include "printer/stop_signals.h"
 #include "printer/text_printer.h"
 #include "testing/virtual_console.h"
 
@@ -44,10 +46,14 @@ class ClosingPrinter : public MemoryPrinter {
   bool failedEarly = false;
   int closes = 0;
   std::function<void()> onClose;
+  // A signal that comes while line `signalAtLine` (from 1) ends.
+  size_t signalAtLine = 0;
+  int signal = 0;
 
  protected:
   Status writeLineEnd() override {
     Status written = MemoryPrinter::writeLineEnd();
+    if (lines().size() == signalAtLine) raise(signal);
     return failedEarly ? Status::failure(reason) : written;
   }
   Status finish(bool /*printoutStands*/) override {
@@ -255,6 +261,58 @@ TEST_F(PrinterProgramTest, LaterCopyStartsRightAfterTheFormFeedBetweenCopies) {
   // Both copies carry the same figures.
   EXPECT_EQ(std::vector<std::string>(lines.begin(), second - 1),
             std::vector<std::string>(second, lines.end() - 1));
+}
+
+struct InterruptCase {
+  const char* label;
+  int signal;
+  size_t atLine;
+};
+
+TEST_F(PrinterProgramTest, SignalToStopWhilePrintingEndsThePrintoutAtALineEnd) {
+  ASSERT_TRUE(run(runQX002, conventionalKeys("", "3")));
+  const std::vector<std::string> whole = printer.lines();
+  ASSERT_GT(whole.size(), 200u);
+  const InterruptCase cases[] = {
+      {"first line", SIGTERM, 1},
+      {"inside the first page", SIGINT, 30},
+      // The line that ends the page; the heading of the next goes straight out.
+      {"page break", SIGHUP, 56},
+      {"second copy", SIGTERM, whole.size() / 2},
+      {"last form feed", SIGINT, whole.size()},
+  };
+  for (const InterruptCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    console = VirtualConsole();
+    printer = ClosingPrinter();
+    printer.signalAtLine = c.atLine;
+    printer.signal = c.signal;
+    try {
+      run(runQX002, conventionalKeys("", "3"));
+      ADD_FAILURE() << "the run went on";
+    } catch (const Interrupted& interrupted) {
+      EXPECT_EQ(interrupted.signal, c.signal);
+    }
+    EXPECT_EQ(printer.closes, 1);
+    const std::vector<std::string>& lines = printer.lines();
+    if (c.atLine == whole.size()) {
+      // Nothing left to cut: the printout is whole, the run ends all the same.
+      EXPECT_EQ(lines, whole);
+    } else {
+      ASSERT_GE(lines.size(), c.atLine + 2);
+      const size_t printed = lines.size() - 2;
+      EXPECT_LE(printed, c.atLine + 5) << "stopped at the next counted line end";
+      EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + printed),
+                std::vector<std::string>(whole.begin(), whole.begin() + printed));
+      EXPECT_EQ(lines[printed], "*** PRINTOUT INTERRUPTED ***");
+      EXPECT_EQ(lines[printed + 1], "\f");
+    }
+    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(console.row(r).find("END OF"), std::string::npos);
+    // The handler before printing, here the default one, is back.
+    struct sigaction after {};
+    sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+  }
 }
 
 struct ClosingScreenCase {
