@@ -2,6 +2,7 @@
 
 #include "printer/file_destinations.h"
 #include "printer/stop_signals.h"
+#include "testing/held_file.h"
 #include "testing/sample_printout.h"
 #include "testing/scratch_folder.h"
 
@@ -101,23 +102,6 @@ TEST_F(SystemPrinterTest, FolderThatCannotTakeTheFileIsReportedOnce) {
   }
 }
 
-// Another run printing on the file: a lock of its own on it.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644)) {
-    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-  }
-  ~HeldFile() { release(); }
-  void write(std::string_view text) { EXPECT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 class LockedPrinterTest : public SystemPrinterTest {
  protected:
   // Appends to `path`, counting the times it says it waits.
@@ -137,10 +121,11 @@ class LockedPrinterTest : public SystemPrinterTest {
 
 TEST_F(LockedPrinterTest, PrintoutWaitsWholeForTheRunHoldingTheFile) {
   HeldFile other(log_);
-  other.write("OTHER RUN ");
+  ASSERT_TRUE(other.locked());
+  ASSERT_TRUE(other.write("OTHER RUN "));
   std::thread finishing([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    other.write("ENDS ITS LINE\n");
+    EXPECT_TRUE(other.write("ENDS ITS LINE\n"));
     other.release();
   });
   std::unique_ptr<TextPrinter> out = appendPrinter(log_);
@@ -168,6 +153,7 @@ TEST_F(LockedPrinterTest, SignalToStopEndsTheWait) {
     SCOPED_TRACE(signal);
     waits_ = 0;
     HeldFile other(log_);
+    ASSERT_TRUE(other.locked());
     DeferredStopSignals deferred;
     std::unique_ptr<TextPrinter> out = appendPrinter(log_);
     out->onWaiting([&] {
