@@ -287,6 +287,8 @@ TEST_F(PrinterProgramTest, SignalToStopWhilePrintingEndsThePrintoutAtALineEnd) {
     printer = ClosingPrinter();
     printer.signalAtLine = c.atLine;
     printer.signal = c.signal;
+    struct sigaction before {};
+    sigaction(c.signal, nullptr, &before);
     try {
       run(runQX002, conventionalKeys("", "3"));
       ADD_FAILURE() << "the run went on";
@@ -308,10 +310,10 @@ TEST_F(PrinterProgramTest, SignalToStopWhilePrintingEndsThePrintoutAtALineEnd) {
       EXPECT_EQ(lines[printed + 1], "\f");
     }
     for (int r = 1; r <= kRows; ++r) EXPECT_EQ(console.row(r).find("END OF"), std::string::npos);
-    // The handler before printing, here the default one, is back.
+    // The handler from before the printout is back.
     struct sigaction after {};
     sigaction(c.signal, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_DFL);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
   }
 }
 

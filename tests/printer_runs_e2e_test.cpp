@@ -334,9 +334,9 @@ TEST_F(PrinterRunsE2eTest, RunWaitsForThePrinterAndSaysSo) {
     EXPECT_EQ(contentsOf(log), "") << "nothing printed while the other run holds the file";
     if (c.otherRunFinishes) {
       other.release();
-      ASSERT_TRUE(session->waitForText("END OF SCHEDULE")) << session->screen().dump();
-      EXPECT_EQ(contentsOf(log), copy);
+      // The end row of the printing screen lasts only until the menu comes.
       ASSERT_TRUE(session->waitUntil(showsMenu)) << session->screen().dump();
+      EXPECT_EQ(contentsOf(log), copy);
       session->send("X");
       EXPECT_EQ(session->waitForExit(), 0);
     } else {
