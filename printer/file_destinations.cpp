@@ -17,8 +17,8 @@ namespace qx {
 namespace {
 
 // How often a waiting run tries the lock again. Polling rather than a
-// blocking flock: a signal to stop that lands just before the call would
-// otherwise wait for the other run's whole printout.
+// blocking flock, which a signal to stop would not end: the handler that
+// notes it lets calls resume.
 constexpr std::chrono::milliseconds kLockRetry{10};
 
 std::string stampOf(std::time_t moment) {

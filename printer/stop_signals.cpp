@@ -23,7 +23,7 @@ DeferredStopSignals::DeferredStopSignals() {
   struct sigaction noting {};
   noting.sa_handler = noteStopSignal;
   sigfillset(&noting.sa_mask);
-  noting.sa_flags = 0;
+  noting.sa_flags = SA_RESTART;
   for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &noting, &gFound[i]);
 }
 

@@ -11,10 +11,10 @@ struct Interrupted {
 
 // While it lives, SIGINT, SIGTERM and SIGHUP do not end the program at once
 // but are noted, so that a printout stops at a line end and is closed
-// rather than cut mid-line. A blocking call is interrupted by them (no
-// restart). The handlers found (the terminal console's) come back when it
-// ends; a signal noted and never taken is then raised again for them. One
-// at a time.
+// rather than cut mid-line. A write under way to a slow device is resumed,
+// not failed, so the marker still gets out. The handlers found (the terminal
+// console's) come back when it ends; a signal noted and never taken is then
+// raised again for them. One at a time.
 class DeferredStopSignals {
  public:
   DeferredStopSignals();

@@ -52,7 +52,7 @@ TEST_F(StopSignalsTest, HandlersFoundComeBackAndGetASignalNeverTaken) {
     struct sigaction during {};
     sigaction(SIGTERM, nullptr, &during);
     EXPECT_NE(during.sa_handler, countFound);
-    EXPECT_EQ(during.sa_flags & SA_RESTART, 0) << "a waiting call must be cut short";
+    EXPECT_NE(during.sa_flags & SA_RESTART, 0) << "a write to a slow device must not fail";
     raise(SIGTERM);
     EXPECT_EQ(gReachedFound, 0);
   }
