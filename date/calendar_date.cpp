@@ -33,23 +33,30 @@ int fullYear(int twoDigits) { return twoDigits >= 80 ? 1900 + twoDigits : 2000 +
 
 }  // namespace
 
-std::optional<CalendarDate> parseDateText(std::string_view text) {
+TypedDate readDateText(std::string_view text) {
   text = trimBlanks(text);
+  const TypedDate wrongForm{.outcome = TypedDate::Outcome::wrongForm, .date = {}};
   bool longForm = text.size() == 10;
-  if (!longForm && text.size() != 8) return std::nullopt;
+  if (!longForm && text.size() != 8) return wrongForm;
   char separator = text[2];
-  if (separator != '-' && (separator != '/' || !longForm)) return std::nullopt;
-  if (text[5] != separator) return std::nullopt;
+  if ((separator != '-' && separator != '/') || text[5] != separator) return wrongForm;
   CalendarDate date;
   date.month = digitsAt(text, 0, 2);
   date.day = digitsAt(text, 3, 2);
   date.year = longForm ? digitsAt(text, 6, 4) : digitsAt(text, 6, 2);
-  if (date.month < 1 || date.day < 1 || date.year < 0) return std::nullopt;
+  if (date.month < 0 || date.day < 0 || date.year < 0) return wrongForm;
   if (!longForm) date.year = fullYear(date.year);
-  if (date.year < 1 || date.month > 12 || date.day > daysInMonth(date.year, date.month)) {
-    return std::nullopt;
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > daysInMonth(date.year, date.month)) {
+    return {.outcome = TypedDate::Outcome::noSuchDay, .date = {}};
   }
-  return date;
+  return {.outcome = TypedDate::Outcome::day, .date = date};
+}
+
+std::optional<CalendarDate> parseDateText(std::string_view text) {
+  TypedDate typed = readDateText(text);
+  if (typed.outcome != TypedDate::Outcome::day) return std::nullopt;
+  return typed.date;
 }
 
 std::string dateText(const CalendarDate& date) {

@@ -14,9 +14,19 @@ struct CalendarDate {
   int day = 0;    // 1 to the month's length
 };
 
-// A typed date: MM-DD-YYYY, MM/DD/YYYY or MM-DD-YY (80 to 99 are 19YY, 00 to
-// 79 are 20YY), blanks around it allowed. Nothing for any other text or for a
-// day the calendar does not have.
+// What a typed date turned out to be: a day, text of the wrong form, or the
+// right form for a day the calendar does not have ("02-30-2027"); the two
+// refusals get different messages.
+struct TypedDate {
+  enum class Outcome { day, wrongForm, noSuchDay };
+  Outcome outcome = Outcome::wrongForm;
+  CalendarDate date;  // only for Outcome::day
+};
+
+// A typed date: MM-DD-YYYY, MM/DD/YYYY, MM-DD-YY or MM/DD/YY (80 to 99 are
+// 19YY, 00 to 79 are 20YY), blanks around it allowed.
+TypedDate readDateText(std::string_view text);
+// The day of readDateText, or nothing for either refusal.
 std::optional<CalendarDate> parseDateText(std::string_view text);
 
 // MM-DD-YYYY.

@@ -5,49 +5,61 @@
 namespace qx {
 namespace {
 
+constexpr TypedDate::Outcome kDay = TypedDate::Outcome::day;
+constexpr TypedDate::Outcome kWrongForm = TypedDate::Outcome::wrongForm;
+constexpr TypedDate::Outcome kNoSuchDay = TypedDate::Outcome::noSuchDay;
+
 struct ParseCase {
   const char* typed;
-  const char* expected;  // MM-DD-YYYY, or nullptr when refused
+  TypedDate::Outcome outcome;
+  const char* expected = "";  // MM-DD-YYYY of the day read
 };
 
-TEST(ParseDateText, AcceptsTheThreeFormsOfRealDays) {
+TEST(ParseDateText, AcceptsTheFourFormsOfRealDaysAndTellsWrongFormFromNoSuchDay) {
   const ParseCase cases[] = {
-      {"03-01-1984", "03-01-1984"},
-      {"03/01/1984", "03-01-1984"},
-      {"03-01-84", "03-01-1984"},
-      {"12-31-99", "12-31-1999"},
-      {"01-01-80", "01-01-1980"},
-      {"12-31-79", "12-31-2079"},
-      {"06-15-00", "06-15-2000"},
-      {"02-29-2024", "02-29-2024"},
-      {"02-29-2000", "02-29-2000"},
-      {"02-29-00", "02-29-2000"},
-      {"  12-20-2026 ", "12-20-2026"},
-      {"", nullptr},
-      {"02-29-1900", nullptr},
-      {"02-29-2023", nullptr},
-      {"04-31-1984", nullptr},
-      {"13-01-1984", nullptr},
-      {"00-10-1984", nullptr},
-      {"10-00-1984", nullptr},
-      {"3-1-1984", nullptr},
-      {"03/01/84", nullptr},
-      {"03-01/1984", nullptr},
-      {"03.01.1984", nullptr},
-      {"03-01-0000", nullptr},
-      {"03-01-198a", nullptr},
-      {"+3-01-1984", nullptr},
-      {"1984-03-01", nullptr},
-      {"03-01-19845", nullptr},
-      {"TODAY", nullptr},
+      {"03-01-1984", kDay, "03-01-1984"},
+      {"03/01/1984", kDay, "03-01-1984"},
+      {"03-01-84", kDay, "03-01-1984"},
+      {"03/01/84", kDay, "03-01-1984"},
+      {"12/31/79", kDay, "12-31-2079"},
+      {"12-31-99", kDay, "12-31-1999"},
+      {"01-01-80", kDay, "01-01-1980"},
+      {"12-31-79", kDay, "12-31-2079"},
+      {"06-15-00", kDay, "06-15-2000"},
+      {"02-29-2024", kDay, "02-29-2024"},
+      {"02-29-2000", kDay, "02-29-2000"},
+      {"02-29-00", kDay, "02-29-2000"},
+      {"  12-20-2026 ", kDay, "12-20-2026"},
+      {"", kWrongForm},
+      {"02-29-1900", kNoSuchDay},
+      {"02-29-2023", kNoSuchDay},
+      {"02-30-2027", kNoSuchDay},
+      {"02/30/27", kNoSuchDay},
+      {"04-31-1984", kNoSuchDay},
+      {"13-01-1984", kNoSuchDay},
+      {"13-01-2027", kNoSuchDay},
+      {"00-10-1984", kNoSuchDay},
+      {"10-00-1984", kNoSuchDay},
+      {"03-01-0000", kNoSuchDay},
+      {"3-1-1984", kWrongForm},
+      {"03-01/1984", kWrongForm},
+      {"03/01-84", kWrongForm},
+      {"03.01.1984", kWrongForm},
+      {"03-01-198a", kWrongForm},
+      {"+3-01-1984", kWrongForm},
+      {"1984-03-01", kWrongForm},
+      {"03-01-19845", kWrongForm},
+      {"TODAY", kWrongForm},
   };
   for (const ParseCase& c : cases) {
+    SCOPED_TRACE('"' + std::string(c.typed) + '"');
+    TypedDate typed = readDateText(c.typed);
+    EXPECT_EQ(typed.outcome, c.outcome);
     std::optional<CalendarDate> date = parseDateText(c.typed);
-    if (c.expected == nullptr) {
-      EXPECT_FALSE(date.has_value()) << '"' << c.typed << '"';
-    } else {
-      ASSERT_TRUE(date.has_value()) << '"' << c.typed << '"';
-      EXPECT_EQ(dateText(*date), c.expected) << '"' << c.typed << '"';
+    EXPECT_EQ(date.has_value(), c.outcome == kDay);
+    if (c.outcome == kDay && date.has_value()) {
+      EXPECT_EQ(dateText(typed.date), c.expected);
+      EXPECT_EQ(dateText(*date), c.expected);
     }
   }
 }

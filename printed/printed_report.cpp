@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "printer/stop_signals.h"
 
 namespace qx {
 namespace {
@@ -26,8 +27,17 @@ PrintedScheduleReport::PrintedScheduleReport(Printer& printer, DateService& date
 
 void PrintedScheduleReport::CountedLines::emitLineEnd() {
   report_.printer_.endLine();
+  if (int signal = DeferredStopSignals::take()) report_.stopPrintout(signal);
   ++report_.lineCount_;
   if (!report_.holdingBreaks_) report_.breakPageAtLimit();
+}
+
+// The next run appending to the same file starts on a page of its own.
+void PrintedScheduleReport::stopPrintout(int signal) {
+  printer_.printLine(kInterruptedLine);
+  printer_.formFeed();
+  (void)printer_.close();
+  throw Interrupted{signal};
 }
 
 void PrintedScheduleReport::countLine() {

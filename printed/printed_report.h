@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "date/date_service.h"
 #include "printer/printer.h"
@@ -29,10 +30,14 @@ struct PrintedReportStyle {
 
 // The schedule on the line printer as numbered pages of 56 counted lines.
 // Each copy: beginCopy, printPaymentSummary, the walk, endCopy; endRun once
-// after the last copy. The date is read whenever a heading prints it.
+// after the last copy. The date is read whenever a heading prints it. A
+// signal to stop noted by DeferredStopSignals ends the printout at the next
+// counted line end (see stopPrintout).
 class PrintedScheduleReport : public ScheduleSink {
  public:
   static constexpr int16_t kPageLimit = 56;
+  // The last line of a printout that a signal to stop cut short.
+  static constexpr std::string_view kInterruptedLine = "*** PRINTOUT INTERRUPTED ***";
 
   PrintedScheduleReport(Printer& printer, DateService& date, const RuleTexts& rules,
                         ScheduleAddress address, const LoanTerms& terms, PrintedReportStyle style);
@@ -69,6 +74,9 @@ class PrintedScheduleReport : public ScheduleSink {
   };
 
   void breakPageAtLimit();
+  // Ends the printout with the interruption marker and a form feed, closes
+  // the printer and throws Interrupted.
+  [[noreturn]] void stopPrintout(int signal);
   void printTitleBlock();
   void printContinuationHeading();
   void printClosingBlock();

@@ -4,6 +4,7 @@
 
 #include "printed/printed_programs.h"
 #include "date/calendar_date.h"
+#include "printer/stop_signals.h"
 #include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
 
@@ -54,13 +55,17 @@ void askScheduleDate(Console& console, DateService& date) {
     console.printLine("    Enter Date for this Schedule as     MM-DD-19YY");
     std::string answer = console.askText("    or press RETURN to use System Date: ", false);
     if (answer.empty()) return;
-    if (std::optional<CalendarDate> typed = parseDateText(answer)) {
-      if (!date.setToday(*typed).isOk()) {
+    const TypedDate typed = readDateText(answer);
+    if (typed.outcome == TypedDate::Outcome::day) {
+      if (!date.setToday(typed.date).isOk()) {
         showEntryError(console, " ***ERROR*** DATE NOT SAVED - SYSTEM DATE UNCHANGED ", kOneLineRefusal);
       }
       return;
     }
-    showEntryError(console, " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ",
+    showEntryError(console,
+                   typed.outcome == TypedDate::Outcome::noSuchDay
+                       ? " ***ERROR*** NO SUCH DATE - RE-ENTER "
+                       : " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ",
                    kOneLineRefusal);
     console.printLine();
   }
@@ -86,6 +91,12 @@ void showPrintingNotice(Console& console, const PrinterProgramProfile& profile) 
   console.printLine(profile.printingNotice);
 }
 
+// Under the printing notice, while another run holds the printer.
+void showPrinterInUse(Console& console) {
+  console.print("\t\t");
+  console.printLine("WAITING FOR THE PRINTER - IN USE BY ANOTHER RUN");
+}
+
 AmortizationTable tableForCopy(const LoanTerms& terms, const PrinterProgramProfile& profile) {
   return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
                                 levelPaymentOf(profile.levelPayment, terms));
@@ -106,6 +117,25 @@ void printCopies(PrintedScheduleReport& report, const Printer& printer, const Lo
     report.endCopy(another);
     if (!another) return;
   }
+}
+
+// The copies, the last form feed and the close. A signal to stop while
+// printing ends the printout at a line end (the report marks it) and the
+// run with Interrupted; one that comes after the last line only ends the run.
+Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, const RuleTexts& rules,
+                     const ScheduleAddress& address, const LoanTerms& terms, int16_t copiesAnswer) {
+  DeferredStopSignals stopSignals;
+  runtime.printer.onWaiting([&console = runtime.console] { showPrinterInUse(console); });
+  runtime.printer.setDocumentTitle(address.scheduleName);
+  PrintedScheduleReport report(runtime.printer, runtime.date, rules, address, terms,
+                               profile.reportStyle);
+  printCopies(report, runtime.printer, terms, profile, copiesAnswer);
+  // The last form feed goes out and the printer is closed before the closing
+  // row: a command's failure is known only once it has ended.
+  report.endRun();
+  const Status printed = runtime.printer.close();
+  if (int signal = DeferredStopSignals::take()) throw Interrupted{signal};
+  return printed;
 }
 
 // The reason on one row in reverse video, cut to the screen's width; then
@@ -130,15 +160,7 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profi
   LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment);
   int16_t copiesAnswer = console.askInteger("HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED");
   showPrintingNotice(console, profile);
-
-  runtime.printer.setDocumentTitle(address.scheduleName);
-  PrintedScheduleReport report(runtime.printer, runtime.date, rules, address, terms,
-                               profile.reportStyle);
-  printCopies(report, runtime.printer, terms, profile, copiesAnswer);
-  // The last form feed goes out and the printer is closed before the closing
-  // row: a command's failure is known only once it has ended.
-  report.endRun();
-  const Status printed = runtime.printer.close();
+  const Status printed = printSchedule(runtime, profile, rules, address, terms, copiesAnswer);
 
   for (int i = 0; i < profile.emptyRowsBeforeClosingRow; ++i) console.printLine();
   if (!printed.isOk()) {

@@ -1,6 +1,7 @@
 #include "printed/printed_schedule.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "testing/memory_printer.h"
 #include "date/calendar_date.h"
 #include "printed/printer_setting.h"
+#include "printer/stop_signals.h"
 #include "printer/text_printer.h"
 #include "testing/virtual_console.h"
 
@@ -44,10 +46,14 @@ class ClosingPrinter : public MemoryPrinter {
   bool failedEarly = false;
   int closes = 0;
   std::function<void()> onClose;
+  // A signal that comes while line `signalAtLine` (from 1) ends.
+  size_t signalAtLine = 0;
+  int signal = 0;
 
  protected:
   Status writeLineEnd() override {
     Status written = MemoryPrinter::writeLineEnd();
+    if (lines().size() == signalAtLine) raise(signal);
     return failedEarly ? Status::failure(reason) : written;
   }
   Status finish(bool /*printoutStands*/) override {
@@ -154,14 +160,16 @@ struct DateCase {
   int refusals;
 };
 
-TEST_F(PrinterProgramTest, DateAnswerMustBeARealDateInOneOfThreeForms) {
+TEST_F(PrinterProgramTest, DateAnswerMustBeARealDateInOneOfFourForms) {
   const DateCase cases[] = {
       {"\r", "12-20-2026", 0},
       {"03-01-1984\r", "03-01-1984", 0},
       {"03/01/1984\r", "03-01-1984", 0},
       {"03-01-84\r", "03-01-1984", 0},
+      {"03/01/84\r", "03-01-1984", 0},
       {"01-15-05\r", "01-15-2005", 0},
       {"02-30-1984\r\r", "12-20-2026", 1},
+      {"02-30-2027\r13-01-2027\r03/01/27\r", "03-01-2027", 2},
       {"MARCH 1\r1984\r03-01-1984\r", "03-01-1984", 2},
   };
   for (const DateCase& c : cases) {
@@ -175,15 +183,30 @@ TEST_F(PrinterProgramTest, DateAnswerMustBeARealDateInOneOfThreeForms) {
 }
 
 TEST_F(PrinterProgramTest, RefusedDateShowsAMessageAndTheQuestionAgain) {
-  EXPECT_FALSE(run(runQX002, "13-01-1984\r"));
-  const std::string message = " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ";
-  EXPECT_EQ(console.row(11), "    or press RETURN to use System Date: 13-01-1984");
-  EXPECT_EQ(console.rowText(12).substr(0, message.size()), message);
-  EXPECT_EQ(console.reverseMask(12), std::string(message.size(), '#'));
-  EXPECT_EQ(console.row(13), "");
-  EXPECT_EQ(console.row(14), "    Enter Date for this Schedule as     MM-DD-19YY");
-  EXPECT_EQ(console.row(15), "    or press RETURN to use System Date:");
-  EXPECT_FALSE(console.inReverse());
+  struct Case {
+    std::string typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"13-1-1984", " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY "},
+      {"MARCH 1", " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY "},
+      // The right form for a day the calendar does not have.
+      {"13-01-1984", " ***ERROR*** NO SUCH DATE - RE-ENTER "},
+      {"02-30-2027", " ***ERROR*** NO SUCH DATE - RE-ENTER "},
+      {"02/29/23", " ***ERROR*** NO SUCH DATE - RE-ENTER "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    console = VirtualConsole();
+    EXPECT_FALSE(run(runQX002, c.typed + "\r"));
+    EXPECT_EQ(console.row(11), "    or press RETURN to use System Date: " + c.typed);
+    EXPECT_EQ(console.rowText(12).substr(0, c.message.size()), c.message);
+    EXPECT_EQ(console.reverseMask(12), std::string(c.message.size(), '#'));
+    EXPECT_EQ(console.row(13), "");
+    EXPECT_EQ(console.row(14), "    Enter Date for this Schedule as     MM-DD-19YY");
+    EXPECT_EQ(console.row(15), "    or press RETURN to use System Date:");
+    EXPECT_FALSE(console.inReverse());
+  }
 }
 
 TEST_F(PrinterProgramTest, DateTheStoreCannotKeepIsReportedAndTheRunGoesOn) {
@@ -238,6 +261,60 @@ TEST_F(PrinterProgramTest, LaterCopyStartsRightAfterTheFormFeedBetweenCopies) {
   // Both copies carry the same figures.
   EXPECT_EQ(std::vector<std::string>(lines.begin(), second - 1),
             std::vector<std::string>(second, lines.end() - 1));
+}
+
+struct InterruptCase {
+  const char* label;
+  int signal;
+  size_t atLine;
+};
+
+TEST_F(PrinterProgramTest, SignalToStopWhilePrintingEndsThePrintoutAtALineEnd) {
+  ASSERT_TRUE(run(runQX002, conventionalKeys("", "3")));
+  const std::vector<std::string> whole = printer.lines();
+  ASSERT_GT(whole.size(), 200u);
+  const InterruptCase cases[] = {
+      {"first line", SIGTERM, 1},
+      {"inside the first page", SIGINT, 30},
+      // The line that ends the page; the heading of the next goes straight out.
+      {"page break", SIGHUP, 56},
+      {"second copy", SIGTERM, whole.size() / 2},
+      {"last form feed", SIGINT, whole.size()},
+  };
+  for (const InterruptCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    console = VirtualConsole();
+    printer = ClosingPrinter();
+    printer.signalAtLine = c.atLine;
+    printer.signal = c.signal;
+    struct sigaction before {};
+    sigaction(c.signal, nullptr, &before);
+    try {
+      run(runQX002, conventionalKeys("", "3"));
+      ADD_FAILURE() << "the run went on";
+    } catch (const Interrupted& interrupted) {
+      EXPECT_EQ(interrupted.signal, c.signal);
+    }
+    EXPECT_EQ(printer.closes, 1);
+    const std::vector<std::string>& lines = printer.lines();
+    if (c.atLine == whole.size()) {
+      // Nothing left to cut: the printout is whole, the run ends all the same.
+      EXPECT_EQ(lines, whole);
+    } else {
+      ASSERT_GE(lines.size(), c.atLine + 2);
+      const size_t printed = lines.size() - 2;
+      EXPECT_LE(printed, c.atLine + 5) << "stopped at the next counted line end";
+      EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + printed),
+                std::vector<std::string>(whole.begin(), whole.begin() + printed));
+      EXPECT_EQ(lines[printed], "*** PRINTOUT INTERRUPTED ***");
+      EXPECT_EQ(lines[printed + 1], "\f");
+    }
+    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(console.row(r).find("END OF"), std::string::npos);
+    // The handler from before the printout is back.
+    struct sigaction after {};
+    sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+  }
 }
 
 struct ClosingScreenCase {

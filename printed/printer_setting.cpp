@@ -25,6 +25,14 @@ std::unique_ptr<Destination> pdfDestination(std::string_view path, std::string_v
   return std::make_unique<NewPathDestination>(std::string(path));
 }
 
+// "~/" as in the shell: the operator's home folder. Without a HOME the path
+// stays as typed.
+std::string withHome(std::string_view path) {
+  const char* home = std::getenv("HOME");
+  if (!path.starts_with("~/") || home == nullptr || *home == '\0') return std::string(path);
+  return std::string(home) + std::string(path.substr(1));
+}
+
 bool endsWithPdf(std::string_view setting) {
   if (setting.size() < 4) return false;
   std::string end(setting.substr(setting.size() - 4));
@@ -32,27 +40,41 @@ bool endsWithPdf(std::string_view setting) {
   return end == ".pdf";
 }
 
+// Where the printout goes, and whether it is a PDF.
+struct Choice {
+  std::unique_ptr<Destination> destination;
+  bool pdf = false;
+};
+
+Choice chooseDestination(std::string_view setting, std::string_view programName, std::string folder) {
+  constexpr std::string_view kPdf = "pdf:";
+  if (setting.starts_with(kPdf)) {
+    return {pdfDestination(withHome(setting.substr(kPdf.size())), programName, std::move(folder)), true};
+  }
+  if (setting.empty()) {
+    return {std::make_unique<NewFileDestination>(std::move(folder), std::string(programName)), false};
+  }
+  if (setting.front() == '|') return {std::make_unique<CommandDestination>(std::string(setting.substr(1))), false};
+  const std::string path = withHome(setting);
+  if (endsWithPdf(path)) return {std::make_unique<NewPathDestination>(path), true};
+  return {std::make_unique<AppendDestination>(path), false};
+}
+
 }  // namespace
 
 std::unique_ptr<Printer> makePrinter(std::string_view setting, std::string_view programName,
                                      std::string folder) {
-  constexpr std::string_view kPdf = "pdf:";
-  if (setting.starts_with(kPdf)) {
-    return std::make_unique<PdfPrinter>(
-        std::string(programName), pdfDestination(setting.substr(kPdf.size()), programName, folder));
-  }
-  std::unique_ptr<Destination> destination;
-  if (setting.empty()) {
-    destination = std::make_unique<NewFileDestination>(std::move(folder), std::string(programName));
-  } else if (setting.front() == '|') {
-    destination = std::make_unique<CommandDestination>(std::string(setting.substr(1)));
-  } else if (endsWithPdf(setting)) {
-    return std::make_unique<PdfPrinter>(std::string(programName),
-                                        std::make_unique<NewPathDestination>(std::string(setting)));
+  Choice choice = chooseDestination(setting, programName, std::move(folder));
+  auto wait = std::make_shared<PrinterWait>();
+  choice.destination->reportWaitingTo(wait);
+  std::unique_ptr<Printer> printer;
+  if (choice.pdf) {
+    printer = std::make_unique<PdfPrinter>(std::string(programName), std::move(choice.destination));
   } else {
-    destination = std::make_unique<AppendDestination>(std::string(setting));
+    printer = std::make_unique<TextPrinter>(std::move(choice.destination));
   }
-  return std::make_unique<TextPrinter>(std::move(destination));
+  printer->shareWait(std::move(wait));
+  return printer;
 }
 
 std::unique_ptr<Printer> openSystemPrinter(std::string_view programName) {

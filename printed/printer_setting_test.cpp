@@ -1,11 +1,14 @@
 #include "printed/printer_setting.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -80,6 +83,14 @@ TEST_F(PrinterSettingTest, FailedDestinationsAreReportedAsText) {
       {"|", 3, "QUORVALEX_PRINTER names no command after |", true},
       // The command stops reading: the write fails, the program goes on.
       {"|exit 0", 20000, "cannot write |exit 0: Broken pipe", true},
+      // A command that ended with an error is told rather than the broken pipe.
+      {"|nonexistentcmd", 3, "|nonexistentcmd exited with status 127: sh: 1: nonexistentcmd: not found", false},
+      {"|nonexistentcmd", 20000, "|nonexistentcmd exited with status 127: sh: 1: nonexistentcmd: not found", true},
+      {"|false", 3, "|false exited with status 1", false},
+      {"|false", 20000, "|false exited with status 1", true},
+      {"|cat >/dev/null; echo 'lp: jammed' >&2; echo second >&2; exit 2", 3,
+       "|cat >/dev/null; echo 'lp: jammed' >&2; echo second >&2; exit 2 exited with status 2: lp: jammed", false},
+      {"|kill -9 $$", 3, "|kill -9 $$ ended by signal 9", false},
   };
   for (const FailingCase& c : cases) {
     SCOPED_TRACE(c.setting + " with " + std::to_string(c.lines) + " lines");
@@ -89,6 +100,35 @@ TEST_F(PrinterSettingTest, FailedDestinationsAreReportedAsText) {
     EXPECT_EQ(out->close().reason(), c.reason);
     EXPECT_EQ(out->close().reason(), c.reason);
   }
+}
+
+// The command's error output would land on the printing screen.
+TEST_F(PrinterSettingTest, CommandErrorOutputNeverReachesTheTerminal) {
+  const std::string caught = folder_ + "/stderr.txt";
+  const char* settings[] = {"|nonexistentcmd", "|false", "|cat >/dev/null; echo jammed >&2",
+                            "|yes 'much to say' | head -c 300000 >&2; cat >/dev/null"};
+  std::fflush(stderr);
+  const int screen = dup(STDERR_FILENO);
+  ASSERT_GE(screen, 0);
+  const int file = open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  dup2(file, STDERR_FILENO);
+  ::close(file);
+  std::vector<Status> results;
+  for (const char* setting : settings) {
+    std::unique_ptr<Printer> out = makePrinter(setting, "QX002", folder_);
+    for (int i = 0; i < 2000; ++i) out->printLine(std::string(79, 'x'));
+    results.push_back(out->close());
+  }
+  dup2(screen, STDERR_FILENO);
+  ::close(screen);
+  EXPECT_EQ(contentsOf(caught), "");
+  ASSERT_EQ(results.size(), std::size(settings));
+  EXPECT_FALSE(results[0].isOk());
+  EXPECT_FALSE(results[1].isOk());
+  // Error output alone does not fail a printout; the first line is not kept then.
+  EXPECT_EQ(results[2], Status::ok());
+  EXPECT_EQ(results[3], Status::ok());
 }
 
 TEST_F(PrinterSettingTest, CommandLeavesTheBrokenPipeHandlerAsItFoundIt) {
@@ -154,7 +194,24 @@ struct SettingCase {
 };
 void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
 
-class PdfSettingTest : public PrinterSettingTest, public ::testing::WithParamInterface<SettingCase> {};
+// HOME is the test's folder, for the settings that start with "~/".
+class PdfSettingTest : public PrinterSettingTest, public ::testing::WithParamInterface<SettingCase> {
+ protected:
+  void SetUp() override {
+    if (const char* home = std::getenv("HOME")) home_ = home;
+    setenv("HOME", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (home_) {
+      setenv("HOME", home_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> home_;
+};
 
 // The operator's printer setting picks PDF or text; the text printout stays
 // the default.
@@ -192,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"PdfToACommand", "pdf:|cat > '{}/piped.pdf'", "piped\\.pdf", true},
         SettingCase{"TextByDefault", "", R"(QX004-\d{8}-\d{6}\.txt)", false},
         SettingCase{"TextPathWithPdfInside", "{}/pdf.log", "pdf\\.log", false},
-        SettingCase{"TextToACommandNamingAPdf", "|cat > '{}/x.pdf'", "x\\.pdf", false}),
+        SettingCase{"TextToACommandNamingAPdf", "|cat > '{}/x.pdf'", "x\\.pdf", false},
+        SettingCase{"TildeIsHome", "~/printer.log", "printer\\.log", false},
+        SettingCase{"TildeIsHomeForAPdfPath", "~/jones.pdf", "jones\\.pdf", true},
+        SettingCase{"TildeIsHomeAfterPdfPrefix", "pdf:~/jones", "jones", true},
+        SettingCase{"TildeIsHomeForAPdfFolder", "pdf:~/", R"(QX004-\d{8}-\d{6}\.pdf)", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

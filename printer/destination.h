@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "printer/printer_wait.h"
 #include "status/status.h"
 
 namespace qx {
@@ -20,6 +23,17 @@ class Destination {
   virtual Status close() = 0;
   // The file, device or command, for messages.
   virtual std::string name() const = 0;
+
+  // Who is told when open() has to wait for a device held by another run.
+  void reportWaitingTo(std::shared_ptr<const PrinterWait> wait) { wait_ = std::move(wait); }
+
+ protected:
+  void reportWaiting() const {
+    if (wait_) wait_->waiting();
+  }
+
+ private:
+  std::shared_ptr<const PrinterWait> wait_;
 };
 
 }  // namespace qx

@@ -1,14 +1,25 @@
 #include "printer/file_destinations.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "printer/stop_signals.h"
+
 namespace qx {
 namespace {
+
+// How often a waiting run tries the lock again. Polling rather than a
+// blocking flock, which a signal to stop would not end: the handler that
+// notes it lets calls resume.
+constexpr std::chrono::milliseconds kLockRetry{10};
 
 std::string stampOf(std::time_t moment) {
   std::tm local{};
@@ -47,7 +58,27 @@ Status FileDestination::createNewFile(const std::string& stem, std::string_view 
       ::close(fd);
       return failed;
     }
-    return Status::ok();
+    return lockStream();
+  }
+}
+
+Status FileDestination::openPath(const char* mode) {
+  stream_.reset(std::fopen(path_.c_str(), mode));
+  if (stream_ == nullptr) return Status::systemFailure("cannot open", path_, errno);
+  return lockStream();
+}
+
+Status FileDestination::lockStream() {
+  const int fd = fileno(stream_.get());
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Status::ok();
+  // A device or file system without locks is printed to as before.
+  if (errno != EWOULDBLOCK) return Status::ok();
+  reportWaiting();
+  for (;;) {
+    if (DeferredStopSignals::pending() != 0) return Status::failure("stopped waiting for " + path_);
+    std::this_thread::sleep_for(kLockRetry);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Status::ok();
+    if (errno != EWOULDBLOCK && errno != EINTR) return Status::ok();
   }
 }
 
@@ -73,9 +104,7 @@ Status NewPathDestination::open() {
   struct stat info {};
   if (stat(requested_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     path_ = requested_;
-    stream_.reset(std::fopen(path_.c_str(), "we"));
-    if (stream_ == nullptr) return Status::systemFailure("cannot open", path_, errno);
-    return Status::ok();
+    return openPath("we");
   }
   std::filesystem::path asked(requested_);
   std::string extension = asked.filename().extension().string();
@@ -83,10 +112,6 @@ Status NewPathDestination::open() {
   return createNewFile(stem, extension);
 }
 
-Status AppendDestination::open() {
-  stream_.reset(std::fopen(path_.c_str(), "ae"));
-  if (stream_ == nullptr) return Status::systemFailure("cannot open", path_, errno);
-  return Status::ok();
-}
+Status AppendDestination::open() { return openPath("ae"); }
 
 }  // namespace qx

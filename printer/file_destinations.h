@@ -28,9 +28,18 @@ class FileDestination : public Destination {
   // A file that did not exist before: `stem` + `extension`, or the first
   // free name with "-1", "-2" ... between the two. Sets `path_` to it.
   Status createNewFile(const std::string& stem, std::string_view extension);
+  // `path_` opened with fopen's `mode`.
+  Status openPath(const char* mode);
 
   Stream stream_;
   std::string path_;  // the file written to
+
+ private:
+  // Holds the file or device for this run alone until it is closed, so
+  // that printouts of runs at the same time land whole, one after the
+  // other. While another run holds it, says so and waits; a signal to stop
+  // ends the wait.
+  Status lockStream();
 };
 
 // A new file in `folder` per run, named after the program and the moment of

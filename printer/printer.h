@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string_view>
+#include <utility>
 
+#include "printer/printer_wait.h"
 #include "status/status.h"
 #include "text/line_writer.h"
 
@@ -25,6 +29,12 @@ class Printer : public LineWriter {
   // Names the printout, for devices that keep a title (a PDF).
   virtual void setDocumentTitle(std::string_view /*title*/) {}
 
+  // What to show while the printout waits for a device that another run is
+  // printing on. The one who makes the printer shares its wait with the
+  // destination first (shareWait), the program then says what to show.
+  void onWaiting(std::function<void()> show) { wait_->onWaiting(std::move(show)); }
+  void shareWait(std::shared_ptr<PrinterWait> wait) { wait_ = std::move(wait); }
+
  protected:
   void emit(std::string_view plain) final;
   void emitLineEnd() final;
@@ -43,6 +53,7 @@ class Printer : public LineWriter {
   template <typename Send>
   void deliver(Send send);
 
+  std::shared_ptr<PrinterWait> wait_ = std::make_shared<PrinterWait>();
   Status status_;
   int column_ = 1;
   bool opened_ = false;

@@ -1,11 +1,19 @@
 #include "printer/text_printer.h"
 
 #include "printer/file_destinations.h"
+#include "printer/stop_signals.h"
+#include "testing/held_file.h"
 #include "testing/sample_printout.h"
 #include "testing/scratch_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +99,73 @@ TEST_F(SystemPrinterTest, FolderThatCannotTakeTheFileIsReportedOnce) {
     EXPECT_TRUE(out.status().reason().starts_with("cannot create " + c.folder + "/QX002-")) << out.status().reason();
     EXPECT_NE(out.status().reason().find(c.error), std::string::npos) << out.status().reason();
     EXPECT_EQ(out.close(), out.status());
+  }
+}
+
+class LockedPrinterTest : public SystemPrinterTest {
+ protected:
+  // Appends to `path`, counting the times it says it waits.
+  std::unique_ptr<TextPrinter> appendPrinter(const std::string& path) {
+    auto destination = std::make_unique<AppendDestination>(path);
+    auto wait = std::make_shared<PrinterWait>();
+    destination->reportWaitingTo(wait);
+    auto printer = std::make_unique<TextPrinter>(std::move(destination));
+    printer->shareWait(wait);
+    printer->onWaiting([this] { ++waits_; });
+    return printer;
+  }
+
+  const std::string log_ = folder_ + "/printer.log";
+  int waits_ = 0;
+};
+
+TEST_F(LockedPrinterTest, PrintoutWaitsWholeForTheRunHoldingTheFile) {
+  HeldFile other(log_);
+  ASSERT_TRUE(other.locked());
+  ASSERT_TRUE(other.write("OTHER RUN "));
+  std::thread finishing([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(other.write("ENDS ITS LINE\n"));
+    other.release();
+  });
+  std::unique_ptr<TextPrinter> out = appendPrinter(log_);
+  printSample(*out);
+  EXPECT_EQ(waits_, 1);
+  finishing.join();
+  EXPECT_EQ(out->close(), Status::ok());
+  EXPECT_EQ(contentsOf(log_), "OTHER RUN ENDS ITS LINE\n" + kSample);
+}
+
+TEST_F(LockedPrinterTest, FileHeldUntilTheClose) {
+  std::unique_ptr<TextPrinter> first = appendPrinter(log_);
+  first->printLine("FIRST");
+  const int probe = ::open(log_.c_str(), O_RDONLY);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(first->close(), Status::ok());
+  EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0) << "closing lets go of the file";
+  ::close(probe);
+  EXPECT_EQ(waits_, 0) << "a free file is printed on at once";
+}
+
+TEST_F(LockedPrinterTest, SignalToStopEndsTheWait) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    waits_ = 0;
+    HeldFile other(log_);
+    ASSERT_TRUE(other.locked());
+    DeferredStopSignals deferred;
+    std::unique_ptr<TextPrinter> out = appendPrinter(log_);
+    out->onWaiting([&] {
+      ++waits_;
+      raise(signal);
+    });
+    out->printLine("NEVER PRINTED");
+    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(out->status().reason(), "stopped waiting for " + log_);
+    EXPECT_EQ(DeferredStopSignals::take(), signal);
+    (void)out->close();
+    EXPECT_EQ(contentsOf(log_), "");
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "date/stored_date.h"
+#include "printer/stop_signals.h"
 #include "program/no_printer.h"
 #include "console/terminal_console.h"
 
@@ -43,6 +44,12 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
   try {
     console.beginProgram();
     transfer = program.run(runtime);
+  } catch (const Interrupted& interrupted) {
+    // The printout is closed already; the shell's prompt comes on a line of its own.
+    console.normalVideo();
+    console.finishLine();
+    console.restore();
+    return 128 + interrupted.signal;
   } catch (const InputEnded&) {
     (void)printer->close();
     return stop(console, "QUORVALEX: input ended, " + name + " stopped.");
