@@ -92,8 +92,8 @@ AmortizationTable tableForCopy(const LoanTerms& terms, const PrinterProgramProfi
 }
 
 // An answer of 1 or less prints one copy. A printer that has failed gets no
-// further copies.
-void printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
+// further copies. Gives the number of copies sent.
+int printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
                  const PrinterProgramProfile& profile, int16_t copiesAnswer) {
   int16_t copiesPrinted = 0;
   for (;;) {
@@ -104,7 +104,7 @@ void printCopies(PrintedScheduleReport& report, const Printer& printer, const Lo
     ++copiesPrinted;
     bool another = copiesAnswer > copiesPrinted && printer.status().isOk();
     report.endCopy(another);
-    if (!another) return;
+    if (!another) return copiesPrinted;
   }
 }
 
@@ -134,11 +134,18 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profi
   runtime.printer.setDocumentTitle(address.scheduleName);
   PrintedScheduleReport report(runtime.printer, runtime.date, rules, address, terms,
                                profile.reportStyle);
-  printCopies(report, runtime.printer, terms, profile, copiesAnswer);
+  const int copies = printCopies(report, runtime.printer, terms, profile, copiesAnswer);
   // The last form feed goes out and the printer is closed before the closing
   // row: a command's failure is known only once it has ended.
   report.endRun();
   const Status printed = runtime.printer.close();
+  if (runtime.journal != nullptr) {
+    runtime.journal->record({.borrower = address.scheduleName,
+                             .destination = runtime.printer.destinationName(),
+                             .pages = runtime.printer.pagesPrinted(),
+                             .copies = copies,
+                             .outcome = printed});
+  }
 
   for (int i = 0; i < profile.emptyRowsBeforeClosingRow; ++i) console.printLine();
   if (!printed.isOk()) {

@@ -20,6 +20,8 @@ class Destination {
   virtual Status close() = 0;
   // The file, device or command, for messages.
   virtual std::string name() const = 0;
+  // The same with a file's full path, for the journal.
+  virtual std::string fullName() const { return name(); }
 };
 
 }  // namespace qx

@@ -7,24 +7,21 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "printer/local_time.h"
+
 namespace qx {
-namespace {
-
-std::string stampOf(std::time_t moment) {
-  std::tm local{};
-  localtime_r(&moment, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-}  // namespace
-
 Status FileDestination::write(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream_.get()) != bytes.size()) {
     return Status::systemFailure("cannot write", name(), errno);
   }
   return Status::ok();
+}
+
+std::string FileDestination::fullName() const {
+  const std::string shown = name();
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(shown, error);
+  return shown.empty() || error ? shown : full.lexically_normal().string();
 }
 
 Status FileDestination::close() {
@@ -63,7 +60,7 @@ NewFileDestination::Clock NewFileDestination::systemClock() {
 }
 
 Status NewFileDestination::open() {
-  const std::string base = programName_ + "-" + stampOf(clock_());
+  const std::string base = programName_ + "-" + localTimeText(clock_(), "%Y%m%d-%H%M%S");
   // In the current folder the name alone says where the printout is.
   std::string stem = folder_ == "." ? base : (std::filesystem::path(folder_) / base).string();
   return createNewFile(stem, extension_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "status/status.h"
@@ -24,6 +25,11 @@ class Printer : public LineWriter {
   const Status& status() const { return status_; }
   // Names the printout, for devices that keep a title (a PDF).
   virtual void setDocumentTitle(std::string_view /*title*/) {}
+  // Where the printout goes, for the journal: the file with its full path,
+  // the device or the command; "pdf: " and that for a PDF.
+  virtual std::string destinationName() const { return ""; }
+  // The pages ended by a form feed while nothing had failed.
+  int pagesPrinted() const { return pagesPrinted_; }
 
  protected:
   void emit(std::string_view plain) final;
@@ -45,6 +51,7 @@ class Printer : public LineWriter {
 
   Status status_;
   int column_ = 1;
+  int pagesPrinted_ = 0;
   bool opened_ = false;
   bool closed_ = false;
 };
