@@ -1,17 +1,24 @@
-# make        builds the six programs into build/bin/
-# make run    starts the master menu QX000 in this terminal
-# make test   builds and runs every test
+# make           builds the six programs and the quorvalex command into build/bin/
+# make run       starts the master menu QX000 in this terminal
+# make test      builds and runs every test: a summary, or the output of what failed
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
+# make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
+# make package   builds the Debian package in build/
+# make clean     removes both build folders
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all deps run test sanitize clean
+# Quiet: no "Entering directory" lines from the build's own makefiles.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps run test sanitize install package clean
 
 all: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	@tools/install-deps.sh
@@ -20,12 +27,18 @@ run: all
 	@$(BUILD)/bin/QX000
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@tools/run-tests.sh $(BUILD) $(JOBS)
 
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON >/dev/null
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@tools/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
+
+install: all
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: all
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
