@@ -18,7 +18,7 @@ Environment:
 
 Exit status:
   0      the run ended by X or by a key not on the menu
-  1      the keyboard input ended
+  1      the keyboard input ended, or the program stopped on an error
   2      an unknown option or argument
   127    a program could not be started
   128+n  ended by signal n

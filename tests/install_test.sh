@@ -52,6 +52,8 @@ version=$("$root/lib/quorvalex/QX005" --version)
 
 warnings=$(MANWIDTH=80 man -l --warnings "$root/share/man/man1/quorvalex.1" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
-MANWIDTH=80 man -l "$root/share/man/man1/quorvalex.1" 2>/dev/null | grep -q 'printouts.log' \
-  || fail "the man page does not render"
+page=$(MANWIDTH=80 man -l "$root/share/man/man1/quorvalex.1" 2>/dev/null)
+grep -q 'printouts.log' <<<"$page" || fail "the man page does not render"
+# The page and the programs name the same version.
+grep -q "QUORVALEX ${version##* } " <<<"$page" || fail "the man page is not of version ${version##* }"
 echo "installed suite ran from $scratch/office"
