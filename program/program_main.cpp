@@ -20,7 +20,9 @@ namespace {
 
 // Diagnostics go to stderr once the terminal is given back, so that they
 // never land in the middle of a screen.
-void tellOperator(const std::string& message) { std::fprintf(stderr, "QUORVALEX: %s\n", message.c_str()); }
+void tellOperator(const std::string& message) {
+  std::fprintf(stderr, "QUORVALEX: %s\n", message.c_str());
+}
 
 void tellJournalFailure(const FileJournal& journal, const std::string& name) {
   if (!journal.status().isOk()) {
@@ -33,8 +35,8 @@ void tellJournalFailure(const FileJournal& journal, const std::string& name) {
 int programMain(int argc, char** argv, const ProgramProfile& program) {
   const std::string name(program.name);
   // Before the console: an option must leave the screen as it is.
-  if (std::optional<int> status =
-          handleOptions(argc, argv, {.name = program.name, .summary = program.summary}, std::cout, std::cerr)) {
+  const ProgramUsage usage{.name = program.name, .summary = program.summary};
+  if (std::optional<int> status = handleOptions(argc, argv, usage, std::cout, std::cerr)) {
     std::cout.flush();
     return *status;
   }
