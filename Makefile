@@ -11,13 +11,15 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-# Quiet: no "Entering directory" lines from the build's own makefiles.
+# Quiet: no "Entering directory" lines from the build's own makefiles, and
+# no "Built target" line for each target; a file compiled is still named.
 MAKEFLAGS += --no-print-directory
+QUIET_BUILD = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_TARGET_MESSAGES=OFF
 
 .PHONY: all deps run test sanitize install package clean
 
 all: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QUIET_BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 deps:
@@ -30,7 +32,7 @@ test: all
 	@tools/run-tests.sh $(BUILD) $(JOBS)
 
 sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON $(QUIET_BUILD) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@tools/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
 
