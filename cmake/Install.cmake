@@ -17,9 +17,11 @@ file(CREATE_LINK ../${QUORVALEX_PROGRAM_DIR}/quorvalex ${link} SYMBOLIC)
 # A symbolic link is installed as the link itself.
 install(FILES ${link} DESTINATION bin)
 
-# The man page names the suite's one version number.
+# The man page names the suite's one version number; it is installed
+# compressed, as Debian keeps its man pages (-n: the same bytes every build).
 configure_file(${PROJECT_SOURCE_DIR}/doc/quorvalex.1.in ${CMAKE_BINARY_DIR}/doc/quorvalex.1 @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/doc/quorvalex.1 DESTINATION share/man/man1)
+execute_process(COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/doc/quorvalex.1 COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_BINARY_DIR}/doc/quorvalex.1.gz DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/quorvalex)
 
 # The installed suite, run from another folder, and its man page.

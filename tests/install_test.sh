@@ -25,7 +25,7 @@ lib/quorvalex/QX005
 lib/quorvalex/quorvalex
 share/doc/quorvalex/LICENSE
 share/doc/quorvalex/README.md
-share/man/man1/quorvalex.1"
+share/man/man1/quorvalex.1.gz"
 installed=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$installed"))"
@@ -50,9 +50,9 @@ grep -q 'END OF QUORVALEX RUN' "$scratch/out" || fail "the run did not end at th
 version=$("$root/lib/quorvalex/QX005" --version)
 [[ "$version" == "QX005 (QUORVALEX) "[0-9]* ]] || fail "version: $version"
 
-warnings=$(MANWIDTH=80 man -l --warnings "$root/share/man/man1/quorvalex.1" 2>&1 >/dev/null)
+warnings=$(MANWIDTH=80 man -l --warnings "$root/share/man/man1/quorvalex.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
-page=$(MANWIDTH=80 man -l "$root/share/man/man1/quorvalex.1" 2>/dev/null)
+page=$(MANWIDTH=80 man -l "$root/share/man/man1/quorvalex.1.gz" 2>/dev/null)
 grep -q 'printouts.log' <<<"$page" || fail "the man page does not render"
 # The page and the programs name the same version.
 grep -q "QUORVALEX ${version##* } " <<<"$page" || fail "the man page is not of version ${version##* }"
