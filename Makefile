@@ -1,19 +1,28 @@
-# make        builds the six programs into build/bin/
-# make run    starts the master menu QX000 in this terminal
-# make test   builds and runs every test
+# make           builds the six programs and the quorvalex command into build/bin/
+# make run       starts the master menu QX000 in this terminal
+# make test      builds and runs every test: a summary, or the output of what failed
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
-# make bench  builds the benchmarks in build-bench/ (Release) and runs them
+# make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
+# make package   builds the Debian package in build/
+# make bench     builds the benchmarks in build-bench/ (Release) and runs them
+# make clean     removes the build folders
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all deps run test sanitize bench clean
+# Quiet: no "Entering directory" lines from the build's own makefiles, and
+# no "Built target" line for each target; a file compiled is still named.
+MAKEFLAGS += --no-print-directory
+QUIET_BUILD = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_TARGET_MESSAGES=OFF
+
+.PHONY: all deps run test sanitize install package bench clean
 
 all: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QUIET_BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	@tools/install-deps.sh
@@ -22,12 +31,18 @@ run: all
 	@$(BUILD)/bin/QX000
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@tools/run-tests.sh $(BUILD) $(JOBS)
 
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON >/dev/null
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON $(QUIET_BUILD) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@tools/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
+
+install: all
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: all
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON >/dev/null

@@ -3,5 +3,7 @@
 
 int main(int argc, char** argv) {
   return qx::programMain(argc, argv,
-                         {.name = "QX000", .run = qx::runQX000});
+                         {.name = "QX000",
+                          .summary = "master menu of the mortgage suite",
+                          .run = qx::runQX000});
 }

@@ -3,5 +3,7 @@
 
 int main(int argc, char** argv) {
   return qx::programMain(argc, argv,
-                         {.name = "QX005", .run = qx::runQX005});
+                         {.name = "QX005",
+                          .summary = "mortgage payment calculation",
+                          .run = qx::runQX005});
 }

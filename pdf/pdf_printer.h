@@ -40,6 +40,7 @@ class PdfPrinter : public Printer {
 
   void setDocumentTitle(std::string_view title) override { title_ = std::string(title); }
   const Destination& destination() const { return *destination_; }
+  std::string destinationName() const override { return "pdf: " + destination_->fullName(); }
 
  protected:
   Status open() override { return destination_->open(); }

@@ -253,5 +253,18 @@ TEST_F(PdfPrinterTest, NothingPrintedWritesNoFile) {
   EXPECT_FALSE(fs::exists(path("out.pdf")));
 }
 
+TEST_F(PdfPrinterTest, JournalLearnsTheFileChosenAndThePages) {
+  std::ofstream(path("out.pdf")) << "first";
+  PdfPrinter pdf("QX002", std::make_unique<NewPathDestination>(path("out.pdf")));
+  for (const char* page : {"ONE", "TWO"}) {
+    pdf.printLine(page);
+    pdf.formFeed();
+  }
+  EXPECT_EQ(pdf.close(), Status::ok());
+  EXPECT_EQ(pdf.destinationName(), "pdf: " + path("out-1.pdf"));
+  EXPECT_EQ(pdf.pagesPrinted(), 2);
+  EXPECT_EQ(readPdfPages(path("out-1.pdf")).size(), 2u);
+}
+
 }  // namespace
 }  // namespace qx

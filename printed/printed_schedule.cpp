@@ -103,10 +103,10 @@ AmortizationTable tableForCopy(const LoanTerms& terms, const PrinterProgramProfi
 }
 
 // An answer of 1 or less prints one copy. A printer that has failed gets no
-// further copies.
+// further copies. `copiesPrinted` counts the copies sent, also when a signal
+// ends the printout.
 void printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
-                 const PrinterProgramProfile& profile, int16_t copiesAnswer) {
-  int16_t copiesPrinted = 0;
+                 const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
   for (;;) {
     report.beginCopy();
     AmortizationTable table = tableForCopy(terms, profile);
@@ -129,11 +129,26 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
   runtime.printer.setDocumentTitle(address.scheduleName);
   PrintedScheduleReport report(runtime.printer, runtime.date, rules, address, terms,
                                profile.reportStyle);
-  printCopies(report, runtime.printer, terms, profile, copiesAnswer);
+  int16_t copies = 0;
+  const auto journal = [&](const Status& outcome) {
+    if (runtime.journal == nullptr) return;
+    runtime.journal->record({.borrower = address.scheduleName,
+                             .destination = runtime.printer.destinationName(),
+                             .pages = runtime.printer.pagesPrinted(),
+                             .copies = copies,
+                             .outcome = outcome});
+  };
+  try {
+    printCopies(report, runtime.printer, terms, profile, copiesAnswer, copies);
+  } catch (const Interrupted& interrupted) {
+    journal(Status::failure("interrupted by signal " + std::to_string(interrupted.signal)));
+    throw;
+  }
   // The last form feed goes out and the printer is closed before the closing
   // row: a command's failure is known only once it has ended.
   report.endRun();
   const Status printed = runtime.printer.close();
+  journal(printed);
   if (int signal = DeferredStopSignals::take()) throw Interrupted{signal};
   return printed;
 }

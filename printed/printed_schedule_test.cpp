@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "printed/printed_programs.h"
+#include "testing/memory_journal.h"
 #include "testing/memory_printer.h"
 #include "date/calendar_date.h"
 #include "printed/printer_setting.h"
@@ -85,7 +86,7 @@ class PrinterProgramTest : public ::testing::Test {
   // Runs the program to its hand-over, or to the end of the typed keys.
   std::optional<Transfer> run(Program program, std::string_view keys) {
     console.type(keys);
-    Runtime runtime{console, printer, date};
+    Runtime runtime{console, printer, date, &journal};
     try {
       return program(runtime);
     } catch (const InputEnded&) {
@@ -102,6 +103,7 @@ class PrinterProgramTest : public ::testing::Test {
   VirtualConsole console;
   ClosingPrinter printer;
   StoredDate date;
+  MemoryJournal journal;
 };
 
 struct OpeningCase {
@@ -411,6 +413,49 @@ TEST_F(PrinterProgramTest, FailedPrintoutIsReportedInsteadOfTheClosingRow) {
     EXPECT_EQ(transfer->program, "QX000");
     EXPECT_EQ(console.keysLeft(), 0u);
   }
+}
+
+TEST_F(PrinterProgramTest, EveryPrinterRunIsEnteredInTheJournalWithItsOutcome) {
+  struct Case {
+    const char* label;
+    Program program;
+    std::string keys;
+    std::string reason;
+    bool failedEarly;
+    int copies;
+    int pages;
+  };
+  const Case cases[] = {
+      {"QX002, three copies", runQX002, conventionalKeys("", "3"), "", false, 3, 6},
+      {"QX004, two copies", runQX004, balloonKeys("2"), "", false, 2, 4},
+      {"QX002, command failed", runQX002, conventionalKeys("", "3"), "|lp exited with status 1", false, 3, 6},
+      {"QX004, nothing delivered", runQX004, balloonKeys("2"), "cannot write /dev/full", true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    console = VirtualConsole();
+    printer = ClosingPrinter();
+    journal = MemoryJournal();
+    printer.reason = c.reason;
+    printer.failedEarly = c.failedEarly;
+    ASSERT_TRUE(run(c.program, c.keys + " "));
+    ASSERT_EQ(journal.records.size(), 1u);
+    const PrintoutRecord& record = journal.records[0];
+    EXPECT_EQ(record.borrower, "JOHN Q. SAMPLE");
+    EXPECT_EQ(record.copies, c.copies);
+    EXPECT_EQ(record.pages, c.pages);
+    if (c.reason.empty()) {
+      // Two pages a copy; one form feed ends each.
+      EXPECT_EQ(static_cast<int>(countLines("\f")), c.pages);
+      EXPECT_EQ(record.outcome, Status::ok());
+    } else {
+      EXPECT_EQ(record.outcome, Status::failure(c.reason));
+    }
+  }
+  // A run that ends before the printout has nothing to enter.
+  journal = MemoryJournal();
+  EXPECT_FALSE(run(runQX002, "\rJOHN Q. SAMPLE\r"));
+  EXPECT_TRUE(journal.records.empty());
 }
 
 // The same with the destinations a program really gets.

@@ -4,5 +4,8 @@
 
 int main(int argc, char** argv) {
   return qx::programMain(argc, argv,
-                         {.name = "QX002", .run = qx::runQX002, .openPrinter = qx::openSystemPrinter});
+                         {.name = "QX002",
+                          .summary = "conventional mortgage schedule to the printer",
+                          .run = qx::runQX002,
+                          .openPrinter = qx::openSystemPrinter});
 }

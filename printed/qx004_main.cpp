@@ -4,5 +4,8 @@
 
 int main(int argc, char** argv) {
   return qx::programMain(argc, argv,
-                         {.name = "QX004", .run = qx::runQX004, .openPrinter = qx::openSystemPrinter});
+                         {.name = "QX004",
+                          .summary = "balloon mortgage schedule to the printer",
+                          .run = qx::runQX004,
+                          .openPrinter = qx::openSystemPrinter});
 }

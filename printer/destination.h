@@ -23,6 +23,8 @@ class Destination {
   virtual Status close() = 0;
   // The file, device or command, for messages.
   virtual std::string name() const = 0;
+  // The same with a file's full path, for the journal.
+  virtual std::string fullName() const { return name(); }
 
   // Who is told when open() has to wait for a device held by another run.
   void reportWaitingTo(std::shared_ptr<const PrinterWait> wait) { wait_ = std::move(wait); }

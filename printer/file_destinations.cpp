@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "printer/local_time.h"
 #include "printer/stop_signals.h"
 
 namespace qx {
@@ -21,14 +22,6 @@ namespace {
 // notes it lets calls resume.
 constexpr std::chrono::milliseconds kLockRetry{10};
 
-std::string stampOf(std::time_t moment) {
-  std::tm local{};
-  localtime_r(&moment, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 }  // namespace
 
 Status FileDestination::write(std::string_view bytes) {
@@ -36,6 +29,13 @@ Status FileDestination::write(std::string_view bytes) {
     return Status::systemFailure("cannot write", name(), errno);
   }
   return Status::ok();
+}
+
+std::string FileDestination::fullName() const {
+  const std::string shown = name();
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(shown, error);
+  return shown.empty() || error ? shown : full.lexically_normal().string();
 }
 
 Status FileDestination::close() {
@@ -94,7 +94,7 @@ NewFileDestination::Clock NewFileDestination::systemClock() {
 }
 
 Status NewFileDestination::open() {
-  const std::string base = programName_ + "-" + stampOf(clock_());
+  const std::string base = programName_ + "-" + localTimeText(clock_(), "%Y%m%d-%H%M%S");
   // In the current folder the name alone says where the printout is.
   std::string stem = folder_ == "." ? base : (std::filesystem::path(folder_) / base).string();
   return createNewFile(stem, extension_);

@@ -18,6 +18,7 @@ class FileDestination : public Destination {
   // fclose, with what went wrong while the last buffered bytes went out.
   Status close() override;
   std::string name() const override { return path_; }
+  std::string fullName() const override;
 
  protected:
   struct Closer {

@@ -5,6 +5,7 @@ namespace qx {
 void Printer::formFeed() {
   emit("\f");
   emitLineEnd();
+  if (status_.isOk()) ++pagesPrinted_;
 }
 
 template <typename Send>

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -28,6 +29,11 @@ class Printer : public LineWriter {
   const Status& status() const { return status_; }
   // Names the printout, for devices that keep a title (a PDF).
   virtual void setDocumentTitle(std::string_view /*title*/) {}
+  // Where the printout goes, for the journal: the file with its full path,
+  // the device or the command; "pdf: " and that for a PDF.
+  virtual std::string destinationName() const { return ""; }
+  // The pages ended by a form feed while nothing had failed.
+  int pagesPrinted() const { return pagesPrinted_; }
 
   // What to show while the printout waits for a device that another run is
   // printing on. The one who makes the printer shares its wait with the
@@ -56,6 +62,7 @@ class Printer : public LineWriter {
   std::shared_ptr<PrinterWait> wait_ = std::make_shared<PrinterWait>();
   Status status_;
   int column_ = 1;
+  int pagesPrinted_ = 0;
   bool opened_ = false;
   bool closed_ = false;
 };

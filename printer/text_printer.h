@@ -18,6 +18,7 @@ class TextPrinter : public Printer {
   TextPrinter& operator=(const TextPrinter&) = delete;
 
   const Destination& destination() const { return *destination_; }
+  std::string destinationName() const override { return destination_->fullName(); }
 
  protected:
   Status open() override { return destination_->open(); }

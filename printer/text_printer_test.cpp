@@ -1,5 +1,6 @@
 #include "printer/text_printer.h"
 
+#include "printer/command_destination.h"
 #include "printer/file_destinations.h"
 #include "printer/stop_signals.h"
 #include "testing/held_file.h"
@@ -17,6 +18,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -167,6 +170,45 @@ TEST_F(LockedPrinterTest, SignalToStopEndsTheWait) {
     (void)out->close();
     EXPECT_EQ(contentsOf(log_), "");
   }
+}
+
+// What the journal is told: the destination with a file's full path, and the
+// pages ended by a form feed while the device took everything.
+TEST_F(SystemPrinterTest, JournalLearnsTheFullDestinationAndThePagesPrinted) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_);
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<Destination>()> destination;
+    std::string destinationName;
+    int pages;
+  };
+  const std::vector<Case> cases = {
+      {"new file here",
+       [] { return std::make_unique<NewFileDestination>(".", "QX002", [] { return std::time_t{1800000000}; }); },
+       "", 3},
+      {"relative path appended to",
+       [] { return std::make_unique<AppendDestination>("./printer.log"); },
+       folder_ + "/printer.log", 3},
+      {"a command", [] { return std::make_unique<CommandDestination>("cat >/dev/null"); }, "|cat >/dev/null", 3},
+      // A full device fails once the first buffer goes out.
+      {"full device", [] { return std::make_unique<AppendDestination>("/dev/full"); }, "/dev/full", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextPrinter out(c.destination());
+    for (int page = 0; page < 3; ++page) {
+      out.printLine("page " + std::to_string(page + 1));
+      // The second page more than stdio holds back from the device.
+      out.printLine(std::string(page == 1 ? 8192 : 10, '-'));
+      out.formFeed();
+    }
+    (void)out.close();
+    EXPECT_EQ(out.pagesPrinted(), c.pages) << out.status();
+    const std::string expected = c.destinationName.empty() ? folder_ + "/" + pathOf(out) : c.destinationName;
+    EXPECT_EQ(out.destinationName(), expected);
+  }
+  fs::current_path(before);
 }
 
 }  // namespace

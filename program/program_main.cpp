@@ -1,46 +1,57 @@
 #include "program/program_main.h"
 
-#include "program/hand_over.h"
-
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "date/stored_date.h"
-#include "printer/stop_signals.h"
-#include "program/no_printer.h"
 #include "console/terminal_console.h"
+#include "date/stored_date.h"
+#include "printer/printout_journal.h"
+#include "printer/stop_signals.h"
+#include "program/hand_over.h"
+#include "program/no_printer.h"
+#include "program/program_options.h"
 
 namespace qx {
 namespace {
 
-int stop(TerminalConsole& console, const std::string& message) {
-  console.normalVideo();
-  console.finishLine();
-  console.printLine(message);
-  console.restore();
-  return 1;
+// Diagnostics go to stderr once the terminal is given back, so that they
+// never land in the middle of a screen.
+void tellOperator(const std::string& message) {
+  std::fprintf(stderr, "QUORVALEX: %s\n", message.c_str());
+}
+
+void tellJournalFailure(const FileJournal& journal, const std::string& name) {
+  if (!journal.status().isOk()) {
+    tellOperator(name + ": printout not entered in the journal: " + journal.status().reason());
+  }
 }
 
 }  // namespace
 
 int programMain(int argc, char** argv, const ProgramProfile& program) {
-  const std::filesystem::path self = executablePath(argc, argv);
   const std::string name(program.name);
+  // Before the console: an option must leave the screen as it is.
+  const ProgramUsage usage{.name = program.name, .summary = program.summary};
+  if (std::optional<int> status = handleOptions(argc, argv, usage, std::cout, std::cerr)) {
+    std::cout.flush();
+    return *status;
+  }
+  const std::filesystem::path self = executablePath(argc, argv);
 
   TerminalConsole console;
   std::unique_ptr<Printer> printer = program.openPrinter != nullptr ? program.openPrinter(name)
                                                                     : std::make_unique<NoPrinter>();
   std::unique_ptr<DateService> date = openSystemDate();
-  Runtime runtime{console, *printer, *date};
+  FileJournal journal(stateFolder(), name);
+  Runtime runtime{console, *printer, *date, &journal};
 
   Transfer transfer;
+  std::string stopped;
   try {
     console.beginProgram();
     transfer = program.run(runtime);
@@ -51,22 +62,29 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
     console.restore();
     return 128 + interrupted.signal;
   } catch (const InputEnded&) {
-    (void)printer->close();
-    return stop(console, "QUORVALEX: input ended, " + name + " stopped.");
+    stopped = "input ended, " + name + " stopped.";
   } catch (const std::exception& error) {
-    (void)printer->close();
-    return stop(console, "QUORVALEX: " + name + " stopped: " + error.what());
+    stopped = name + " stopped: " + error.what();
   }
 
   // The printer programs close it themselves and report a failure on the
   // screen; this only sends out what any other program left behind.
   (void)printer->close();
+  if (!stopped.empty()) {
+    console.normalVideo();
+    console.finishLine();
+  }
   console.restore();
-  if (transfer.endsRun()) return 0;
+  tellJournalFailure(journal, name);
+  if (!stopped.empty()) {
+    tellOperator(stopped);
+    return kExitInputEnded;
+  }
+  if (transfer.endsRun()) return kExitDone;
   std::string failure = handOver(self, transfer.program);
   console.finishLine();
-  std::fprintf(stderr, "QUORVALEX: %s\n", failure.c_str());
-  return 127;
+  tellOperator(failure);
+  return kExitCannotStart;
 }
 
 }  // namespace qx

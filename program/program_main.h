@@ -13,15 +13,18 @@ using PrinterOpener = std::unique_ptr<Printer> (*)(std::string_view programName)
 
 // What the main of one program states about it.
 struct ProgramProfile {
-  std::string_view name;  // "QX002"
+  std::string_view name;     // "QX002"
+  std::string_view summary;  // for --help: "conventional mortgage schedule to the printer"
   Program run;
   // Only the programs that print open a printer; the others get one that
   // refuses every line.
   PrinterOpener openPrinter = nullptr;
 };
 
-// Runs the program on the real terminal, date and printer, then carries out
-// its transfer: exec of the sibling executable named, or the end of the run.
+// Reads the options (--help, --version), then runs the program on the real
+// terminal, date and printer and carries out its transfer: exec of the
+// sibling executable named, or the end of the run. Gives the exit status
+// (program/program_options.h) when there is no hand-over.
 int programMain(int argc, char** argv, const ProgramProfile& program);
 
 }  // namespace qx

@@ -3,5 +3,7 @@
 
 int main(int argc, char** argv) {
   return qx::programMain(argc, argv,
-                         {.name = "QX001", .run = qx::runQX001});
+                         {.name = "QX001",
+                          .summary = "conventional mortgage schedule on the screen",
+                          .run = qx::runQX001});
 }

@@ -3,5 +3,7 @@
 
 int main(int argc, char** argv) {
   return qx::programMain(argc, argv,
-                         {.name = "QX003", .run = qx::runQX003});
+                         {.name = "QX003",
+                          .summary = "balloon mortgage schedule on the screen",
+                          .run = qx::runQX003});
 }

@@ -26,5 +26,7 @@ class ScratchFolder {
 
 // The whole file, bytes as they are; "" when it cannot be read.
 std::string contentsOf(const std::string& path);
+// The lines of `text` without their "\n"; a last line without one is left out.
+std::vector<std::string> linesOf(const std::string& text);
 
 }  // namespace qx

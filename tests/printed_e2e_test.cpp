@@ -19,15 +19,6 @@ namespace {
 const std::string kTitleLine = "   AMORTIZATION SCHEDULE FOR" + std::string(44, ' ') + "PAGE 1";
 
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 class PrintedE2eTest : public ::testing::Test {
  protected:

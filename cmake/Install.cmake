@@ -1,0 +1,52 @@
+# Installation and the Debian package.
+#
+# The six programs and the quorvalex command go together into
+# PREFIX/lib/quorvalex: a program hands over by starting its sibling from
+# its own folder. PREFIX/bin/quorvalex is a symbolic link to the command
+# there; the command finds its folder through /proc/self/exe, which names
+# the link's target.
+
+set(QUORVALEX_PROGRAM_DIR lib/quorvalex)
+
+install(TARGETS QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
+        RUNTIME DESTINATION ${QUORVALEX_PROGRAM_DIR})
+
+set(link ${CMAKE_BINARY_DIR}/install-links/quorvalex)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+file(CREATE_LINK ../${QUORVALEX_PROGRAM_DIR}/quorvalex ${link} SYMBOLIC)
+# A symbolic link is installed as the link itself.
+install(FILES ${link} DESTINATION bin)
+
+# The man page names the suite's one version number; it is installed
+# compressed, as Debian keeps its man pages (-n: the same bytes every build).
+configure_file(${PROJECT_SOURCE_DIR}/doc/quorvalex.1.in ${CMAKE_BINARY_DIR}/doc/quorvalex.1 @ONLY)
+execute_process(COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/doc/quorvalex.1 COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_BINARY_DIR}/doc/quorvalex.1.gz DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/quorvalex)
+
+# The installed suite, run from another folder, and its man page.
+add_test(NAME InstallTest.InstalledSuiteRunsFromAnyFolderAndHasItsManPage
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(InstallTest.InstalledSuiteRunsFromAnyFolderAndHasItsManPage PROPERTIES
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/leak-suppressions.txt"
+  TIMEOUT 120)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvalex)
+set(CPACK_PACKAGE_VENDOR "the QUORVALEX developers")
+set(CPACK_PACKAGE_CONTACT "the QUORVALEX developers <quorvalex@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "mortgage amortization schedules and payment calculation at a text terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Six text-mode programs for a mortgage office: a master menu, conventional and
+balloon mortgage schedules on the screen and to the printer (plain text or PDF),
+and a level-payment calculator.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The shared libraries (cairo and what it needs) are found by dpkg-shlibdeps;
+# the PDF printer's font is a file, not a library.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+include(CPack)

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The suite as installed: `cmake --install` of the build folder into a
+# scratch DESTDIR, the installed quorvalex command run from another folder
+# with a scripted calculation, and the man page rendered without warnings.
+# usage: tests/install_test.sh BUILD_FOLDER
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+DESTDIR=$scratch/root cmake --install "$build" --prefix /usr/local >/dev/null
+root=$scratch/root/usr/local
+
+expected="bin/quorvalex
+lib/quorvalex/QX000
+lib/quorvalex/QX001
+lib/quorvalex/QX002
+lib/quorvalex/QX003
+lib/quorvalex/QX004
+lib/quorvalex/QX005
+lib/quorvalex/quorvalex
+share/doc/quorvalex/LICENSE
+share/doc/quorvalex/README.md
+share/man/man1/quorvalex.1.gz"
+installed=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+[ "$installed" = "$expected" ] || fail "installed files differ:
+$(diff <(echo "$expected") <(echo "$installed"))"
+[ "$(readlink "$root/bin/quorvalex")" = "../lib/quorvalex/quorvalex" ] \
+  || fail "bin/quorvalex is not a link to lib/quorvalex/quorvalex"
+
+# From a folder of its own, with no build folder on the PATH: the menu, the
+# payment calculator it hands over to, and the menu again.
+mkdir "$scratch/office"
+cd "$scratch/office"
+status=0
+printf 'E100000\r.12\r30\r12\rNX' \
+  | QUORVALEX_STATE_DIR="$scratch/state" PATH=/usr/bin:/bin "$root/bin/quorvalex" \
+      >"$scratch/out" 2>"$scratch/err" || status=$?
+[ "$status" -eq 0 ] || fail "the installed suite exited with status $status: $(cat "$scratch/err")"
+[ ! -s "$scratch/err" ] || fail "diagnostics: $(cat "$scratch/err")"
+grep -q 'THE PAYMENT IS:    \$1,028.61' "$scratch/out" || fail "no payment in: $(tail -20 "$scratch/out")"
+grep -q 'END OF QUORVALEX RUN' "$scratch/out" || fail "the run did not end at the menu"
+[ "$(ls -A "$scratch/office")" = "" ] || fail "files left in the working folder"
+
+# The programs answer for the installed version.
+version=$("$root/lib/quorvalex/QX005" --version)
+[[ "$version" == "QX005 (QUORVALEX) "[0-9]* ]] || fail "version: $version"
+
+warnings=$(MANWIDTH=80 man -l --warnings "$root/share/man/man1/quorvalex.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man page warnings: $warnings"
+page=$(MANWIDTH=80 man -l "$root/share/man/man1/quorvalex.1.gz" 2>/dev/null)
+grep -q 'printouts.log' <<<"$page" || fail "the man page does not render"
+# The page and the programs name the same version.
+grep -q "QUORVALEX ${version##* } " <<<"$page" || fail "the man page is not of version ${version##* }"
+echo "installed suite ran from $scratch/office"
