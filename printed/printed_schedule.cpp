@@ -86,11 +86,6 @@ void showPrintingNotice(Console& console, const PrinterProgramProfile& profile) 
   console.printLine(profile.printingNotice);
 }
 
-AmortizationTable tableForCopy(const LoanTerms& terms, const PrinterProgramProfile& profile) {
-  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
-                                levelPaymentOf(profile.levelPayment, terms));
-}
-
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies.
 void printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
@@ -98,7 +93,7 @@ void printCopies(PrintedScheduleReport& report, const Printer& printer, const Lo
   int16_t copiesPrinted = 0;
   for (;;) {
     report.beginCopy();
-    AmortizationTable table = tableForCopy(terms, profile);
+    AmortizationTable table = scheduleTable(terms, profile);
     report.printPaymentSummary(table);
     walkCalendarYears(table, terms, report);
     ++copiesPrinted;
@@ -121,6 +116,20 @@ void showPrinterFailure(Console& console, std::string_view reason) {
 
 }  // namespace
 
+AmortizationTable scheduleTable(const LoanTerms& terms, const PrinterProgramProfile& profile) {
+  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
+                                levelPaymentOf(profile.levelPayment, terms));
+}
+
+void printScheduleCopies(Printer& printer, DateService& date, const RuleTexts& rules,
+                         const ScheduleAddress& address, const LoanTerms& terms,
+                         const PrinterProgramProfile& profile, int16_t copiesAnswer) {
+  printer.setDocumentTitle(address.scheduleName);
+  PrintedScheduleReport report(printer, date, rules, address, terms, profile.reportStyle);
+  printCopies(report, printer, terms, profile, copiesAnswer);
+  report.endRun();
+}
+
 Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile) {
   Console& console = runtime.console;
   showOpeningBlock(console, profile.opening);
@@ -131,13 +140,9 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profi
   int16_t copiesAnswer = console.askInteger("HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED");
   showPrintingNotice(console, profile);
 
-  runtime.printer.setDocumentTitle(address.scheduleName);
-  PrintedScheduleReport report(runtime.printer, runtime.date, rules, address, terms,
-                               profile.reportStyle);
-  printCopies(report, runtime.printer, terms, profile, copiesAnswer);
   // The last form feed goes out and the printer is closed before the closing
   // row: a command's failure is known only once it has ended.
-  report.endRun();
+  printScheduleCopies(runtime.printer, runtime.date, rules, address, terms, profile, copiesAnswer);
   const Status printed = runtime.printer.close();
 
   for (int i = 0; i < profile.emptyRowsBeforeClosingRow; ++i) console.printLine();
