@@ -28,8 +28,8 @@ std::string wholeText(float value) { return plainNumber(formatMasked("######", {
 std::string freeNumberText(float value) { return plainNumber(freeFormat(value)); }
 
 std::string exactText(float value) {
-  char digits[32];
-  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  char digits[64];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
   return std::string(digits, written.ptr);
 }
 

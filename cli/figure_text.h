@@ -17,8 +17,8 @@ std::string wholeText(float value);
 // ("9.36", "0.5", "-0.25", "1.234568E+07").
 std::string freeNumberText(float value);
 
-// The shortest text that reads back as the same float ("0.12", "100000",
-// "1e+10"), for the answers a loan was given.
+// The shortest decimal, without exponent, that reads back as the same
+// float ("0.12", "100000", "10000000000"), for the answers a loan was given.
 std::string exactText(float value);
 
 }  // namespace qx
