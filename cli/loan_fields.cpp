@@ -32,106 +32,112 @@ std::string LoanRefusal::text(std::string_view fieldPrefix) const {
 
 namespace {
 
-// Thrown inside the reading only, to stop at the first refusal.
-struct Refused {
-  LoanRefusal refusal;
+// Reads the answers in the dialog's order and keeps the first refusal; once
+// one is kept, the later answers are read as 0 and not checked.
+class LoanReader {
+ public:
+  explicit LoanReader(const LoanAnswers& answers) : answers_(answers) {}
+
+  bool given(LoanField field) const { return answers_[field].has_value() && !answers_[field]->empty(); }
+  const std::string& textOf(LoanField field) const { return *answers_[field]; }
+  std::string textOr(LoanField field, std::string otherwise) const {
+    return given(field) ? textOf(field) : otherwise;
+  }
+
+  void refuse(LoanField field, std::string given, std::string_view reason) {
+    if (refusal_) return;
+    refusal_ = LoanRefusal{std::string(nameOf(field)), std::move(given), std::string(reason)};
+  }
+  const std::optional<LoanRefusal>& refusal() const { return refusal_; }
+
+  // The answer as the dialog would read it, then through the dialog's checks.
+  float number(LoanField field, const TermsDialogProfile& dialog, float LoanTerms::*answer,
+               std::optional<float> whenAbsent = std::nullopt) {
+    if (refusal_) return 0;
+    if (!given(field)) {
+      if (!whenAbsent) refuse(field, "", "required");
+      return whenAbsent.value_or(0.0f);
+    }
+    std::optional<float> value = parseSingleReply(textOf(field));
+    if (!value) {
+      refuse(field, textOf(field), "must be a number");
+      return 0;
+    }
+    std::string_view refusal = refusalInPlainWords(dialog, answer, *value);
+    if (!refusal.empty()) refuse(field, textOf(field), refusal);
+    return *value;
+  }
+
+ private:
+  const LoanAnswers& answers_;
+  std::optional<LoanRefusal> refusal_;
 };
 
-[[noreturn]] void refuse(LoanField field, std::string given, std::string_view reason) {
-  throw Refused{{std::string(nameOf(field)), std::move(given), std::string(reason)}};
+LoanKind kindOf(LoanReader& reader) {
+  const std::string kind = reader.textOr(LoanField::kind, "conventional");
+  if (kind == "balloon") return LoanKind::balloon;
+  if (kind != "conventional") reader.refuse(LoanField::kind, kind, "must be conventional or balloon");
+  return LoanKind::conventional;
 }
 
-bool given(const LoanAnswers& answers, LoanField field) {
-  return answers[field].has_value() && !answers[field]->empty();
-}
-
-// The answer as the dialog would read it, then through the dialog's checks.
-float checkedNumber(const LoanAnswers& answers, LoanField field, const TermsDialogProfile& dialog,
-                    float LoanTerms::*answer, std::optional<float> whenAbsent = std::nullopt) {
-  if (!given(answers, field)) {
-    if (whenAbsent) return *whenAbsent;
-    refuse(field, "", "required");
-  }
-  const std::string& text = *answers[field];
-  std::optional<float> value = parseSingleReply(text);
-  if (!value) refuse(field, text, "must be a number");
-  std::string_view refusal = refusalInPlainWords(dialog, answer, *value);
-  if (!refusal.empty()) refuse(field, text, refusal);
-  return *value;
-}
-
-LoanKind kindOf(const LoanAnswers& answers) {
-  if (!given(answers, LoanField::kind) || *answers[LoanField::kind] == "conventional") {
-    return LoanKind::conventional;
-  }
-  if (*answers[LoanField::kind] == "balloon") return LoanKind::balloon;
-  refuse(LoanField::kind, *answers[LoanField::kind], "must be conventional or balloon");
-}
-
-void readBalloonPayment(const LoanAnswers& answers, const PrinterProgramProfile& program,
-                        LoanTerms& terms) {
+void readBalloonPayment(LoanReader& reader, const PrinterProgramProfile& program, LoanTerms& terms) {
   const TermsDialogProfile& dialog = program.termsDialog;
-  const bool typed = given(answers, LoanField::payment);
-  if (typed && (given(answers, LoanField::paymentRate) || given(answers, LoanField::amortizedYears))) {
-    refuse(LoanField::payment, *answers[LoanField::payment],
-           "give either payment or payment-rate with amortized-years, not both");
+  const bool typed = reader.given(LoanField::payment);
+  if (typed && (reader.given(LoanField::paymentRate) || reader.given(LoanField::amortizedYears))) {
+    reader.refuse(LoanField::payment, reader.textOf(LoanField::payment),
+                  "give either payment or payment-rate with amortized-years, not both");
   }
   if (typed) {
-    terms.monthlyPayment = checkedNumber(answers, LoanField::payment, dialog, &LoanTerms::monthlyPayment);
+    terms.monthlyPayment = reader.number(LoanField::payment, dialog, &LoanTerms::monthlyPayment);
     return;
   }
-  if (!given(answers, LoanField::paymentRate)) {
-    refuse(LoanField::payment, "", "required for a balloon, or payment-rate with amortized-years");
+  if (!reader.given(LoanField::paymentRate)) {
+    reader.refuse(LoanField::payment, "", "required for a balloon, or payment-rate with amortized-years");
   }
-  terms.paymentRate = checkedNumber(answers, LoanField::paymentRate, dialog, &LoanTerms::paymentRate);
-  terms.amortizationYears =
-      checkedNumber(answers, LoanField::amortizedYears, dialog, &LoanTerms::amortizationYears);
+  terms.paymentRate = reader.number(LoanField::paymentRate, dialog, &LoanTerms::paymentRate);
+  terms.amortizationYears = reader.number(LoanField::amortizedYears, dialog, &LoanTerms::amortizationYears);
+  if (reader.refusal()) return;
   terms.monthlyPayment = computeLevelPayment(terms.loanAmount, terms.paymentRate, terms.amortizationYears,
                                              program.levelPayment.paymentRoundUpAddend);
   terms.paymentComputed = true;
 }
 
-void refuseBalloonFields(const LoanAnswers& answers) {
+void refuseBalloonFields(LoanReader& reader) {
   for (LoanField field : {LoanField::payment, LoanField::paymentRate, LoanField::amortizedYears}) {
-    if (given(answers, field)) refuse(field, *answers[field], "only for a balloon loan");
+    if (reader.given(field)) reader.refuse(field, reader.textOf(field), "only for a balloon loan");
   }
 }
 
-std::string textOf(const LoanAnswers& answers, LoanField field) {
-  return answers[field].value_or(std::string());
-}
-
-LoanRequest readChecked(const LoanAnswers& answers) {
+LoanRequest readAnswers(LoanReader& reader) {
   LoanRequest loan;
-  loan.id = textOf(answers, LoanField::id);
+  loan.id = reader.textOr(LoanField::id, "");
   LoanTerms& terms = loan.terms;
-  terms.kind = kindOf(answers);
+  terms.kind = kindOf(reader);
   loan.program = terms.kind == LoanKind::balloon ? &kQX004Profile : &kQX002Profile;
   const TermsDialogProfile& dialog = loan.program->termsDialog;
-  terms.taxRate = checkedNumber(answers, LoanField::tax, dialog, &LoanTerms::taxRate, 0.0f);
-  terms.loanAmount = checkedNumber(answers, LoanField::amount, dialog, &LoanTerms::loanAmount);
+  terms.taxRate = reader.number(LoanField::tax, dialog, &LoanTerms::taxRate, 0.0f);
+  terms.loanAmount = reader.number(LoanField::amount, dialog, &LoanTerms::loanAmount);
   if (terms.kind == LoanKind::balloon) {
-    readBalloonPayment(answers, *loan.program, terms);
+    readBalloonPayment(reader, *loan.program, terms);
   } else {
-    refuseBalloonFields(answers);
+    refuseBalloonFields(reader);
   }
-  terms.annualRate = checkedNumber(answers, LoanField::rate, dialog, &LoanTerms::annualRate);
-  terms.termYears = checkedNumber(answers, LoanField::years, dialog, &LoanTerms::termYears);
-  terms.firstMonth = checkedNumber(answers, LoanField::firstMonth, dialog, &LoanTerms::firstMonth);
-  terms.firstYear = checkedNumber(answers, LoanField::firstYear, dialog, &LoanTerms::firstYear);
-  loan.address = {textOf(answers, LoanField::name), textOf(answers, LoanField::street),
-                  textOf(answers, LoanField::city)};
+  terms.annualRate = reader.number(LoanField::rate, dialog, &LoanTerms::annualRate);
+  terms.termYears = reader.number(LoanField::years, dialog, &LoanTerms::termYears);
+  terms.firstMonth = reader.number(LoanField::firstMonth, dialog, &LoanTerms::firstMonth);
+  terms.firstYear = reader.number(LoanField::firstYear, dialog, &LoanTerms::firstYear);
+  loan.address = {reader.textOr(LoanField::name, ""), reader.textOr(LoanField::street, ""),
+                  reader.textOr(LoanField::city, "")};
   return loan;
 }
 
 }  // namespace
 
 LoanReading readLoan(const LoanAnswers& answers) {
-  try {
-    return {readChecked(answers), {}};
-  } catch (const Refused& refused) {
-    return {std::nullopt, refused.refusal};
-  }
+  LoanReader reader(answers);
+  LoanRequest loan = readAnswers(reader);
+  if (reader.refusal()) return {std::nullopt, *reader.refusal()};
+  return {std::move(loan), {}};
 }
 
 }  // namespace qx
