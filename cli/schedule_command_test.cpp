@@ -29,8 +29,8 @@ namespace {
 struct Loan {
   std::string title;
   bool balloon = false;
-  std::string tax, amount, rate, years, month, year;
-  std::string payment, paymentRate, amortizedYears;
+  std::string tax{}, amount{}, rate{}, years{}, month{}, year{};
+  std::string payment{}, paymentRate{}, amortizedYears{};
   std::string copies = "1";
   std::string name = "JOHN Q. SAMPLE";
   std::string street = "12 ELM STREET, APT 3";
@@ -324,6 +324,13 @@ TEST(ScheduleCommand, OutputFileIsCreatedAndReplacedOnlyWithForce) {
 
   EXPECT_EQ(to({"-o", "out.csv", "--force"}).exitStatus, 0);
   EXPECT_EQ(contentsOf(folder / "out.csv"), schedule);
+
+  // A PDF goes to standard output when that is no terminal.
+  std::vector<std::string> asPdf(loan.begin(), loan.end() - 1);
+  asPdf.push_back("pdf");
+  const CommandRun pdf = runCommand(folder.path(), asPdf);
+  EXPECT_EQ(pdf.exitStatus, 0);
+  EXPECT_EQ(pdf.out.substr(0, 5), "%PDF-");
 
   // A refused value leaves no file behind.
   EXPECT_EQ(to({"-o", "new.csv", "--rate", "2"}).exitStatus, 2);
