@@ -39,8 +39,11 @@ inline CommandRun runCommandLine(const std::string& folder, const std::string& p
   {
     std::ofstream(folder + "/stdin", std::ios::binary) << input;
   }
-  std::string line = "cd " + shellQuoted(folder) + " && QUORVALEX_STATE_DIR=" + shellQuoted(folder) + " " +
-                     pipeline + shellQuoted(QUORVALEX_BIN_DIR "/quorvalex");
+  // A sanitizer build lists the leak suppressions it used on stderr, which
+  // is not the command's to say.
+  std::string line = "cd " + shellQuoted(folder) + " && export QUORVALEX_STATE_DIR=" + shellQuoted(folder) +
+                     " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" && " + pipeline +
+                     shellQuoted(QUORVALEX_BIN_DIR "/quorvalex");
   for (const std::string& argument : arguments) line += " " + shellQuoted(argument);
   line += " <stdin >stdout 2>stderr";
   const int status = std::system(line.c_str());
