@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+
 #include "cli/figure_text.h"
 #include "cli/schedule_rows.h"
 #include "date/calendar_date.h"
@@ -60,6 +62,16 @@ void appendTaxSavings(std::string& row, const YearTotals& totals, bool projected
   }
 }
 
+// The cells with commas between them.
+void appendCells(std::string& row, std::initializer_list<std::string> cells) {
+  bool first = true;
+  for (const std::string& cell : cells) {
+    if (!first) row += ',';
+    row += cell;
+    first = false;
+  }
+}
+
 class CsvWriter : public ScheduleWriter {
  public:
   CsvWriter(const ScheduleWriterSettings& settings, OutputFile& output)
@@ -69,23 +81,28 @@ class CsvWriter : public ScheduleWriter {
     writeHeaderOnce();
     const ScheduleRows rows = rowsOf(loan);
     const std::string lead = withId_ ? csvField(loan.id) + "," : "";
+    // One buffer per loan, each cell appended in place.
     std::string text;
+    text.reserve((rows.payments.size() + 1) * (lead.size() + 64));
     if (byYear_) {
       const bool projected = taxProjected(loan.terms);
       for (const YearRow& year : rows.years) {
-        text += lead + wholeText(year.calendarYear) + "," + figureText(year.totals.yearPrincipal) + "," +
-                figureText(year.totals.yearInterest) + "," + figureText(year.totals.toDatePrincipal) + "," +
-                figureText(year.totals.toDateInterest) + ",";
+        text += lead;
+        appendCells(text, {wholeText(year.calendarYear), figureText(year.totals.yearPrincipal),
+                           figureText(year.totals.yearInterest), figureText(year.totals.toDatePrincipal),
+                           figureText(year.totals.toDateInterest)});
+        text += ',';
         appendTaxSavings(text, year.totals, projected);
         text += "\r\n";
       }
     } else {
       for (const PaymentRow& payment : rows.payments) {
         const ScheduleLine& line = payment.line;
-        text += lead + std::to_string(payment.number) + "," + std::to_string(payment.month) + "," +
-                wholeText(line.calendarYear) + "," + figureText(line.paymentAmount) + "," +
-                figureText(line.principal) + "," + figureText(line.interest) + "," +
-                figureText(line.balance) + "\r\n";
+        text += lead;
+        appendCells(text, {std::to_string(payment.number), std::to_string(payment.month),
+                           wholeText(line.calendarYear), figureText(line.paymentAmount), figureText(line.principal),
+                           figureText(line.interest), figureText(line.balance)});
+        text += "\r\n";
       }
     }
     output_.write(text);
