@@ -41,7 +41,7 @@ TEST(Portfolio, BadRowsAreToldAndTheOthersWritten) {
                             "A-3,balloon,10000,.12,5,11,1985,0,888.49,\"DOE, JANE\"\n"
                             "A-4,balloon,10000,.12,5,11,1985,0,,ROE\n"
                             "A-5,,1000,.1,1\n"
-                            "A-6,,5000,.1,2,3,2001,,,\n";
+                            "\"A,6\",,5000,.1,2,3,2001,,,\n";
   const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv", "--date",
                                                     "01-02-2026"},
                                     loans);
@@ -59,7 +59,8 @@ TEST(Portfolio, BadRowsAreToldAndTheOthersWritten) {
                                                   "--years", "5", "--first-month", "11", "--first-year",
                                                   "1985", "--payment", "888.49"},
                                   "csv").out);
-  expected += withId("A-6", alone(folder.path(), {"--amount", "5000", "--rate", ".1", "--years", "2",
+  // An id with a comma is quoted again on the way out.
+  expected += withId("\"A,6\"", alone(folder.path(), {"--amount", "5000", "--rate", ".1", "--years", "2",
                                                   "--first-month", "3", "--first-year", "2001"},
                                   "csv").out);
   EXPECT_EQ(run.out, expected);
