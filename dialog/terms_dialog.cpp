@@ -25,6 +25,7 @@ struct TermsDialogProfile {
     // small enough that forty years of balances stay within the float range
     amountLimit,
     notBelowMinusOne,
+    count,
   };
 
   struct Check {
@@ -245,16 +246,55 @@ bool passes(Test test, float value) {
       return value > -kAmountLimit && value < kAmountLimit;
     case Test::notBelowMinusOne:
       return value >= -1;
+    case Test::count:
+      break;
   }
   return false;
 }
 
+// Each test's refusal for a reader of one line rather than of the screen.
+constexpr std::array<std::string_view, static_cast<size_t>(Test::count)> kPlainReasons = {
+    "",
+    "must be a decimal below 1",
+    "must be a decimal not above 1",
+    "must be 40 years or less",
+    "must be a month from 1 to 12",
+    "must be a year of 1900 or later",
+    "must be more than 0",
+    "must be a whole number of months",
+    "must be a whole number",
+    "must be above -12",
+    "must be under 10,000,000,000 in size",
+    "must not be below -1",
+};
+
+// The first check the answer fails, or nothing when it passes all.
+const Check* failedCheck(const Question& question, float answer) {
+  for (const Check& check : question.checks) {
+    if (!passes(check.acceptedWhen, answer)) return &check;
+  }
+  return nullptr;
+}
+
 // The message of the first check the answer fails, or "" when it passes all.
 std::string_view refusalOf(const Question& question, float answer) {
-  for (const Check& check : question.checks) {
-    if (!passes(check.acceptedWhen, answer)) return check.message;
+  const Check* failed = failedCheck(question, answer);
+  return failed != nullptr ? failed->message : std::string_view{};
+}
+
+// The question of `profile` that fills `answer`, or nothing.
+const Question* questionFilling(const Profile& profile, float LoanTerms::*answer) {
+  const std::array<const Question*, 5> others = {&profile.taxRate, &profile.loanAmount,
+                                                 &profile.payment.paymentRate,
+                                                 &profile.payment.amortizationYears,
+                                                 &profile.payment.typedPayment};
+  for (const Question* question : others) {
+    if (question->answer == answer) return question;
   }
-  return {};
+  for (const Question& question : profile.terms) {
+    if (question.answer == answer) return &question;
+  }
+  return nullptr;
 }
 
 void lineEnds(Console& console, int count) {
@@ -408,6 +448,14 @@ const TermsDialogProfile kPrinterBalloonTerms{
                            "YEAR OF FIRST PAYMENT (enter as 19YY)"},
                           kPrinterBalloonMaximumTermMessage),
 };
+
+std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float LoanTerms::*answer,
+                                     float value) {
+  const Question* question = questionFilling(profile, answer);
+  if (question == nullptr) return {};
+  const Check* failed = failedCheck(*question, value);
+  return failed != nullptr ? kPlainReasons[static_cast<size_t>(failed->acceptedWhen)] : std::string_view{};
+}
 
 LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
                          const LevelPaymentRule& levelPayment) {

@@ -23,4 +23,11 @@ extern const TermsDialogProfile kPrinterBalloonTerms;       // QX004
 LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
                          const LevelPaymentRule& levelPayment);
 
+// Why the dialog of `profile` refuses `value` as the answer that fills
+// `answer`, in plain words ("must be a decimal below 1"); "" when it takes
+// it, or when the dialog asks no such question. The same checks, in the
+// same order, as the dialog's own.
+std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float LoanTerms::*answer,
+                                     float value);
+
 }  // namespace qx

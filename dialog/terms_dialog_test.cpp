@@ -432,6 +432,53 @@ TEST(TermsDialog, BoundaryAnswersAreAccepted) {
   }
 }
 
+struct PlainRefusalCase {
+  const Program* program;
+  Step step;
+  std::string answer;
+  float LoanTerms::*field;
+  std::string reason;  // "" when the dialog takes the answer
+};
+
+// The refusal in plain words is the dialog's own: given exactly when the
+// dialog refuses the answer and asks again.
+TEST(TermsDialog, PlainWordsRefuseWhatTheDialogRefuses) {
+  const std::vector<PlainRefusalCase> cases = {
+      {&kQX002, Step::tax, "1", &LoanTerms::taxRate, "must be a decimal below 1"},
+      {&kQX004, Step::tax, "-1.5", &LoanTerms::taxRate, "must not be below -1"},
+      {&kQX002, Step::tax, "-1", &LoanTerms::taxRate, ""},
+      {&kQX004, Step::amount, "1e10", &LoanTerms::loanAmount, "must be under 10,000,000,000 in size"},
+      {&kQX002, Step::amount, "-1e10", &LoanTerms::loanAmount, "must be under 10,000,000,000 in size"},
+      {&kQX002, Step::rate, "1", &LoanTerms::annualRate, "must be a decimal below 1"},
+      {&kQX004, Step::rate, "-12", &LoanTerms::annualRate, "must be above -12"},
+      {&kQX004, Step::paymentRate, "1.01", &LoanTerms::paymentRate, "must be a decimal not above 1"},
+      {&kQX003, Step::paymentRate, "1", &LoanTerms::paymentRate, "must be a decimal below 1"},
+      {&kQX004, Step::paymentRate, "1", &LoanTerms::paymentRate, ""},
+      {&kQX002, Step::term, "41", &LoanTerms::termYears, "must be 40 years or less"},
+      {&kQX002, Step::term, "0", &LoanTerms::termYears, "must be more than 0"},
+      {&kQX002, Step::term, "1.01", &LoanTerms::termYears, "must be a whole number of months"},
+      {&kQX004, Step::amortization, "0", &LoanTerms::amortizationYears, "must be more than 0"},
+      {&kQX002, Step::month, "13", &LoanTerms::firstMonth, "must be a month from 1 to 12"},
+      {&kQX004, Step::month, "2.5", &LoanTerms::firstMonth, "must be a whole number"},
+      {&kQX004, Step::year, "1899", &LoanTerms::firstYear, "must be a year of 1900 or later"},
+      {&kQX002, Step::year, "1990.5", &LoanTerms::firstYear, "must be a whole number"},
+      {&kQX002, Step::year, "1986", &LoanTerms::firstYear, ""},
+  };
+  for (const PlainRefusalCase& c : cases) {
+    const std::string what = std::string(c.program->name) + " answer " + c.answer;
+    const float value = std::stof(c.answer);
+    EXPECT_EQ(refusalInPlainWords(*c.program->profile, c.field, value), c.reason) << what;
+    const std::string keys = keysBefore(*c.program, c.step) + c.answer + "\r" +
+                             (c.reason.empty() ? "" : answerAt(*c.program, c.step).keys) +
+                             keysAfter(*c.program, c.step);
+    DialogRun run(*c.program, keys);
+    ASSERT_FALSE(run.ended) << what;
+    EXPECT_EQ(run.console.beeps(), c.reason.empty() ? 0 : 1) << what;
+  }
+  // A question the dialog does not ask refuses nothing.
+  EXPECT_EQ(refusalInPlainWords(kPrinterConventionalTerms, &LoanTerms::paymentRate, 5), "");
+}
+
 struct PaymentKeyCase {
   const Program* program;
   std::string key;

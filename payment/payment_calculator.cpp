@@ -1,21 +1,13 @@
 #include "payment/payment_calculator.h"
 
-#include <cmath>
 #include <optional>
 #include <string_view>
 
-#include "arithmetic/single_math.h"
 #include "dialog/entry_error.h"
+#include "payment/payment_terms.h"
 
 namespace qx {
 namespace {
-
-struct PaymentTerms {
-  float amount = 0;
-  float rate = 0;
-  float years = 0;
-  float paymentsPerYear = 0;
-};
 
 // Shown on the payment line when the terms give no finite payment.
 constexpr std::string_view kNoPayment = "                    THE PAYMENT IS: NOT COMPUTABLE FOR THESE TERMS";
@@ -37,54 +29,33 @@ void showTitle(Console& console) {
 constexpr EntryErrorStyle kRateRefusal{.endsLineInReverse = true, .lineEndsAfter = 1};
 constexpr EntryErrorStyle kRefusal{.endsLineInReverse = false, .lineEndsAfter = 2};
 
+// Asks one answer until its check, if it has one, takes it.
+float askChecked(Console& console, std::string_view prompt, float PaymentTerms::*answer,
+                 const EntryErrorStyle& refusal) {
+  const PaymentCheck* check = paymentCheckOf(answer);
+  for (;;) {
+    float value = console.askNumber(prompt);
+    if (check == nullptr || check->accepts(value)) return value;
+    showEntryError(console, check->message, refusal);
+  }
+}
+
 PaymentTerms askTerms(Console& console) {
   PaymentTerms terms;
   console.printLine("Enter Mortgage Terms:");
   console.printLine();
   console.printLine();
-  terms.amount = console.askNumber(">>> AMOUNT OF LOAN (do not use comma or $) ");
+  terms.amount = askChecked(console, ">>> AMOUNT OF LOAN (do not use comma or $) ", &PaymentTerms::amount,
+                            kRefusal);
   console.printLine();
-  for (;;) {
-    terms.rate = console.askNumber(">>> INTEREST RATE (ENTER AS A DECIMAL)");
-    if (terms.rate < 1) break;
-    showEntryError(console, " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ", kRateRefusal);
-  }
+  terms.rate = askChecked(console, ">>> INTEREST RATE (ENTER AS A DECIMAL)", &PaymentTerms::rate,
+                          kRateRefusal);
   console.printLine();
-  for (;;) {
-    terms.years = console.askNumber(">>> TERM OF LOAN IN YEARS");
-    if (!(terms.years > 40)) break;
-    showEntryError(console, " ***ERROR*** MAXIMUM TERM IS 40 YEARS - RE-ENTER ", kRefusal);
-  }
+  terms.years = askChecked(console, ">>> TERM OF LOAN IN YEARS", &PaymentTerms::years, kRefusal);
   console.printLine();
-  for (;;) {
-    terms.paymentsPerYear = console.askNumber(">>> NUMBER OF PAYMENTS PER YEAR");
-    if (!(terms.paymentsPerYear < 1 || terms.paymentsPerYear > 12)) break;
-    showEntryError(console, " ***ERROR*** PAYMENTS PER YEAR OUT OF RANGE, MUST BE 1 - 12 ", kRefusal);
-  }
+  terms.paymentsPerYear = askChecked(console, ">>> NUMBER OF PAYMENTS PER YEAR",
+                                     &PaymentTerms::paymentsPerYear, kRefusal);
   return terms;
-}
-
-// The level payment, evaluated step by step in single precision. Nothing
-// when the terms have none: a term of 0 or less, or a rate at or below minus
-// the payments per year, where the power has no real value.
-std::optional<float> levelPayment(const PaymentTerms& terms) {
-  float i = terms.rate / terms.paymentsPerYear;
-  float n = terms.years * terms.paymentsPerYear;
-  float base = 1 + i;
-  if (!(terms.years > 0) || !(base > 0)) return std::nullopt;
-  float payment;
-  if (base == 1) {
-    // No interest to spread (a rate of 0, or one too small to move 1 + i):
-    // the amount is shared out evenly.
-    payment = terms.amount / n;
-  } else {
-    float p = powerSingle(base, -n);
-    float divisor = 1 - p;
-    float q = terms.amount / divisor;
-    payment = q * i;
-  }
-  if (!std::isfinite(payment)) return std::nullopt;
-  return payment;
 }
 
 void showResult(Console& console, const PaymentTerms& terms) {

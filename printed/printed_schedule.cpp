@@ -97,11 +97,6 @@ void showPrinterInUse(Console& console) {
   console.printLine("WAITING FOR THE PRINTER - IN USE BY ANOTHER RUN");
 }
 
-AmortizationTable tableForCopy(const LoanTerms& terms, const PrinterProgramProfile& profile) {
-  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
-                                levelPaymentOf(profile.levelPayment, terms));
-}
-
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies. `copiesPrinted` counts the copies sent, also when a signal
 // ends the printout.
@@ -109,7 +104,7 @@ void printCopies(PrintedScheduleReport& report, const Printer& printer, const Lo
                  const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
   for (;;) {
     report.beginCopy();
-    AmortizationTable table = tableForCopy(terms, profile);
+    AmortizationTable table = scheduleTable(terms, profile);
     report.printPaymentSummary(table);
     walkCalendarYears(table, terms, report);
     ++copiesPrinted;
@@ -126,9 +121,6 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                      const ScheduleAddress& address, const LoanTerms& terms, int16_t copiesAnswer) {
   DeferredStopSignals stopSignals;
   runtime.printer.onWaiting([&console = runtime.console] { showPrinterInUse(console); });
-  runtime.printer.setDocumentTitle(address.scheduleName);
-  PrintedScheduleReport report(runtime.printer, runtime.date, rules, address, terms,
-                               profile.reportStyle);
   int16_t copies = 0;
   const auto journal = [&](const Status& outcome) {
     if (runtime.journal == nullptr) return;
@@ -139,14 +131,14 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                              .outcome = outcome});
   };
   try {
-    printCopies(report, runtime.printer, terms, profile, copiesAnswer, copies);
+    printScheduleCopies(runtime.printer, runtime.date, rules, address, terms, profile, copiesAnswer,
+                        &copies);
   } catch (const Interrupted& interrupted) {
     journal(Status::failure("interrupted by signal " + std::to_string(interrupted.signal)));
     throw;
   }
-  // The last form feed goes out and the printer is closed before the closing
-  // row: a command's failure is known only once it has ended.
-  report.endRun();
+  // The printer is closed before the closing row: a command's failure is
+  // known only once it has ended.
   const Status printed = runtime.printer.close();
   journal(printed);
   if (int signal = DeferredStopSignals::take()) throw Interrupted{signal};
@@ -165,6 +157,23 @@ void showPrinterFailure(Console& console, std::string_view reason) {
 }
 
 }  // namespace
+
+AmortizationTable scheduleTable(const LoanTerms& terms, const PrinterProgramProfile& profile) {
+  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
+                                levelPaymentOf(profile.levelPayment, terms));
+}
+
+void printScheduleCopies(Printer& printer, DateService& date, const RuleTexts& rules,
+                         const ScheduleAddress& address, const LoanTerms& terms,
+                         const PrinterProgramProfile& profile, int16_t copiesAnswer,
+                         int16_t* copiesSent) {
+  printer.setDocumentTitle(address.scheduleName);
+  PrintedScheduleReport report(printer, date, rules, address, terms, profile.reportStyle);
+  int16_t copies = 0;
+  int16_t& counted = copiesSent != nullptr ? *copiesSent : copies;
+  printCopies(report, printer, terms, profile, copiesAnswer, counted);
+  report.endRun();
+}
 
 Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile) {
   Console& console = runtime.console;

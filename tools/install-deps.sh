@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev
-          fonts-dejavu-core poppler-utils libbenchmark-dev libcli11-dev man-db dpkg-dev file)
+          fonts-dejavu-core poppler-utils libbenchmark-dev libcli11-dev man-db dpkg-dev file
+          nlohmann-json3-dev libcsv-dev parallel)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \

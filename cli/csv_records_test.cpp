@@ -1,0 +1,76 @@
+#include "cli/csv_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qx {
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+struct Read {
+  Records records;
+  Status status;
+};
+
+Read readAll(std::string text, size_t stopAfter = 1000) {
+  Read read;
+  std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+  read.status = readCsvRecords(stream, [&](std::vector<std::string>& fields) {
+    read.records.push_back(fields);
+    return read.records.size() < stopAfter;
+  });
+  std::fclose(stream);
+  return read;
+}
+
+struct RecordCase {
+  std::string text;
+  Records records;
+};
+
+TEST(CsvRecords, Rfc4180Records) {
+  const std::vector<RecordCase> cases = {
+      {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+      {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}},  // LF alone, and no line end at the end
+      {"\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}},
+      {"\"two\nlines\",z\n", {{"two\nlines", "z"}}},
+      {"a,,c\n,\n", {{"a", "", "c"}, {"", ""}}},
+      {"a\n\n\r\nb\n", {{"a"}, {"b"}}},  // empty lines skipped
+      {"  padded , \" kept \" \n", {{"padded", " kept "}}},
+      {"", {}},
+  };
+  for (const RecordCase& c : cases) {
+    const Read read = readAll(c.text);
+    EXPECT_TRUE(read.status.isOk()) << c.text << read.status;
+    EXPECT_EQ(read.records, c.records) << c.text;
+  }
+}
+
+TEST(CsvRecords, MalformedRecordStopsTheReadingAfterTheGoodOnes) {
+  for (const std::string text : {"a,b\n1,\"open\n", "a,b\n1,x\"y\"\n"}) {
+    const Read read = readAll(text);
+    EXPECT_FALSE(read.status.isOk()) << text;
+    EXPECT_EQ(read.status.reason().substr(0, 9), "record 2:") << read.status;
+    ASSERT_GE(read.records.size(), 1u);
+    EXPECT_EQ(read.records[0], (std::vector<std::string>{"a", "b"}));
+  }
+}
+
+TEST(CsvRecords, HandlerStopsTheReading) {
+  const Read read = readAll("a\nb\nc\n", 2);
+  EXPECT_TRUE(read.status.isOk());
+  EXPECT_EQ(read.records, (Records{{"a"}, {"b"}}));
+}
+
+TEST(CsvRecords, RecordsLongerThanTheReadChunk) {
+  const std::string longField(200000, 'x');
+  const Read read = readAll("id\n\"" + longField + "\"\nlast\n");
+  EXPECT_EQ(read.records, (Records{{"id"}, {longField}, {"last"}}));
+}
+
+}  // namespace
+}  // namespace qx

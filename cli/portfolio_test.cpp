@@ -1,0 +1,175 @@
+// Portfolios: one loan a CSV row, streamed through the command, and the
+// same filter split over GNU parallel.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_run.h"
+#include "testing/scratch_folder.h"
+
+namespace qx {
+namespace {
+
+const std::string kHeader = "id,kind,amount,rate,years,first-month,first-year,tax,payment,name\n";
+
+// A good row's schedule, alone.
+CommandRun alone(const std::string& folder, std::vector<std::string> loan, const std::string& format) {
+  loan.insert(loan.begin(), "schedule");
+  loan.insert(loan.end(), {"--format", format, "--date", "01-02-2026"});
+  return runCommand(folder, loan);
+}
+
+// Every line of `text` but the header behind "ID,"; the lines keep their CR.
+std::string withId(const std::string& id, const std::string& text) {
+  std::istringstream lines(text);
+  std::string line, result;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) result += id + "," + line + "\n";
+  return result;
+}
+
+TEST(Portfolio, BadRowsAreToldAndTheOthersWritten) {
+  ScratchFolder folder;
+  const std::string loans = kHeader +
+                            "A-1,,100000,.12,30,1,1986,.22,,SMITH\n"
+                            "A-2,,100000,7.5,30,1,1986,,,JONES\n"
+                            "A-3,balloon,10000,.12,5,11,1985,0,888.49,\"DOE, JANE\"\n"
+                            "A-4,balloon,10000,.12,5,11,1985,0,,ROE\n"
+                            "A-5,,1000,.1,1\n"
+                            "\"A,6\",,5000,.1,2,3,2001,,,\n";
+  const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv", "--date",
+                                                    "01-02-2026"},
+                                    loans);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "row 2: rate 7.5: must be a decimal below 1\n"
+            "row 4: payment: required for a balloon, or payment-rate with amortized-years\n"
+            "row 5: 5 cells where the header names 10\n");
+
+  std::string expected = "id,payment,month,year,amount,principal,interest,balance\r\n";
+  expected += withId("A-1", alone(folder.path(), {"--amount", "100000", "--rate", ".12", "--years", "30",
+                                                  "--first-month", "1", "--first-year", "1986", "--tax", ".22"},
+                                  "csv").out);
+  expected += withId("A-3", alone(folder.path(), {"--kind", "balloon", "--amount", "10000", "--rate", ".12",
+                                                  "--years", "5", "--first-month", "11", "--first-year",
+                                                  "1985", "--payment", "888.49"},
+                                  "csv").out);
+  // An id with a comma is quoted again on the way out.
+  expected += withId("\"A,6\"", alone(folder.path(), {"--amount", "5000", "--rate", ".1", "--years", "2",
+                                                  "--first-month", "3", "--first-year", "2001"},
+                                  "csv").out);
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST(Portfolio, TextAndJsonAreEachLoansOutputInTurn) {
+  ScratchFolder folder;
+  const std::string loans = "amount,rate,years,first-month,first-year,name\n"
+                            "1000,.1,1,1,2020,FIRST\n"
+                            "2000,.2,2,6,2021,SECOND\n";
+  const std::vector<std::string> first = {"--amount", "1000", "--rate", ".1", "--years", "1", "--first-month",
+                                          "1", "--first-year", "2020", "--name", "FIRST", "--copies", "2"};
+  const std::vector<std::string> second = {"--amount", "2000", "--rate", ".2", "--years", "2", "--first-month",
+                                           "6", "--first-year", "2021", "--name", "SECOND", "--copies", "2"};
+  const CommandRun text = runCommand(folder.path(), {"schedule", "--loans", "-", "--copies", "2", "--date",
+                                                     "01-02-2026"},
+                                     loans);
+  EXPECT_EQ(text.exitStatus, 0) << text.err;
+  EXPECT_EQ(text.out, alone(folder.path(), first, "text").out + alone(folder.path(), second, "text").out);
+
+  const CommandRun json = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "json"}, loans);
+  std::istringstream lines(json.out);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 2u);
+  // Without an id column, the row number is the id.
+  EXPECT_EQ(objects[0]["id"], "1");
+  EXPECT_EQ(objects[1]["id"], "2");
+  EXPECT_EQ(objects[1]["terms"]["name"], "SECOND");
+  EXPECT_EQ(objects[1]["payments"].size(), 24u);
+}
+
+TEST(Portfolio, OptionsGiveTheColumnsThatAreMissingOrEmpty) {
+  ScratchFolder folder;
+  const std::string loans = "amount,rate,years,first-month,first-year,tax\n"
+                            "1000,.1,1,1,2020,\n"
+                            "1000,.1,1,1,2020,0\n";
+  const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv", "--by-year",
+                                                    "--tax", ".5"},
+                                    loans);
+  const std::vector<std::string> loan = {"--amount", "1000", "--rate", ".1", "--years", "1", "--first-month",
+                                         "1", "--first-year", "2020", "--by-year", "--tax"};
+  auto taxed = [&](const std::string& tax) {
+    std::vector<std::string> arguments = loan;
+    arguments.push_back(tax);
+    return alone(folder.path(), arguments, "csv").out;
+  };
+  EXPECT_NE(taxed(".5"), taxed("0"));
+  EXPECT_EQ(run.out,
+            "id,year,principal,interest,principal_to_date,interest_to_date,tax_saving,tax_saving_to_date\r\n" +
+                withId("1", taxed(".5")) + withId("2", taxed("0")));
+}
+
+TEST(Portfolio, HeaderWithAnUnknownColumnIsRefusedBeforeAnyRow) {
+  ScratchFolder folder;
+  for (const std::string header : {"amount,rate,colour\n", "amount,rate,amount\n"}) {
+    const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"},
+                                      header + "1000,.1,red\n");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, header == "amount,rate,colour\n" ? "--loans -: unknown column \"colour\"\n"
+                                                         : "--loans -: column \"amount\" given twice\n");
+  }
+  const CommandRun empty = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, "");
+  EXPECT_EQ(empty.exitStatus, 0);
+  EXPECT_EQ(empty.out, "id,payment,month,year,amount,principal,interest,balance\r\n");
+}
+
+// 2,000 loans of both kinds, split into blocks of a few hundred.
+std::string portfolio() {
+  std::string loans = "id,kind,amount,rate,years,first-month,first-year,tax,payment,payment-rate,amortized-years\n";
+  for (int i = 0; i < 2000; ++i) {
+    const std::string amount = std::to_string(10000 + 997 * i);
+    const std::string rate = "." + std::to_string(10 + i % 90);
+    // Short terms keep the sanitizer build's run short; blocks still split.
+    const std::string years = std::to_string(1 + i % 10);
+    const std::string month = std::to_string(1 + i % 12);
+    const std::string tax = i % 3 == 0 ? "0" : ".22";
+    std::string line = "L" + std::to_string(i) + ",";
+    if (i % 5 == 0) {
+      line += "balloon," + amount + "," + rate + "," + std::to_string(1 + i % 7) + "," + month + ",1990," + tax +
+              ",,.09,30";
+    } else {
+      line += "," + amount + "," + rate + "," + years + "," + month + ",1990," + tax + ",,,";
+    }
+    loans += line + "\n";
+  }
+  return loans;
+}
+
+TEST(Portfolio, GnuParallelWithFourJobsGivesTheSingleProcessOutput) {
+  ScratchFolder folder;
+  const std::string loans = portfolio();
+  for (const std::vector<std::string>& format :
+       {std::vector<std::string>{"--format", "csv"}, {"--format", "json"}}) {
+    std::vector<std::string> single = {"schedule", "--loans", "-", "--date", "01-02-2026"};
+    single.insert(single.end(), format.begin(), format.end());
+    const CommandRun whole = runCommand(folder.path(), single, loans);
+    ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+
+    std::vector<std::string> split = single;
+    split.push_back("--no-header");
+    const CommandRun parallel = runCommandLine(
+        folder.path(), "parallel --will-cite --pipe --header : --keep-order --block 20k -j 4 ", split, loans);
+    ASSERT_EQ(parallel.exitStatus, 0) << parallel.err;
+    const std::string header = format[1] == "json" ? "" : whole.out.substr(0, whole.out.find('\n') + 1);
+    EXPECT_EQ(header + parallel.out, whole.out) << format.back();
+  }
+}
+
+}  // namespace
+}  // namespace qx

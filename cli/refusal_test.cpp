@@ -1,0 +1,208 @@
+// Every refusal of the command: one line on stderr naming the option, the
+// value and the reason, exit status 2, and nothing on stdout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/command_run.h"
+#include "testing/scratch_folder.h"
+#include "testing/virtual_runtime.h"
+#include "payment/payment_calculator.h"
+
+namespace qx {
+namespace {
+
+struct RefusalCase {
+  std::vector<std::string> changes;  // options added to, or replacing those of, a good loan
+  std::string message;
+};
+
+const std::vector<std::string> kConventional = {"--amount", "100000", "--rate", ".12", "--years", "30",
+                                                "--first-month", "1", "--first-year", "1986"};
+const std::vector<std::string> kBalloon = {"--kind", "balloon", "--amount", "10000", "--payment", "888.49",
+                                           "--rate", ".12", "--years", "5", "--first-month", "11",
+                                           "--first-year", "1985"};
+
+// The good loan with each option of `changes` set to its value there;
+// a value of "" drops the option.
+std::vector<std::string> changed(std::vector<std::string> loan, const std::vector<std::string>& changes) {
+  for (size_t i = 0; i + 1 < changes.size(); i += 2) {
+    auto found = std::find(loan.begin(), loan.end(), changes[i]);
+    if (found == loan.end()) {
+      loan.insert(loan.end(), {changes[i], changes[i + 1]});
+    } else if (changes[i + 1].empty()) {
+      loan.erase(found, found + 2);
+    } else {
+      *(found + 1) = changes[i + 1];
+    }
+  }
+  if (changes.size() % 2 == 1) loan.push_back(changes.back());  // a flag
+  return loan;
+}
+
+void expectRefused(const std::vector<std::string>& base, const std::vector<RefusalCase>& cases) {
+  ScratchFolder folder;
+  std::vector<std::string> good = base;
+  good.insert(good.begin(), "schedule");
+  ASSERT_EQ(runCommand(folder.path(), good).exitStatus, 0);
+  for (const RefusalCase& refusal : cases) {
+    const CommandRun run = runCommand(folder.path(), changed(good, refusal.changes));
+    EXPECT_EQ(run.exitStatus, 2) << refusal.message;
+    EXPECT_EQ(run.err, refusal.message + "\n");
+    EXPECT_EQ(run.out, "") << refusal.message;
+  }
+}
+
+TEST(CommandRefusal, ConventionalLoanValuesFollowQX002sChecks) {
+  expectRefused(kConventional,
+                {
+                    {{"--rate", "7.5"}, "--rate 7.5: must be a decimal below 1"},
+                    {{"--rate", "-12"}, "--rate -12: must be above -12"},
+                    {{"--rate", "twelve"}, "--rate twelve: must be a number"},
+                    {{"--rate", "1,5"}, "--rate 1,5: must be a number"},
+                    {{"--amount", "1e10"}, "--amount 1e10: must be under 10,000,000,000 in size"},
+                    {{"--amount", "-1e10"}, "--amount -1e10: must be under 10,000,000,000 in size"},
+                    {{"--years", "41"}, "--years 41: must be 40 years or less"},
+                    {{"--years", "0"}, "--years 0: must be more than 0"},
+                    {{"--years", "1.01"}, "--years 1.01: must be a whole number of months"},
+                    {{"--first-month", "13"}, "--first-month 13: must be a month from 1 to 12"},
+                    {{"--first-month", "0"}, "--first-month 0: must be a month from 1 to 12"},
+                    {{"--first-month", "1.5"}, "--first-month 1.5: must be a whole number"},
+                    {{"--first-year", "1899"}, "--first-year 1899: must be a year of 1900 or later"},
+                    {{"--first-year", "1985.5"}, "--first-year 1985.5: must be a whole number"},
+                    {{"--tax", "1"}, "--tax 1: must be a decimal below 1"},
+                    {{"--tax", "-1.5"}, "--tax -1.5: must not be below -1"},
+                    {{"--kind", "fixed"}, "--kind fixed: must be conventional or balloon"},
+                    {{"--payment", "500"}, "--payment 500: only for a balloon loan"},
+                    {{"--amortized-years", "30"}, "--amortized-years 30: only for a balloon loan"},
+                    // The first refusal in the dialog's order is the one told.
+                    {{"--first-year", "1800", "--tax", "2"}, "--tax 2: must be a decimal below 1"},
+                });
+}
+
+TEST(CommandRefusal, MissingLoanValues) {
+  expectRefused(kConventional, {
+                                   {{"--amount", ""}, "--amount: required"},
+                                   {{"--rate", ""}, "--rate: required"},
+                                   {{"--years", ""}, "--years: required"},
+                                   {{"--first-month", ""}, "--first-month: required"},
+                                   {{"--first-year", ""}, "--first-year: required"},
+                               });
+}
+
+TEST(CommandRefusal, BalloonValuesFollowQX004sChecks) {
+  expectRefused(kBalloon,
+                {
+                    {{"--payment", "1e10"}, "--payment 1e10: must be under 10,000,000,000 in size"},
+                    {{"--payment", ""}, "--payment: required for a balloon, or payment-rate with amortized-years"},
+                    {{"--payment-rate", ".1"},
+                     "--payment 888.49: give either payment or payment-rate with amortized-years, not both"},
+                    {{"--payment", "", "--payment-rate", "1.5", "--amortized-years", "30"},
+                     "--payment-rate 1.5: must be a decimal not above 1"},
+                    {{"--payment", "", "--payment-rate", ".1"}, "--amortized-years: required"},
+                    {{"--payment", "", "--payment-rate", ".1", "--amortized-years", "45"},
+                     "--amortized-years 45: must be 40 years or less"},
+                    {{"--years", "40.5"}, "--years 40.5: must be 40 years or less"},
+                    {{"--rate", "1"}, "--rate 1: must be a decimal below 1"},
+                });
+}
+
+TEST(CommandRefusal, OutputOptions) {
+  expectRefused(kConventional,
+                {
+                    {{"--format", "xml"}, "--format xml: must be text, pdf, csv or json"},
+                    {{"--copies", "two"}, "--copies two: must be a whole number"},
+                    {{"--copies", "40000"}, "--copies 40000: must be a whole number"},
+                    {{"--date", "13-45-2020"}, "--date 13-45-2020: must be a date as MM-DD-YYYY"},
+                    {{"--by-year"}, "--by-year: only with --format csv"},
+                    {{"--colour", "red"}, "quorvalex: unknown option --colour; see quorvalex --help"},
+                    {{"--loans", "no-such-file.csv"}, "--loans no-such-file.csv: cannot be read"},
+                });
+}
+
+TEST(CommandRefusal, HelpVersionAndUnknownOptions) {
+  ScratchFolder folder;
+  const CommandRun version = runCommand(folder.path(), {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "quorvalex (QUORVALEX) " QUORVALEX_VERSION "\n");
+  for (const std::vector<std::string>& help :
+       {std::vector<std::string>{"--help"}, {"schedule", "--help"}, {"payment", "--help"}}) {
+    const CommandRun shown = runCommand(folder.path(), help);
+    EXPECT_EQ(shown.exitStatus, 0);
+    EXPECT_NE(shown.out.find("Usage: quorvalex"), std::string::npos) << help.front();
+    EXPECT_EQ(shown.err, "");
+  }
+  const CommandRun unknown = runCommand(folder.path(), {"--frobnicate"});
+  EXPECT_EQ(unknown.exitStatus, 2);
+  EXPECT_EQ(unknown.err, "quorvalex: unknown option --frobnicate; see quorvalex --help\n");
+  EXPECT_EQ(runCommand(folder.path(), {"payment", "--amount"}).exitStatus, 2);
+}
+
+// QX005's answer on its screen for the same terms.
+std::string calculatorPayment(const std::vector<std::string>& terms) {
+  VirtualRuntime devices;
+  for (const std::string& answer : terms) devices.console.type(answer + "\r");
+  devices.console.type("N");
+  runQX005(devices.runtime);
+  for (const std::string& row : devices.console.transcript()) {
+    const size_t at = row.find("THE PAYMENT IS: ");
+    if (at == std::string::npos) continue;
+    std::string shown = row.substr(at + 16);
+    std::string digits;
+    for (char c : shown) {
+      if (c != '$' && c != ',' && c != ' ') digits += c;
+    }
+    return digits;
+  }
+  return "none shown";
+}
+
+TEST(PaymentCommand, PrintsTheCalculatorsPayment) {
+  ScratchFolder folder;
+  const std::vector<std::vector<std::string>> cases = {
+      {"100000", ".12", "30", "12"}, {"5000", ".08", "3", "4"}, {"250000", "0", "30", "12"},
+      {"1000", "-.5", "10", "1"},    {"9000000", ".2", "40", "12"}, {"75000", ".0725", "15", "2"},
+  };
+  for (const std::vector<std::string>& terms : cases) {
+    const CommandRun run = runCommand(folder.path(), {"payment", "--amount", terms[0], "--rate", terms[1],
+                                                      "--years", terms[2], "--per-year", terms[3]});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, calculatorPayment(terms) + "\n") << terms[0] << " " << terms[1];
+  }
+  const CommandRun json = runCommand(folder.path(), {"payment", "--amount", "100000", "--rate", ".12",
+                                                     "--years", "30", "--format", "json"});
+  EXPECT_EQ(json.out, R"({"amount":100000,"rate":0.12,"years":30,"per-year":12,"payment":1028.61})"
+                      "\n");
+}
+
+TEST(PaymentCommand, RefusalsAndTermsWithNoPayment) {
+  ScratchFolder folder;
+  const std::vector<std::string> good = {"payment", "--amount", "100000", "--rate", ".12", "--years", "30"};
+  struct Case {
+    std::vector<std::string> changes;
+    int exitStatus;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--rate", "1"}, 2, "--rate 1: must be a decimal below 1"},
+      {{"--years", "40.5"}, 2, "--years 40.5: must be 40 years or less"},
+      {{"--per-year", "13"}, 2, "--per-year 13: must be from 1 to 12"},
+      {{"--per-year", "0.5"}, 2, "--per-year 0.5: must be from 1 to 12"},
+      {{"--amount", ""}, 2, "--amount: required"},
+      {{"--amount", "lots"}, 2, "--amount lots: must be a number"},
+      {{"--format", "csv"}, 2, "--format csv: must be text or json"},
+      {{"--years", "0"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
+      {{"--rate", "-12"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = runCommand(folder.path(), changed(good, c.changes));
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.message;
+    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace qx

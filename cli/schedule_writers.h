@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli/loan_fields.h"
+#include "cli/output_file.h"
+#include "date/date_service.h"
+#include "status/status.h"
+
+namespace qx {
+
+enum class ScheduleFormat { text, pdf, csv, json };
+
+struct ScheduleWriterSettings {
+  ScheduleFormat format = ScheduleFormat::text;
+  // csv: one row per calendar year instead of one per payment.
+  bool byYear = false;
+  // csv: the loan's id as the first column, for a portfolio.
+  bool withId = false;
+  // csv: the header row first.
+  bool header = true;
+  // text, pdf: the copies answer of the printer program.
+  int16_t copies = 1;
+  // pdf: the program named in the document title.
+  std::string documentProgram = "QX002";
+};
+
+// Writes one loan's schedule after the other to the output, in one format.
+class ScheduleWriter {
+ public:
+  virtual ~ScheduleWriter() = default;
+  virtual void writeLoan(const LoanRequest& loan) = 0;
+  // Sends out what is still held; whether the output took it all.
+  virtual Status finish() = 0;
+};
+
+// The date is the one every printed heading shows.
+std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings,
+                                                   OutputFile& output, DateService& date);
+
+// The CSV headers, for the command's help and its readers.
+inline constexpr std::string_view kPaymentColumns = "payment,month,year,amount,principal,interest,balance";
+inline constexpr std::string_view kYearColumns =
+    "year,principal,interest,principal_to_date,interest_to_date,tax_saving,tax_saving_to_date";
+
+// A CSV field: as it is, or quoted with its quotes doubled when it holds a
+// comma, a quote or a line end.
+std::string csvField(std::string_view text);
+
+}  // namespace qx

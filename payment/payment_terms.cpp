@@ -1,0 +1,45 @@
+#include "payment/payment_terms.h"
+
+#include <cmath>
+
+#include "arithmetic/single_math.h"
+
+namespace qx {
+
+const std::array<PaymentCheck, 3> kPaymentChecks = {{
+    {&PaymentTerms::rate, [](float rate) { return rate < 1; },
+     " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ", "must be a decimal below 1"},
+    {&PaymentTerms::years, [](float years) { return !(years > 40); },
+     " ***ERROR*** MAXIMUM TERM IS 40 YEARS - RE-ENTER ", "must be 40 years or less"},
+    {&PaymentTerms::paymentsPerYear, [](float count) { return !(count < 1 || count > 12); },
+     " ***ERROR*** PAYMENTS PER YEAR OUT OF RANGE, MUST BE 1 - 12 ", "must be from 1 to 12"},
+}};
+
+const PaymentCheck* paymentCheckOf(float PaymentTerms::*answer) {
+  for (const PaymentCheck& check : kPaymentChecks) {
+    if (check.answer == answer) return &check;
+  }
+  return nullptr;
+}
+
+std::optional<float> levelPayment(const PaymentTerms& terms) {
+  float i = terms.rate / terms.paymentsPerYear;
+  float n = terms.years * terms.paymentsPerYear;
+  float base = 1 + i;
+  if (!(terms.years > 0) || !(base > 0)) return std::nullopt;
+  float payment;
+  if (base == 1) {
+    // No interest to spread (a rate of 0, or one too small to move 1 + i):
+    // the amount is shared out evenly.
+    payment = terms.amount / n;
+  } else {
+    float p = powerSingle(base, -n);
+    float divisor = 1 - p;
+    float q = terms.amount / divisor;
+    payment = q * i;
+  }
+  if (!std::isfinite(payment)) return std::nullopt;
+  return payment;
+}
+
+}  // namespace qx
