@@ -8,22 +8,62 @@
 namespace qx {
 namespace {
 
-// Blanks and the overflow mark off both ends; a zero before a bare point.
+const PictureMask kFigureMask("##########.##");
+const PictureMask kWholeMask("######");
+
+// `text` without the blanks and the overflow mark at its ends, with a zero
+// before a bare point, appended to `out`.
+void appendPlain(std::string& out, std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '%')) ++start;
+  size_t end = text.size();
+  while (end > start && text[end - 1] == ' ') --end;
+  if (start == end) {
+    out += '0';
+    return;
+  }
+  text = text.substr(start, end - start);
+  const size_t point = text.front() == '-' ? 1 : 0;
+  if (text.size() > point && text[point] == '.') {
+    out += text.substr(0, point);
+    out += '0';
+    text.remove_prefix(point);
+  }
+  out += text;
+}
+
+// One value through `mask`, made plain; the scratch line is kept from call
+// to call, so a row of figures allocates nothing.
+void appendThrough(std::string& out, const PictureMask& mask, float value) {
+  thread_local std::string field;
+  field.clear();
+  mask.append(field, value);
+  appendPlain(out, field);
+}
+
 std::string plainNumber(std::string_view text) {
-  const size_t start = text.find_first_not_of(" %");
-  if (start == std::string_view::npos) return "0";
-  const size_t end = text.find_last_not_of(' ');
-  std::string plain(text.substr(start, end - start + 1));
-  const size_t point = plain.front() == '-' ? 1 : 0;
-  if (plain.size() > point && plain[point] == '.') plain.insert(point, "0");
+  std::string plain;
+  appendPlain(plain, text);
   return plain;
 }
 
 }  // namespace
 
-std::string figureText(float value) { return plainNumber(formatMasked("##########.##", {value})); }
+void appendFigure(std::string& out, float value) { appendThrough(out, kFigureMask, value); }
 
-std::string wholeText(float value) { return plainNumber(formatMasked("######", {value})); }
+void appendWhole(std::string& out, float value) { appendThrough(out, kWholeMask, value); }
+
+std::string figureText(float value) {
+  std::string text;
+  appendFigure(text, value);
+  return text;
+}
+
+std::string wholeText(float value) {
+  std::string text;
+  appendWhole(text, value);
+  return text;
+}
 
 std::string freeNumberText(float value) { return plainNumber(freeFormat(value)); }
 

@@ -9,9 +9,11 @@ namespace qx {
 // "$", commas or blanks. A figure too wide for the printout's field keeps
 // all its digits.
 std::string figureText(float value);
+void appendFigure(std::string& out, float value);
 
 // A whole number the printout shows, such as a calendar year ("1985").
 std::string wholeText(float value);
+void appendWhole(std::string& out, float value);
 
 // A number as the printout's free format shows it, as a JSON number
 // ("9.36", "0.5", "-0.25", "1.234568E+07").

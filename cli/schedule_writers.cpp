@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <initializer_list>
 
 #include "cli/figure_text.h"
@@ -62,6 +63,11 @@ void appendTaxSavings(std::string& row, const YearTotals& totals, bool projected
   }
 }
 
+void appendInteger(std::string& out, int value) {
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 // The cells with commas between them.
 void appendCells(std::string& row, std::initializer_list<std::string> cells) {
   bool first = true;
@@ -99,9 +105,15 @@ class CsvWriter : public ScheduleWriter {
       for (const PaymentRow& payment : rows.payments) {
         const ScheduleLine& line = payment.line;
         text += lead;
-        appendCells(text, {std::to_string(payment.number), std::to_string(payment.month),
-                           wholeText(line.calendarYear), figureText(line.paymentAmount), figureText(line.principal),
-                           figureText(line.interest), figureText(line.balance)});
+        appendInteger(text, payment.number);
+        text += ',';
+        appendInteger(text, payment.month);
+        text += ',';
+        appendWhole(text, line.calendarYear);
+        for (float figure : {line.paymentAmount, line.principal, line.interest, line.balance}) {
+          text += ',';
+          appendFigure(text, figure);
+        }
         text += "\r\n";
       }
     }

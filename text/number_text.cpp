@@ -216,14 +216,7 @@ void appendFreeDigits(std::string& out, Significant s) {
 
 // ---- Picture masks -----------------------------------------------------
 
-// What a field asks of a number: the width before its point, the places after
-// it, a "$" in front and commas between thousands.
-struct Field {
-  int width = 0;
-  int decimals = 0;
-  bool dollar = false;
-  bool commas = false;
-};
+using Field = MaskField;
 
 // A text field given a number: its first "." is the point, any "," asks for commas.
 Field textFieldOf(std::string_view field) {
@@ -404,6 +397,19 @@ void appendMasked(std::string& out, std::string_view mask, std::initializer_list
     appendField(out, parts.number, value);
   }
   out += parts.after;
+}
+
+PictureMask::PictureMask(std::string_view mask) {
+  Mask parts = splitMask(mask);
+  before_ = parts.before;
+  after_ = parts.after;
+  field_ = parts.number;
+}
+
+void PictureMask::append(std::string& out, float value) const {
+  out += before_;
+  appendField(out, field_, value);
+  out += after_;
 }
 
 std::string formatMasked(std::string_view mask, std::initializer_list<float> values) {

@@ -21,4 +21,27 @@ std::string formatMasked(std::string_view mask, std::initializer_list<float> val
 void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values);
 std::string formatMaskedText(std::string_view mask, std::string_view text);
 
+// What a number field asks of a number: the width before its point, the
+// places after it, a "$" in front and commas between thousands.
+struct MaskField {
+  int width = 0;
+  int decimals = 0;
+  bool dollar = false;
+  bool commas = false;
+};
+
+// A mask read once, for text that puts many values through the same one; it
+// gives what appendMasked gives for one value. It keeps views into `mask`,
+// which must outlive it (a literal, say).
+class PictureMask {
+ public:
+  explicit PictureMask(std::string_view mask);
+  void append(std::string& out, float value) const;
+
+ private:
+  std::string_view before_;
+  std::string_view after_;
+  MaskField field_;
+};
+
 }  // namespace qx
