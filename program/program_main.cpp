@@ -41,6 +41,7 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
 
   Transfer transfer;
   try {
+    console.confirmSize();
     console.beginProgram();
     transfer = program.run(runtime);
   } catch (const InputEnded&) {

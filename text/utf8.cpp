@@ -1,0 +1,34 @@
+#include "text/utf8.h"
+
+#include <utf8proc.h>
+
+namespace qx {
+
+Character firstCharacter(std::string_view text) {
+  utf8proc_int32_t code = 0;
+  utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                             static_cast<utf8proc_ssize_t>(text.size()), &code);
+  if (length <= 0) return {text.substr(0, 1), 1};
+  // Control characters (a form feed on paper) keep the one position they had.
+  int width = code < 0x20 || code == 0x7f ? 1 : utf8proc_charwidth(code);
+  return {text.substr(0, static_cast<size_t>(length)), width};
+}
+
+bool isUtf8(std::string_view text) {
+  while (!text.empty()) {
+    utf8proc_int32_t code = 0;
+    utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                               static_cast<utf8proc_ssize_t>(text.size()), &code);
+    if (length <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(length));
+  }
+  return true;
+}
+
+int displayWidth(std::string_view text) {
+  int width = 0;
+  forEachCharacter(text, [&](Character character) { width += character.width; });
+  return width;
+}
+
+}  // namespace qx
