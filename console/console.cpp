@@ -21,7 +21,7 @@ constexpr std::string_view kEraseWord = "\x17";  // Ctrl-W
 bool isTypedCharacter(const std::string& key) {
   if (key.empty()) return false;
   const auto lead = static_cast<unsigned char>(key[0]);
-  return key.size() == 1 ? lead >= 0x20 && lead < 0x7f : lead >= 0x80;
+  return lead >= 0x80 || (key.size() == 1 && lead >= 0x20 && lead < 0x7f);
 }
 
 bool isBackspace(const std::string& key) { return key == "\x7f" || key == "\b"; }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -263,6 +264,13 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 bool PtySession::running() { return !reap(false); }
+
+void PtySession::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
+}
 
 bool PtySession::stopped() const {
   if (exitStatus_) return false;

@@ -122,6 +122,8 @@ class PtySession {
   // Hangs up: closes the terminal's master side.
   void hangUp();
   void signal(int number);
+  // Gives the terminal a new size, as a terminal window does (SIGWINCH).
+  void resize(int rows, int columns);
   // True once the program has stopped (Ctrl-Z) and not gone on yet.
   bool stopped() const;
   // Writes over the emulated screen as the shell would while the program

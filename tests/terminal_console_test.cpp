@@ -173,7 +173,7 @@ TEST(TerminalConsoleLayout, TerminalShowsWhatTheVirtualConsoleShows) {
          c.readLine();
          c.print("next");
        }},
-      {"UTF-8 name typed and edited by character", "JOS\xc3\x89 GARC\xc3\x8dA MU\xc3\x91\xc3\x91\x7fOZ\r",
+      {"UTF-8 name typed and edited by character", "JOS\xc3\x89 GARC\xc3\x8d" "A MU\xc3\x91\xc3\x91\x7fOZ\r",
        [](Console& c) {
          c.askText("NAME");
          c.printLine("M\xc3\x9cNCHEN\tN\xc2\xba 3");
