@@ -98,9 +98,12 @@ TEST_F(TerminalE2eTest, SuspendedAtTheMenuTheScreenComesBackAndKeysNeedNoEnter) 
   start("QX000");
   ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
   const std::vector<std::string> before = session_->screen().rows();
+  const bool cursorBefore = session_->screen().cursorVisible();
   ASSERT_NO_FATAL_FAILURE(suspendAndResume());
   ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
+  session_->settle(100ms);
   EXPECT_EQ(session_->screen().rows(), before);
+  EXPECT_EQ(session_->screen().cursorVisible(), cursorBefore);
   EXPECT_FALSE(canonicalWithEcho(session_->terminalModes()));
   // One key, no Enter: the calculator starts.
   session_->send("E");
