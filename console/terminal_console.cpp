@@ -99,8 +99,9 @@ extern "C" void onContinue(int) {
   const int savedErrno = errno;
   // Only in the foreground: `bg` must not take the terminal from the shell;
   // `fg` sends SIGCONT again.
-  if (gTerminalHeld && gTerminal.rawMode && tcgetpgrp(gTerminal.input) == getpgrp()) {
-    tcsetattr(gTerminal.input, TCSANOW, &gTerminal.rawModes);
+  const int terminal = gTerminal.rawMode ? gTerminal.input : gTerminal.output;
+  if (gTerminalHeld && tcgetpgrp(terminal) == getpgrp()) {
+    if (gTerminal.rawMode) tcsetattr(gTerminal.input, TCSANOW, &gTerminal.rawModes);
     gResumed = 1;
   }
   errno = savedErrno;

@@ -157,8 +157,10 @@ TEST_F(TerminalE2eTest, DumbOrUnknownTerminalGetsNoEscapeSequence) {
     answer(">>> TERM OF LOAN IN YEARS?", "30\r");
     answer(">>> NUMBER OF PAYMENTS PER YEAR?", "12\r");
     answer(kAnotherQuestion, "N");
-    ASSERT_TRUE(session_->waitUntil([](const TerminalScreen&) { return false; }, 300ms) ||
-                session_->runningProgram() == "QX000");
+    // Plain text scrolls: the menu is back when its last row comes a second time.
+    ASSERT_TRUE(session_->waitUntil([&](const TerminalScreen&) {
+      return count(session_->output(), "Enter your Selection --->") == 2;
+    })) << session_->screen().dump();
     session_->send("X");
     EXPECT_EQ(session_->waitForExit(), 0) << session_->screen().dump();
     EXPECT_EQ(session_->output().find('\x1b'), std::string::npos) << session_->screen().dump();
