@@ -130,6 +130,25 @@ TEST_F(TerminalE2eTest, SuspendedWhileTypingTheAnswerIsStillThere) {
   EXPECT_TRUE(session_->screen().shows(kAmountPrompt + " 100000")) << session_->screen().dump();
 }
 
+// At a schedule page the cursor is hidden: the shell gets it back while the
+// program is stopped, and the page gets it hidden again.
+TEST_F(TerminalE2eTest, SuspendedAtASchedulePageTheShellHasACursor) {
+  ScopedSetting state("QUORVALEX_STATE_DIR", folder_.path() + "/state");
+  start("QX001");
+  answer("> TAX RATE ?", "0\r100000\r.12\r40\r1\r1990\r");
+  ASSERT_TRUE(session_->waitForText("Type P to proceed, type S to end schedule.")) << session_->screen().dump();
+  session_->settle(100ms);
+  ASSERT_FALSE(session_->screen().cursorVisible()) << session_->screen().dump();
+  const std::vector<std::string> before = session_->screen().rows();
+  ASSERT_NO_FATAL_FAILURE(suspendAndResume());
+  ASSERT_TRUE(session_->waitUntil([&](const TerminalScreen& screen) { return screen.rows() == before; }))
+      << session_->screen().dump();
+  session_->settle(100ms);
+  EXPECT_FALSE(session_->screen().cursorVisible()) << session_->screen().dump();
+  session_->send("P");
+  ASSERT_TRUE(session_->waitForText("YEAR")) << session_->screen().dump();
+}
+
 TEST_F(TerminalE2eTest, ResizingTheTerminalBreaksNoReadAndNoWrite) {
   start("QX000");
   ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
