@@ -78,7 +78,9 @@ std::string Console::readLine() {
 }
 
 void Console::type(TypedLine& line, const std::string& key) {
-  const std::string_view shown = isUtf8(key) ? std::string_view(key) : kUnreadable;
+  const bool readable = isUtf8(key);
+  if (readable && !isShown(key)) return;
+  const std::string_view shown = readable ? std::string_view(key) : kUnreadable;
   const int width = firstCharacter(shown).width;
   if (width == 0) {
     // A combining mark belongs to the character before; alone it is nothing.

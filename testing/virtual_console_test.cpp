@@ -134,6 +134,7 @@ TEST(ConsoleInput, Utf8NamesEchoAndBackspaceTakesOneCharacter) {
       {"\xc3\x89\x7f\x7f" "E\xcc\x81", "E\xcc\x81", 8},   // a combining accent goes with its letter
       {"E\xcc\x81\x7f" "A", "A", 8},
       {"\xe5\xb1\xb1\xe7\x94\xb0\x7f" "X", "\xe5\xb1\xb1X", 10},  // a wide character takes two cells
+      {"A\xc2\x85\xc2\x9b" "B\xe2\x80\xa8", "AB", 9},  // control characters beyond ASCII are not typed
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.reply);

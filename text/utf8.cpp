@@ -14,6 +14,17 @@ Character firstCharacter(std::string_view text) {
   return {text.substr(0, static_cast<size_t>(length)), width};
 }
 
+bool isShown(std::string_view character) {
+  utf8proc_int32_t code = 0;
+  if (utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(character.data()),
+                       static_cast<utf8proc_ssize_t>(character.size()), &code) <= 0) {
+    return false;
+  }
+  const utf8proc_category_t category = utf8proc_category(code);
+  return category != UTF8PROC_CATEGORY_CC && category != UTF8PROC_CATEGORY_ZL &&
+         category != UTF8PROC_CATEGORY_ZP;
+}
+
 bool isUtf8(std::string_view text) {
   while (!text.empty()) {
     utf8proc_int32_t code = 0;

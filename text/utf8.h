@@ -23,6 +23,11 @@ struct Character {
 };
 Character firstCharacter(std::string_view text);
 
+// True when `character` (one UTF-8 character) shows something or is a blank:
+// no control character (C0, DEL or C1) and no line or paragraph separator,
+// which would move the cursor behind the screen's back.
+bool isShown(std::string_view character);
+
 // Calls `visit(Character)` for each character of `text` in order.
 template <typename Visit>
 void forEachCharacter(std::string_view text, Visit visit) {

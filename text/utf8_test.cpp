@@ -40,6 +40,15 @@ TEST(Utf8, WellFormedTextAndItsColumns) {
   }
 }
 
+TEST(Utf8, ControlCharactersAndSeparatorsAreNotShown) {
+  for (const char* shown : {"A", " ", "\xc3\x89", "\xc2\xa0", "\xe5\xb1\xb1", "\xcc\x81"}) {
+    EXPECT_TRUE(isShown(shown)) << shown;
+  }
+  for (const char* hidden : {"\x01", "\x7f", "\xc2\x85", "\xc2\x9b", "\xe2\x80\xa8", "\xe2\x80\xa9", "\xff"}) {
+    EXPECT_FALSE(isShown(hidden)) << hidden;
+  }
+}
+
 TEST(Utf8, CharactersComeWholeAndStrayBytesOneByOne) {
   std::vector<std::string> seen;
   std::vector<int> widths;
