@@ -54,27 +54,27 @@ std::string Console::readKey() {
 std::string Console::readLine() {
   applyCursorVisible(true);
   TypedLine line;
-  for (;;) {
-    std::string key = nextKey();
-    if (isEnter(key)) break;
-    if (key == kEndOfInputKey) {
-      // A half-typed answer is not thrown away by a slip of the finger.
-      if (line.empty()) throw InputEnded();
-    } else if (isBackspace(key)) {
-      if (!line.empty()) eraseTyped(line, line.size() - 1);
-    } else if (key == kEraseLine) {
-      eraseTyped(line, 0);
-    } else if (key == kEraseWord) {
-      eraseTyped(line, lastWordStart(line));
-    } else if (isTypedCharacter(key)) {
-      type(line, key);
-    }
-  }
+  for (std::string key = nextKey(); !isEnter(key); key = nextKey()) edit(line, key);
   emitLineEnd();
   applyCursorVisible(cursorShown_);
   std::string text;
   for (const TypedCharacter& character : line) text += character.bytes;
   return text;
+}
+
+void Console::edit(TypedLine& line, const std::string& key) {
+  if (key == kEndOfInputKey) {
+    // A half-typed answer is not thrown away by a slip of the finger.
+    if (line.empty()) throw InputEnded();
+  } else if (isBackspace(key)) {
+    if (!line.empty()) eraseTyped(line, line.size() - 1);
+  } else if (key == kEraseLine) {
+    eraseTyped(line, 0);
+  } else if (key == kEraseWord) {
+    eraseTyped(line, lastWordStart(line));
+  } else if (isTypedCharacter(key)) {
+    type(line, key);
+  }
 }
 
 void Console::type(TypedLine& line, const std::string& key) {

@@ -84,6 +84,8 @@ class Console : public LineWriter {
     int width;
   };
   using TypedLine = std::vector<TypedCharacter>;
+  // What `key` does to the line being typed.
+  void edit(TypedLine& line, const std::string& key);
   void type(TypedLine& line, const std::string& key);
   // Takes back the typed characters after the first `keep`.
   void eraseTyped(TypedLine& line, size_t keep);
