@@ -48,7 +48,10 @@ TEST(PrintedNameColumns, Utf8NameMovesTheHeadingAsAnAsciiNameOfTheSameLength) {
       if (utf8[i].starts_with("AMORTIZATION SCHEDULE FOR: ")) {
         ++headings;
         EXPECT_EQ(utf8[i].ends_with(c.utf8), c.dateOnNextLine) << utf8[i];
-        if (c.dateOnNextLine) EXPECT_EQ(utf8[i + 1].find_first_not_of(' '), 54u) << utf8[i + 1];
+        if (c.dateOnNextLine) {
+          ASSERT_LT(i + 1, utf8.size());
+          EXPECT_EQ(utf8[i + 1].find_first_not_of(' '), 54u) << utf8[i + 1];
+        }
       }
     }
     EXPECT_GE(headings, 2u);

@@ -192,7 +192,7 @@ TEST(TerminalConsoleLayout, TerminalShowsWhatTheVirtualConsoleShows) {
          c.tabTo(9);
          c.print("|");
        }},
-      {"word and line erased", "ONE TWO  \x17THREE\x15FOUR FIVE\x17\r",
+      {"word and line erased", "ONE TWO  \x17" "THREE\x15" "FOUR FIVE\x17\r",
        [](Console& c) { c.askText("NAME"); }},
   };
   for (int width : {kColumns, 100}) {
