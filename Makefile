@@ -2,12 +2,13 @@
 # make run    starts the master menu QX000 in this terminal
 # make test   builds and runs every test
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
+# make bench  the benchmarks, then the write calls of a whole QX001 run
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test sanitize clean
+.PHONY: all deps run test sanitize bench clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,6 +27,11 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: all
+	cmake --build $(BUILD) -j $(JOBS) --target quorvalex_bench
+	$(BUILD)/bench/quorvalex_bench
+	tools/count-writes.sh $(BUILD)/bin
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

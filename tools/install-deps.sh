@@ -3,7 +3,7 @@
 # As root it runs apt-get; otherwise it names the command and stops.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev
+packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libbenchmark-dev strace
           fonts-dejavu-core poppler-utils)
 missing=()
 for package in "${packages[@]}"; do
