@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -18,36 +22,89 @@ constexpr char kEscape = '\x1b';
 constexpr int kNoByte = -1;
 constexpr size_t kLongestSequence = 32;
 constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?25h";
+constexpr std::string_view kNormal = "\x1b[0m";
+constexpr std::string_view kReverse = "\x1b[7m";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+// Set for the programs started later once the small-terminal line was shown.
+constexpr char kSizeToldSetting[] = "QUORVALEX_SIZE_TOLD";
 // Ctrl-\ and a closed output pipe would leave the terminal raw just the same.
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int kStopSignals[] = {SIGTSTP, SIGCONT};
 
-// What a signal handler needs to give the terminal back; plain data, since
-// only async-signal-safe calls may touch it.
+// What a signal handler needs to give the terminal back and take it again;
+// plain data, since only async-signal-safe calls may touch it.
 struct TerminalToRestore {
   int input = -1;
   int output = -1;
   bool rawMode = false;
-  bool outputIsTerminal = false;
+  bool escapes = false;
   termios savedModes{};
+  termios rawModes{};
+  // The holder's output not yet sent.
+  const char* pending = nullptr;
+  volatile sig_atomic_t* pendingLength = nullptr;
 };
 
 TerminalToRestore gTerminal;
 volatile sig_atomic_t gTerminalHeld = 0;
+// Set when the program goes on after a stop; the holder paints the screen
+// again before it reads the next key.
+volatile sig_atomic_t gResumed = 0;
 const void* gHolder = nullptr;
-struct sigaction gPreviousActions[std::size(kFatalSignals)];
+struct sigaction gPreviousFatal[std::size(kFatalSignals)];
+struct sigaction gPreviousStop[std::size(kStopSignals)];
+
+void writeAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    // A screen that is gone takes nothing; the keyboard will report it.
+    if (written <= 0) return;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+void sendPending() {
+  if (gTerminal.pending == nullptr) return;
+  const auto length = static_cast<size_t>(*gTerminal.pendingLength);
+  *gTerminal.pendingLength = 0;
+  writeAll(gTerminal.output, gTerminal.pending, length);
+}
 
 void giveTerminalBack() {
   if (!gTerminalHeld) return;
-  if (gTerminal.outputIsTerminal) {
-    ssize_t ignored = ::write(gTerminal.output, kRestoreSequence, sizeof kRestoreSequence - 1);
-    (void)ignored;
-  }
+  sendPending();
+  if (gTerminal.escapes) writeAll(gTerminal.output, kRestoreSequence, sizeof kRestoreSequence - 1);
   if (gTerminal.rawMode) tcsetattr(gTerminal.input, TCSANOW, &gTerminal.savedModes);
 }
 
 extern "C" void onFatalSignal(int signal) {
   giveTerminalBack();
   _exit(128 + signal);
+}
+
+// The shell gets a usable terminal while the program is stopped.
+extern "C" void onStop(int) {
+  const int savedErrno = errno;
+  giveTerminalBack();
+  // SIGSTOP, not SIGTSTP: a program whose parent is no shell of its session
+  // would have a SIGTSTP thrown away.
+  raise(SIGSTOP);
+  errno = savedErrno;
+}
+
+extern "C" void onContinue(int) {
+  const int savedErrno = errno;
+  // Only in the foreground: `bg` must not take the terminal from the shell;
+  // `fg` sends SIGCONT again.
+  const int terminal = gTerminal.rawMode ? gTerminal.input : gTerminal.output;
+  if (gTerminalHeld && tcgetpgrp(terminal) == getpgrp()) {
+    if (gTerminal.rawMode) tcsetattr(gTerminal.input, TCSANOW, &gTerminal.rawModes);
+    gResumed = 1;
+  }
+  errno = savedErrno;
 }
 
 extern "C" void onExit() { giveTerminalBack(); }
@@ -61,17 +118,24 @@ void holdTerminal(const void* holder, const TerminalToRestore& terminal) {
   action.sa_handler = onFatalSignal;
   sigfillset(&action.sa_mask);
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    sigaction(kFatalSignals[i], &action, &gPreviousActions[i]);
+    sigaction(kFatalSignals[i], &action, &gPreviousFatal[i]);
   }
+  // Restarted calls: a stop must not fail a printer's write elsewhere. The
+  // wait for a key is a poll, which a handler always interrupts.
+  action.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+    action.sa_handler = kStopSignals[i] == SIGTSTP ? onStop : onContinue;
+    sigaction(kStopSignals[i], &action, &gPreviousStop[i]);
+  }
+  gResumed = 0;
   gTerminalHeld = 1;
 }
 
 void releaseTerminal(const void* holder) {
   if (gHolder != holder) return;
   giveTerminalBack();
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    sigaction(kFatalSignals[i], &gPreviousActions[i], nullptr);
-  }
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &gPreviousFatal[i], nullptr);
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &gPreviousStop[i], nullptr);
   gTerminalHeld = 0;
   gHolder = nullptr;
 }
@@ -83,6 +147,12 @@ termios rawModes(termios modes) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
+}
+
+// A terminal without a TERM, or a dumb one, gets plain text.
+bool takesEscapes(int output) {
+  const char* term = std::getenv("TERM");
+  return isatty(output) == 1 && term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
 bool readable(int fd, int timeoutMs) {
@@ -125,24 +195,27 @@ int continuationBytes(int lead) {
 
 std::string columnMove(int column) { return "\x1b[" + std::to_string(column) + "G"; }
 
+std::string cursorMove(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(int input, int output)
     : input_(input),
       output_(output),
       inputIsTerminal_(isatty(input) == 1),
-      outputIsTerminal_(isatty(output) == 1),
+      outputIsTerminal_(takesEscapes(output)),
       escapes_(outputIsTerminal_) {
   const bool modesSaved = inputIsTerminal_ && tcgetattr(input_, &savedModes_) == 0;
+  const termios raw = rawModes(savedModes_);
   // The handlers come first: a signal must not find the terminal raw and
   // nobody to give it back.
   if ((modesSaved || outputIsTerminal_) && gHolder == nullptr) {
-    holdTerminal(this, TerminalToRestore{input_, output_, modesSaved, outputIsTerminal_, savedModes_});
+    holdTerminal(this, TerminalToRestore{input_, output_, modesSaved, outputIsTerminal_, savedModes_, raw,
+                                         pending_.data(), &pendingLength_});
   }
-  if (modesSaved) {
-    termios raw = rawModes(savedModes_);
-    rawMode_ = tcsetattr(input_, TCSANOW, &raw) == 0;
-  }
+  if (modesSaved) rawMode_ = tcsetattr(input_, TCSANOW, &raw) == 0;
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
@@ -152,10 +225,11 @@ void TerminalConsole::restore() {
   // Plain text has no cursor to leave mid-line: the next program's text
   // (or the shell's) starts on a line of its own.
   if (!outputIsTerminal_) finishLine();
+  flush();
   if (gHolder == this) {
     releaseTerminal(this);
   } else {
-    if (outputIsTerminal_) write(kRestoreSequence);
+    if (outputIsTerminal_) writeNow(kRestoreSequence);
     if (rawMode_) tcsetattr(input_, TCSANOW, &savedModes_);
   }
   restored_ = true;
@@ -163,8 +237,22 @@ void TerminalConsole::restore() {
 }
 
 void TerminalConsole::finishLine() {
-  bool midLine = outputIsTerminal_ ? !cursor_.atLineStart() : plainLineStarted_;
+  bool midLine = outputIsTerminal_ ? !screen_.cursor().atLineStart() : plainLineStarted_;
   if (midLine) emitLineEnd();
+}
+
+void TerminalConsole::confirmSize() {
+  if (!outputIsTerminal_ || !inputIsTerminal_ || std::getenv(kSizeToldSetting) != nullptr) return;
+  winsize size{};
+  // A terminal that tells no size (0x0) is taken as large enough.
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
+  if (size.ws_col >= kColumns && size.ws_row >= kRows) return;
+  setenv(kSizeToldSetting, "1", 1);
+  clearScreen();
+  print("THIS TERMINAL IS " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
+        "; QUORVALEX NEEDS 80x25 - PRESS ANY KEY");
+  readKey();
+  clearScreen();
 }
 
 // Plain text cannot go back up: a new screen or a cursor move starts a line.
@@ -173,36 +261,50 @@ void TerminalConsole::startPlainLine() {
   plainLineStarted_ = false;
 }
 
-void TerminalConsole::write(std::string_view bytes) const {
+void TerminalConsole::write(std::string_view bytes) {
+  // After restore() the program is about to end or hand over: no holding.
+  if (restored_) {
+    writeNow(bytes);
+    return;
+  }
   while (!bytes.empty()) {
-    ssize_t written = ::write(output_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    // A screen that is gone takes nothing; the keyboard will report it.
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(written));
+    const auto used = static_cast<size_t>(pendingLength_);
+    if (used == pending_.size()) {
+      flush();
+      continue;
+    }
+    const size_t taken = std::min(bytes.size(), pending_.size() - used);
+    std::copy_n(bytes.data(), taken, pending_.data() + used);
+    // The length after the bytes: a handler sends only what is complete.
+    pendingLength_ = static_cast<sig_atomic_t>(used + taken);
+    bytes.remove_prefix(taken);
   }
 }
 
+void TerminalConsole::flush() {
+  const auto length = static_cast<size_t>(pendingLength_);
+  pendingLength_ = 0;
+  writeNow(std::string_view(pending_.data(), length));
+}
+
+void TerminalConsole::writeNow(std::string_view bytes) const { writeAll(output_, bytes.data(), bytes.size()); }
+
 void TerminalConsole::emit(std::string_view plain) {
   std::string out;
-  for (char c : plain) {
+  forEachCharacter(plain, [&](Character character) {
     // The terminal may be wider than 80 columns: wrap here, and only once a
     // character really needs the next row.
-    if (cursor_.wrapPending()) {
-      out += lineEnd();
-      cursor_.newRow();
-    }
-    out += c;
-    plainLineStarted_ = true;
-    cursor_.afterCharacter();
-  }
+    if (screen_.put(character, reverse_)) out += lineEnd();
+    out += character.bytes;
+  });
+  if (!plain.empty()) plainLineStarted_ = true;
   write(out);
 }
 
 void TerminalConsole::emitLineEnd() {
   write(lineEnd());
   plainLineStarted_ = false;
-  cursor_.newRow();
+  screen_.newRow();
 }
 
 void TerminalConsole::clearScreen() {
@@ -211,11 +313,12 @@ void TerminalConsole::clearScreen() {
   } else {
     startPlainLine();
   }
-  cursor_.moveTo(1, 1);
+  screen_.clear();
 }
 
 void TerminalConsole::applyReverse(bool reverse) {
-  if (escapes_) write(reverse ? "\x1b[7m" : "\x1b[0m");
+  reverse_ = reverse;
+  if (escapes_) write(reverse ? kReverse : kNormal);
 }
 
 void TerminalConsole::ringBell() {
@@ -223,24 +326,67 @@ void TerminalConsole::ringBell() {
 }
 
 void TerminalConsole::applyCursorVisible(bool visible) {
-  if (escapes_) write(visible ? "\x1b[?25h" : "\x1b[?25l");
+  cursorVisible_ = visible;
+  if (escapes_) write(visible ? kShowCursor : kHideCursor);
 }
 
 void TerminalConsole::placeCursor(int row, int column) {
-  cursor_.moveTo(row, column);
+  screen_.moveTo(row, column);
   if (escapes_) {
-    write("\x1b[" + std::to_string(cursor_.row()) + ";" + std::to_string(cursor_.cellColumn()) + "H");
+    write(cursorMove(screen_.cursor().row(), screen_.cursor().cellColumn()));
   } else {
     startPlainLine();
   }
 }
 
-void TerminalConsole::eraseBack() {
-  std::string move = cursor_.back() ? "\x1b[A" : "";
+void TerminalConsole::eraseBack(int width) {
+  std::string moves;
+  for (int column = 0; column < width; ++column) {
+    if (screen_.eraseBack(reverse_)) moves += "\x1b[A";
+  }
   // Absolute columns: a backspace from the last column behaves differently
   // from one terminal to the next.
-  const std::string column = columnMove(cursor_.cellColumn());
-  if (escapes_) write(move + column + " " + column);
+  const std::string column = columnMove(screen_.cursor().cellColumn());
+  if (escapes_) write(moves + column + std::string(static_cast<size_t>(width), ' ') + column);
+}
+
+void TerminalConsole::repaintIfResumed() {
+  if (gResumed == 0 || gHolder != this) return;
+  gResumed = 0;
+  if (escapes_) repaint();
+}
+
+void TerminalConsole::repaint() {
+  std::string out = std::string(kNormal) + "\x1b[H\x1b[2J";
+  bool reverse = false;
+  for (int row = 1; row <= kRows; ++row) {
+    const int used = screen_.usedColumns(row);
+    if (used > 0) out += cursorMove(row, 1);
+    for (int column = 1; column <= used; ++column) {
+      const ScreenModel::Cell& cell = screen_.cell(row, column);
+      if (cell.reverse != reverse) out += cell.reverse ? kReverse : kNormal;
+      reverse = cell.reverse;
+      out += cell.character;
+    }
+  }
+  out += reverse_ ? kReverse : kNormal;
+  out += cursorMove(screen_.cursor().row(), screen_.cursor().cellColumn());
+  out += cursorVisible_ ? kShowCursor : kHideCursor;
+  write(out);
+}
+
+// Held output goes out first: the screen must be complete while the
+// program waits for a key.
+bool TerminalConsole::waitReadable(int timeoutMs) {
+  pollfd request{input_, POLLIN, 0};
+  for (;;) {
+    repaintIfResumed();
+    flush();
+    const int ready = poll(&request, 1, timeoutMs);
+    if (ready >= 0) return ready != 0;
+    // Anything but a signal: the read says what it is.
+    if (errno != EINTR) return true;
+  }
 }
 
 int TerminalConsole::readByte(int timeoutMs) {
@@ -249,7 +395,7 @@ int TerminalConsole::readByte(int timeoutMs) {
     pushedBack_ = kNoByte;
     return byte;
   }
-  if (timeoutMs >= 0 && !readable(input_, timeoutMs)) return kTimedOut;
+  if (!waitReadable(timeoutMs)) return kTimedOut;
   unsigned char byte;
   for (;;) {
     ssize_t count = ::read(input_, &byte, 1);
@@ -268,7 +414,7 @@ std::string TerminalConsole::nextKey() {
   if (byte == kNoMoreInput) throw InputEnded();
   // In raw mode the terminal's end-of-file key (Ctrl-D) arrives as a byte.
   if (rawMode_ && savedModes_.c_cc[VEOF] != _POSIX_VDISABLE && byte == savedModes_.c_cc[VEOF]) {
-    throw InputEnded();
+    return std::string(kEndOfInputKey);
   }
   if (byte == kEscape) return readEscapeSequence();
   if (byte == '\r') {

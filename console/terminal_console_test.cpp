@@ -160,6 +160,27 @@ TEST_F(PipedConsoleTest, BackspaceFromAScriptRemovesFromTheReply) {
   EXPECT_EQ(console_->askText("NAME"), "12");
 }
 
+// One write per screen update: what is printed waits for the next key read
+// (or restore()), so the screen never shows half a page while the program
+// waits.
+TEST_F(PipedConsoleTest, OutputIsHeldUntilTheNextKeyIsRead) {
+  console_->printLine("AMORTIZATION SCHEDULE");
+  console_->print("Press RETURN to continue ");
+  EXPECT_EQ(output(), "");
+  type("\r");
+  EXPECT_EQ(console_->readKey(), "\r");
+  EXPECT_EQ(output(), "AMORTIZATION SCHEDULE\nPress RETURN to continue ");
+  // More than the buffer holds goes out as it fills, nothing lost.
+  const std::string page(40000, 'p');
+  console_->print(page);
+  console_->restore();
+  // The first row already holds the 25 columns of the prompt.
+  std::string rows = std::string(55, 'p') + "\n";
+  for (int row = 0; row < 499; ++row) rows += std::string(80, 'p') + "\n";
+  rows += std::string(25, 'p') + "\n";
+  EXPECT_EQ(output(), rows);
+}
+
 TEST(FileConsoleTest, LineFeedAfterEnterIsTakenAndTheRestLeftInTheFile) {
   char path[] = "/tmp/quorvalex-keys-XXXXXX";
   int fd = mkstemp(path);

@@ -89,12 +89,15 @@ void showPrintingNotice(Console& console, const PrinterProgramProfile& profile) 
   for (int i = 0; i < 10; ++i) console.printLine();
   console.print("\t\t");
   console.printLine(profile.printingNotice);
+  // The notice stands while the copies print.
+  console.flush();
 }
 
 // Under the printing notice, while another run holds the printer.
 void showPrinterInUse(Console& console) {
   console.print("\t\t");
   console.printLine("WAITING FOR THE PRINTER - IN USE BY ANOTHER RUN");
+  console.flush();
 }
 
 // An answer of 1 or less prints one copy. A printer that has failed gets no

@@ -1,5 +1,7 @@
 #include "printer/printer.h"
 
+#include "text/utf8.h"
+
 namespace qx {
 
 void Printer::formFeed() {
@@ -20,7 +22,8 @@ void Printer::deliver(Send send) {
 }
 
 void Printer::emit(std::string_view plain) {
-  column_ += static_cast<int>(plain.size());
+  // Columns, not bytes: the name rule of the headings counts what the paper shows.
+  column_ += displayWidth(plain);
   deliver([&] { return write(plain); });
 }
 

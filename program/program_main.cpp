@@ -53,6 +53,7 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
   Transfer transfer;
   std::string stopped;
   try {
+    console.confirmSize();
     console.beginProgram();
     transfer = program.run(runtime);
   } catch (const Interrupted& interrupted) {

@@ -4,21 +4,16 @@
 
 namespace qx {
 
-VirtualConsole::VirtualConsole() = default;
+VirtualConsole::VirtualConsole() { screen_.keepScrolledRows(); }
 
 void VirtualConsole::type(std::string_view keys) {
-  for (char c : keys) keys_.emplace_back(1, c);
+  // A UTF-8 character is one key, as the terminal reads it.
+  forEachCharacter(keys, [&](Character character) { keys_.emplace_back(character.bytes); });
 }
 
 void VirtualConsole::press(std::string_view key) { keys_.emplace_back(key); }
 
-std::string VirtualConsole::lineText(const Line& line) {
-  std::string text;
-  for (const Cell& cell : line) text += cell.ch;
-  return text;
-}
-
-std::string VirtualConsole::rowText(int row) const { return lineText(cells_.at(row - 1)); }
+std::string VirtualConsole::rowText(int row) const { return screen_.rowText(row); }
 
 std::string VirtualConsole::row(int row) const {
   std::string text = rowText(row);
@@ -26,19 +21,17 @@ std::string VirtualConsole::row(int row) const {
   return text;
 }
 
-bool VirtualConsole::isReverse(int row, int column) const {
-  return cells_.at(row - 1).at(column - 1).reverse;
-}
+bool VirtualConsole::isReverse(int row, int column) const { return screen_.cell(row, column).reverse; }
 
 std::string VirtualConsole::reverseMask(int row) const {
   std::string mask;
-  for (const Cell& cell : cells_.at(row - 1)) mask += cell.reverse ? '#' : ' ';
+  for (int column = 1; column <= kColumns; ++column) mask += isReverse(row, column) ? '#' : ' ';
   mask.erase(mask.find_last_not_of(' ') + 1);
   return mask;
 }
 
 std::vector<std::string> VirtualConsole::transcript() const {
-  std::vector<std::string> all = scrolledOff_;
+  std::vector<std::string> all = screen_.scrolledRows();
   for (int r = 1; r <= kRows; ++r) all.push_back(row(r));
   return all;
 }
@@ -47,26 +40,14 @@ int VirtualConsole::beeps() const {
   return static_cast<int>(std::count(events_.begin(), events_.end(), "beep"));
 }
 
-void VirtualConsole::newRow() {
-  if (cursor_.newRow()) return;
-  scrolledOff_.push_back(row(1));
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back() = Line{};
-}
-
 void VirtualConsole::emit(std::string_view plain) {
-  for (char c : plain) {
-    if (cursor_.wrapPending()) newRow();
-    cell() = Cell{c, reverse_};
-    cursor_.afterCharacter();
-  }
+  forEachCharacter(plain, [&](Character character) { screen_.put(character, reverse_); });
 }
 
-void VirtualConsole::emitLineEnd() { newRow(); }
+void VirtualConsole::emitLineEnd() { screen_.newRow(); }
 
 void VirtualConsole::clearScreen() {
-  cells_.fill(Line{});
-  cursor_.moveTo(1, 1);
+  screen_.clear();
   events_.push_back("clear");
 }
 
@@ -82,7 +63,7 @@ void VirtualConsole::applyCursorVisible(bool visible) {
   cursorVisible_ = visible;
 }
 
-void VirtualConsole::placeCursor(int row, int column) { cursor_.moveTo(row, column); }
+void VirtualConsole::placeCursor(int row, int column) { screen_.moveTo(row, column); }
 
 std::string VirtualConsole::nextKey() {
   if (keys_.empty()) throw InputEnded();
@@ -91,13 +72,8 @@ std::string VirtualConsole::nextKey() {
   return key;
 }
 
-void VirtualConsole::eraseBack() {
-  cursor_.back();
-  cell() = Cell{' ', reverse_};
-}
-
-VirtualConsole::Cell& VirtualConsole::cell() {
-  return cells_[cursor_.row() - 1][cursor_.cellColumn() - 1];
+void VirtualConsole::eraseBack(int width) {
+  for (int column = 0; column < width; ++column) screen_.eraseBack(reverse_);
 }
 
 }  // namespace qx

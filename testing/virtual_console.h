@@ -1,18 +1,18 @@
 #pragma once
 
-#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
-#include "console/screen_cursor.h"
+#include "console/screen_model.h"
 
 namespace qx {
 
 // An 80x25 screen in memory with a scripted keyboard, for tests. It follows
-// the same wrap, tab and scroll rules as the terminal.
+// the same wrap, tab and scroll rules as the terminal; each cell holds a
+// whole UTF-8 character.
 class VirtualConsole : public Console {
  public:
   VirtualConsole();
@@ -23,7 +23,7 @@ class VirtualConsole : public Console {
   void press(std::string_view key);
   size_t keysLeft() const { return keys_.size(); }
 
-  // Row `row` (from 1), trailing blanks removed; rowText keeps all 80.
+  // Row `row` (from 1), trailing blanks removed; rowText keeps all 80 cells.
   std::string row(int row) const;
   std::string rowText(int row) const;
   bool isReverse(int row, int column) const;
@@ -33,8 +33,8 @@ class VirtualConsole : public Console {
   // Every row that scrolled off the top, oldest first, then the screen.
   std::vector<std::string> transcript() const;
 
-  int cursorRow() const { return cursor_.row(); }
-  int cursorColumn() const { return cursor_.shownColumn(); }
+  int cursorRow() const { return screen_.cursor().row(); }
+  int cursorColumn() const { return screen_.cursor().shownColumn(); }
   bool cursorVisible() const { return cursorVisible_; }
   bool inReverse() const { return reverse_; }
   // "clear", "beep", "reverse", "normal", "cursor on", "cursor off", in order.
@@ -44,31 +44,19 @@ class VirtualConsole : public Console {
  protected:
   void emit(std::string_view plain) override;
   void emitLineEnd() override;
-  int column() const override { return cursor_.nextColumn(); }
+  int column() const override { return screen_.cursor().nextColumn(); }
   void clearScreen() override;
   void applyReverse(bool reverse) override;
   void ringBell() override;
   void applyCursorVisible(bool visible) override;
   void placeCursor(int row, int column) override;
   std::string nextKey() override;
-  void eraseBack() override;
+  void eraseBack(int width) override;
 
  private:
-  struct Cell {
-    char ch = ' ';
-    bool reverse = false;
-  };
-  using Line = std::array<Cell, kColumns>;
-
-  void newRow();
-  Cell& cell();  // under the cursor
-  static std::string lineText(const Line& line);
-
-  std::array<Line, kRows> cells_{};
-  std::vector<std::string> scrolledOff_;
+  ScreenModel screen_;
   std::deque<std::string> keys_;
   std::vector<std::string> events_;
-  ScreenCursor cursor_;
   bool reverse_ = false;
   bool cursorVisible_ = true;
 };

@@ -131,7 +131,7 @@ TEST_F(MenuE2eTest, SpecialKeysTypedIntoAReplyLeaveNoStrayCharacters) {
   startMenu();
   session_->send("E");
   answer(kAmountPrompt,
-         "1\x1b[A" "2\x1bOP" "3\x1b[[A" "4\x1bx" "5\x1b[1;5C" "6\xc3\xa9" "7\x1b\x1b[B" "8\r");
+         "1\x1b[A" "2\x1bOP" "3\x1b[[A" "4\x1bx" "5\x1b[1;5C" "6\x1b[15~" "7\x1b\x1b[B" "8\r");
   answer(">>> INTEREST RATE (ENTER AS A DECIMAL)?", ".1\x1b");
   // Long enough for the ESC to count as a key of its own.
   session_->settle(400ms);
@@ -145,11 +145,16 @@ TEST_F(MenuE2eTest, SpecialKeysTypedIntoAReplyLeaveNoStrayCharacters) {
 TEST_F(MenuE2eTest, EndOfInputDuringAQuestionStopsWithOneLine) {
   startMenu();
   session_->send("E");
-  answer(kAmountPrompt, "12\x04");
+  // On a half-typed answer Ctrl-D does nothing: the answer stays.
+  answer(kAmountPrompt, "12\x04" "3");
+  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 123")) << session_->screen().dump();
+  EXPECT_TRUE(session_->running());
+  // Erased with Ctrl-U, the line is empty and Ctrl-D ends the input.
+  session_->send("\x15" "12\x7f\x7f\x04");
   EXPECT_EQ(session_->waitForExit(), 1);
   const TerminalScreen& screen = session_->screen();
   const int promptRow = screen.cursorRow() - 2;
-  EXPECT_EQ(screen.row(promptRow), kAmountPrompt + " 12") << screen.dump();
+  EXPECT_EQ(screen.row(promptRow), kAmountPrompt) << screen.dump();
   EXPECT_EQ(screen.row(promptRow + 1), "QUORVALEX: input ended, QX005 stopped.") << screen.dump();
   expectTerminalGivenBack(*session_);
 }

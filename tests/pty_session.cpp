@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -149,13 +151,23 @@ std::string TerminalScreen::reverseMask(int row) const {
   return mask;
 }
 
-PtySession::PtySession(std::vector<std::string> command, std::string workingDirectory) {
+PtySession::PtySession(std::vector<std::string> command, std::string workingDirectory, PtyTerminal terminal)
+    : screen_(terminal.rows, terminal.columns) {
   winsize size{};
-  size.ws_row = kScreenRows;
-  size.ws_col = kScreenColumns;
+  size.ws_row = static_cast<unsigned short>(terminal.rows);
+  size.ws_col = static_cast<unsigned short>(terminal.columns);
   std::vector<char*> arguments;
   for (std::string& argument : command) arguments.push_back(argument.data());
   arguments.push_back(nullptr);
+  // The environment is made here: after the fork only async-signal-safe calls.
+  std::vector<std::string> settings;
+  for (char** setting = environ; *setting != nullptr; ++setting) {
+    if (std::string_view(*setting).substr(0, 5) != "TERM=") settings.emplace_back(*setting);
+  }
+  if (!terminal.term.empty()) settings.push_back("TERM=" + terminal.term);
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
   child_ = forkpty(&master_, nullptr, nullptr, &size);
   if (child_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
   if (child_ == 0) {
@@ -164,7 +176,7 @@ PtySession::PtySession(std::vector<std::string> command, std::string workingDire
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
-    execv(arguments[0], arguments.data());
+    execve(arguments[0], arguments.data(), environment.data());
     _exit(127);
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -212,6 +224,7 @@ bool PtySession::readOutput(std::chrono::milliseconds timeout) {
     return false;
   }
   screen_.feed(std::string_view(buffer, static_cast<size_t>(count)));
+  output_.append(buffer, static_cast<size_t>(count));
   return true;
 }
 
@@ -251,6 +264,23 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 bool PtySession::running() { return !reap(false); }
+
+void PtySession::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtySession::stopped() const {
+  if (exitStatus_) return false;
+  std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // pid (name) state ...: the name may hold blanks, the state follows its ')'.
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
 
 std::string PtySession::runningProgram() const {
   if (exitStatus_) return "";

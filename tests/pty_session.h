@@ -95,14 +95,23 @@ class TerminalScreen {
   ScreenEvents events_;
 };
 
-// A program running in a pseudo-terminal of 80x25 of its own, as from a
-// shell: it is the session leader, its terminal the controlling one. The
-// output is read only inside the wait calls.
+// The pseudo-terminal a program gets: its size and the TERM it is told,
+// whatever the test's own environment holds ("" leaves TERM out).
+struct PtyTerminal {
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
+  std::string term = "xterm";
+};
+
+// A program running in a pseudo-terminal of its own (80x25 unless told
+// otherwise), as from a shell: it is the session leader, its terminal the
+// controlling one. The output is read only inside the wait calls.
 class PtySession {
  public:
   // `command` is the executable and its arguments; the program starts in
   // `workingDirectory` (the test's own when empty).
-  explicit PtySession(std::vector<std::string> command, std::string workingDirectory = "");
+  explicit PtySession(std::vector<std::string> command, std::string workingDirectory = "",
+                      PtyTerminal terminal = {});
   // Kills the program if it still runs.
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -113,6 +122,15 @@ class PtySession {
   // Hangs up: closes the terminal's master side.
   void hangUp();
   void signal(int number);
+  // Gives the terminal a new size, as a terminal window does (SIGWINCH).
+  void resize(int rows, int columns);
+  // True once the program has stopped (Ctrl-Z) and not gone on yet.
+  bool stopped() const;
+  // Writes over the emulated screen as the shell would while the program
+  // is stopped.
+  void scribble(std::string_view bytes) { screen_.feed(bytes); }
+  // Every byte the program has written so far.
+  const std::string& output() const { return output_; }
 
   // Reads output until `done` holds for the screen, the program's terminal
   // closes or the time is up; gives `done` at that moment.
@@ -143,6 +161,7 @@ class PtySession {
   bool reap(bool block);
 
   TerminalScreen screen_;
+  std::string output_;
   int master_ = -1;
   pid_t child_ = -1;
   bool outputEnded_ = false;

@@ -75,11 +75,15 @@ ScreenState onTerminal(const LayoutCase& c, int width) {
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
   TerminalScreen screen(kRows, width);
   {
+    // CI may run with no TERM at all.
+    e2e::ScopedSetting term("TERM", "xterm");
     TerminalConsole console(slave, slave);
     // Keys only once the terminal is raw, or the terminal would echo them.
     EXPECT_EQ(write(master, c.keys.data(), c.keys.size()), static_cast<ssize_t>(c.keys.size()));
     console.beginProgram();
     c.run(console);
+    // What the next key read would send out first.
+    console.flush();
     pollfd request{master, POLLIN, 0};
     char buffer[4096];
     while (poll(&request, 1, 100) == 1) {
@@ -169,6 +173,27 @@ TEST(TerminalConsoleLayout, TerminalShowsWhatTheVirtualConsoleShows) {
          c.readLine();
          c.print("next");
        }},
+      {"UTF-8 name typed and edited by character", "JOS\xc3\x89 GARC\xc3\x8d" "A MU\xc3\x91\xc3\x91\x7fOZ\r",
+       [](Console& c) {
+         c.askText("NAME");
+         c.printLine("M\xc3\x9cNCHEN\tN\xc2\xba 3");
+       }},
+      {"UTF-8 text wraps at eighty columns, not eighty bytes", "",
+       [](Console& c) { c.print(std::string(10, 'x') + [] {
+         std::string umlauts;
+         for (int i = 0; i < 75; ++i) umlauts += "\xc3\xbc";
+         return umlauts;
+       }()); }},
+      {"wide characters take two columns and do not split at the wrap", "\xe5\xb1\xb1\xe7\x94\xb0\x7f\r",
+       [](Console& c) {
+         c.print(std::string(77, 'w'));
+         c.askText("");
+         c.print("\xe6\x9d\xb1\xe4\xba\xac");
+         c.tabTo(9);
+         c.print("|");
+       }},
+      {"word and line erased", "ONE TWO  \x17" "THREE\x15" "FOUR FIVE\x17\r",
+       [](Console& c) { c.askText("NAME"); }},
   };
   for (int width : {kColumns, 100}) {
     for (const LayoutCase& c : cases) {

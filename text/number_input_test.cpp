@@ -25,6 +25,10 @@ TEST(NumberInput, SingleAcceptsExactlyOneNumber) {
       {"-1e39", std::nullopt}, {".", std::nullopt},     {"-", std::nullopt},
       {"1e", std::nullopt},    {"e5", std::nullopt},    {"$100", std::nullopt},
       {"0x10", std::nullopt},  {"1..2", std::nullopt},  {"--1", std::nullopt},
+      // Characters beyond ASCII are no part of a number, digits or not.
+      {"1\xc2\xbd", std::nullopt}, {"5\xe2\x82\xac", std::nullopt},
+      {"\xef\xbc\x91\xef\xbc\x92", std::nullopt}, {"12\xff", std::nullopt},
+      {"\xc2\xa0" "12", std::nullopt},
   };
   for (const SingleCase& c : cases) EXPECT_EQ(parseSingleReply(c.reply), c.value) << '"' << c.reply << '"';
 }

@@ -1,0 +1,62 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+
+namespace qx {
+
+bool ScreenModel::put(Character character, bool reverse) {
+  if (character.width == 0 && !cursor_.atLineStart()) {
+    const int column = cursor_.wrapPending() ? kColumns : cursor_.cellColumn() - 1;
+    Line& line = lines_[cursor_.row() - 1];
+    // Past the right half of a wide character to the cell holding its text.
+    int holder = column;
+    while (holder > 1 && line[holder - 1].character.empty()) --holder;
+    line[holder - 1].character += character.bytes;
+    return false;
+  }
+  const int width = std::max(character.width, 1);
+  const bool wraps = cursor_.wrapPending() || cursor_.nextColumn() + width - 1 > kColumns;
+  if (wraps) newRow();
+  for (int half = 0; half < width; ++half) {
+    cellAtCursor() = Cell{half == 0 ? std::string(character.bytes) : std::string(), reverse};
+    cursor_.afterCharacter();
+  }
+  return wraps;
+}
+
+void ScreenModel::newRow() {
+  if (cursor_.newRow()) return;
+  if (keepScrolled_) {
+    std::string top = rowText(1);
+    top.erase(top.find_last_not_of(' ') + 1);
+    scrolled_.push_back(std::move(top));
+  }
+  std::move(lines_.begin() + 1, lines_.end(), lines_.begin());
+  lines_.back() = Line{};
+}
+
+void ScreenModel::clear() {
+  lines_.fill(Line{});
+  cursor_.moveTo(1, 1);
+}
+
+bool ScreenModel::eraseBack(bool reverse) {
+  const bool upARow = cursor_.back();
+  cellAtCursor() = Cell{" ", reverse};
+  return upARow;
+}
+
+std::string ScreenModel::rowText(int row) const {
+  std::string text;
+  for (const Cell& cell : lines_.at(row - 1)) text += cell.character;
+  return text;
+}
+
+int ScreenModel::usedColumns(int row) const {
+  const Line& line = lines_.at(row - 1);
+  int used = kColumns;
+  while (used > 0 && line[used - 1].character == " " && !line[used - 1].reverse) --used;
+  return used;
+}
+
+}  // namespace qx

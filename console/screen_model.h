@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/screen_cursor.h"
+#include "text/columns.h"
+#include "text/utf8.h"
+
+namespace qx {
+
+// What an 80x25 screen shows: a whole character and its video in each cell,
+// and the cursor. The virtual console is one; the terminal keeps one to paint
+// the screen again after the program was suspended.
+class ScreenModel {
+ public:
+  struct Cell {
+    // The right half of a wide character holds no text of its own.
+    std::string character = " ";
+    bool reverse = false;
+  };
+  using Line = std::array<Cell, kColumns>;
+
+  // The rows that scroll off the top are kept from now on (tests read them).
+  void keepScrolledRows() { keepScrolled_ = true; }
+
+  // Puts `character` at the cursor: a combining one joins the cell before it,
+  // a wide one that no longer fits on the row goes to the next. True when it
+  // started a new row first, as the screen must be told with a line end.
+  bool put(Character character, bool reverse);
+  // To the start of the next row, scrolling on the bottom one.
+  void newRow();
+  void clear();
+  void moveTo(int row, int column) { cursor_.moveTo(row, column); }
+  // One column back, blanked with `reverse`; true when that goes up a row.
+  bool eraseBack(bool reverse);
+
+  const ScreenCursor& cursor() const { return cursor_; }
+  const Cell& cell(int row, int column) const { return lines_.at(row - 1).at(column - 1); }
+  // All 80 cells of `row` as text; a wide character's text stands once.
+  std::string rowText(int row) const;
+  // The cells that show something: up to the last one not a normal blank.
+  int usedColumns(int row) const;
+  const std::vector<std::string>& scrolledRows() const { return scrolled_; }
+
+ private:
+  Cell& cellAtCursor() { return lines_[cursor_.row() - 1][cursor_.cellColumn() - 1]; }
+
+  std::array<Line, kRows> lines_{};
+  ScreenCursor cursor_;
+  bool keepScrolled_ = false;
+  std::vector<std::string> scrolled_;
+};
+
+}  // namespace qx

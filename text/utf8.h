@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string_view>
+
+namespace qx {
+
+// Typed and printed text is UTF-8. A display column is one cell of the screen
+// or one printed position: most characters take one, East Asian wide ones two,
+// combining marks none.
+
+// True when `text` is a whole number of well-formed UTF-8 characters.
+bool isUtf8(std::string_view text);
+
+// The columns `text` takes. A byte that starts no well-formed character takes
+// one column, as the byte a printer is sent would.
+int displayWidth(std::string_view text);
+
+// The first character of `text` (a whole UTF-8 sequence, or one stray byte)
+// and its columns; `text` must not be empty.
+struct Character {
+  std::string_view bytes;
+  int width;
+};
+Character firstCharacter(std::string_view text);
+
+// True when `character` (one UTF-8 character) shows something or is a blank:
+// no control character (C0, DEL or C1) and no line or paragraph separator,
+// which would move the cursor behind the screen's back.
+bool isShown(std::string_view character);
+
+// Calls `visit(Character)` for each character of `text` in order.
+template <typename Visit>
+void forEachCharacter(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    Character character = firstCharacter(text);
+    visit(character);
+    text.remove_prefix(character.bytes.size());
+  }
+}
+
+}  // namespace qx
