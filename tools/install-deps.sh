@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev
-          fonts-dejavu-core poppler-utils)
+          fonts-dejavu-core poppler-utils libbenchmark-dev time
+          libutf8proc-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
