@@ -39,9 +39,12 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Peak resident set of the command "$1", in KiB.
+# Peak resident set of QX000 and what it hands over to, keys "$1" from a
+# file, in KiB; the environment after the keys. Run straight under time, so
+# no shell's own memory is counted.
 peak_kib() {
-  /usr/bin/time -v -o "$WORK/time.txt" bash -c "$1" >/dev/null 2>&1 || true
+  printf "$1" >"$WORK/keys"
+  env "${@:2}" /usr/bin/time -v -o "$WORK/time.txt" "$BIN/QX000" <"$WORK/keys" >/dev/null 2>&1 || true
   awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
 }
 
@@ -83,8 +86,8 @@ qx001=$(med qx001_to_pipe) cat_scr=$(med cat_screen)
 pdf=$(med qx002_pdf)
 # QX000 -> QX005 -> QX000 is two hand-overs more than QX000 alone.
 hand_over=$(( ($(med menu_payment_menu) - $(med menu_only)) / 2 ))
-pdf_rss=$(peak_kib "printf '$QX002_KEYS' | QUORVALEX_PRINTER=pdf:$WORK/rss.pdf $BIN/QX000")
-menu_rss=$(peak_kib "printf '$MENU_ONLY' | $BIN/QX000")
+pdf_rss=$(peak_kib "$QX002_KEYS" QUORVALEX_PRINTER=pdf:$WORK/rss.pdf)
+menu_rss=$(peak_kib "$MENU_ONLY")
 
 printf '%-44s %-24s %s\n' figure measured target
 printf '%-44s %-24s %s\n' \
