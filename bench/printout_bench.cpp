@@ -103,5 +103,32 @@ void BM_PdfPrintout40Years(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfPrintout40Years)->Unit(benchmark::kMillisecond);
 
+// The PDF printer alone: the text of copies of one printout made once,
+// printed again line by line into one PDF.
+void BM_PdfOfPrintedText(benchmark::State& state) {
+  FixedDate date;
+  const RuleTexts rules = makeRuleTexts();
+  StringPrinter text;
+  printCopy(text, date, rules);
+  size_t size = 0;
+  for (auto _ : state) {
+    size = 0;
+    PdfPrinter printer("QX002", std::make_unique<StringDestination>(size));
+    for (int64_t copy = 0; copy < state.range(0); ++copy) {
+      std::string_view rest = text.bytes;
+      for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+        if (rest.substr(0, end) == "\f") {
+          printer.formFeed();
+        } else {
+          printer.printLine(rest.substr(0, end));
+        }
+      }
+    }
+    if (!printer.close().isOk()) state.SkipWithError("the PDF was not made");
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_PdfOfPrintedText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace qx

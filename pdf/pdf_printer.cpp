@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <malloc.h>
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ using Layout = PdfPageLayout;
 constexpr double kMinRightMargin = 18;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 constexpr char32_t kStrayByte = U'?';
+constexpr int kKeptHeap = 2 << 20;
 
 // The characters of `text`, one call of `each(codePoint)` a character. A
 // byte that does not begin a whole UTF-8 sequence is a stray '?', a control
@@ -109,6 +111,10 @@ class GlyphTable {
 class PdfRenderer {
  public:
   explicit PdfRenderer(Destination& destination) : destination_(destination) {
+    // cairo frees its page buffers at every page and takes them again for
+    // the next; a little memory kept at the top of the heap spares the
+    // kernel about a thousand page faults a page.
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
     surface_ = cairo_pdf_surface_create_for_stream(&PdfRenderer::write, this, Layout::kPageWidth,
                                                    Layout::kPageHeight);
     cr_ = cairo_create(surface_);
@@ -177,7 +183,7 @@ class PdfRenderer {
   // Each character on its own column, so the columns line up even with a
   // font that is not quite of fixed pitch. A line too long for the paper
   // gets narrower columns and a smaller size, and stays whole. Blanks
-  // leave their column empty.
+  // leave their column empty: a gap costs cairo less than blank glyphs.
   void placeLine(std::string_view text, const PageGeometry& page, double baseline) {
     line_.clear();
     forEachCharacter(text, [&](char32_t code) { line_.push_back(code); });
@@ -187,9 +193,8 @@ class PdfRenderer {
     double size = page.fontSize * column / Layout::kColumnWidth;
     if (size != placedSize_) showPlaced();
     placedSize_ = size;
-    const size_t first = line_.find_first_not_of(U' ');
-    const size_t last = line_.find_last_not_of(U' ');
-    for (size_t i = first; i <= last; ++i) {
+    for (size_t i = 0; i < line_.size(); ++i) {
+      if (line_[i] == U' ') continue;
       placed_.push_back(cairo_glyph_t{glyphs_->glyphOf(line_[i]),
                                       Layout::kLeft + column * static_cast<double>(i), baseline});
     }
