@@ -45,7 +45,7 @@ class StringPrinter : public Printer {
   Status finish(bool) override { return Status::ok(); }
 };
 
-// The PDF's bytes kept in memory.
+// Counts the PDF's bytes and lets them go, as a fast file would.
 class StringDestination : public Destination {
  public:
   explicit StringDestination(size_t& size) : size_(size) {}
@@ -63,8 +63,9 @@ class StringDestination : public Destination {
 
 // One copy and the run's last form feed, as QX002 prints it.
 void printCopy(Printer& printer, DateService& date, const RuleTexts& rules) {
-  PrintedScheduleReport report(printer, date, rules, {"JOHN Q. SAMPLE", "12 ELM ST", "SPRINGFIELD"},
-                               kFortyYearLoan, kQX002Profile.reportStyle);
+  PrintedScheduleReport report(printer, date, rules,
+                               {"JOHN Q. SAMPLE", "12 ELM ST", "SPRINGFIELD"}, kFortyYearLoan,
+                               kQX002Profile.reportStyle);
   report.beginCopy();
   AmortizationTable table =
       buildAmortizationTable(kFortyYearLoan.loanAmount, kFortyYearLoan.annualRate, kFortyYearLoan.termYears,
@@ -116,7 +117,8 @@ void BM_PdfOfPrintedText(benchmark::State& state) {
     PdfPrinter printer("QX002", std::make_unique<StringDestination>(size));
     for (int64_t copy = 0; copy < state.range(0); ++copy) {
       std::string_view rest = text.bytes;
-      for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+      for (size_t end; (end = rest.find('\n')) != std::string_view::npos;
+           rest.remove_prefix(end + 1)) {
         if (rest.substr(0, end) == "\f") {
           printer.formFeed();
         } else {

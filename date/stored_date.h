@@ -20,7 +20,8 @@ class StoredDate : public DateService {
   using Clock = std::function<std::time_t()>;
   // The first bytes of the file at `path`, at most `limit`; nothing when it
   // cannot be opened.
-  using FileReader = std::function<std::optional<std::string>(const std::string& path, size_t limit)>;
+  using FileReader =
+      std::function<std::optional<std::string>(const std::string& path, size_t limit)>;
   static constexpr std::string_view kFileName = "date-offset";
 
   explicit StoredDate(std::string folder, Clock clock = systemClock(),

@@ -34,8 +34,9 @@ void forEachCharacter(std::string_view text, Each each) {
   while (i < text.size()) {
     utf8proc_int32_t code = bytes[i];
     utf8proc_ssize_t length =
-        code < 0x80 ? 1
-                    : utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+        code < 0x80
+            ? 1
+            : utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code);
     if (length <= 0) {
       code = bytes[i] < 0x80 ? bytes[i] : kStrayByte;
       length = 1;
@@ -91,8 +92,9 @@ class GlyphTable {
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     unsigned long glyph = 0;  // the font's "missing" glyph
-    if (cairo_scaled_font_text_to_glyphs(font_, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
-                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+    if (cairo_scaled_font_text_to_glyphs(font_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         &glyphs, &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
         count == 1)
       glyph = glyphs[0].index;
     cairo_glyph_free(glyphs);

@@ -306,7 +306,8 @@ class MemoryDestination : public Destination {
 };
 
 void printPage(Printer& p, int number) {
-  for (int line = 1; line <= 50; ++line) p.printLine("PAGE " + std::to_string(number) + " LINE " + std::to_string(line));
+  for (int line = 1; line <= 50; ++line)
+    p.printLine("PAGE " + std::to_string(number) + " LINE " + std::to_string(line));
 }
 
 // A page goes out at the feed that ends it, and no sooner; the end of the
