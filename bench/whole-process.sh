@@ -4,8 +4,9 @@
 #
 #   bench/whole-process.sh [BIN_DIR] [ROUNDS]     (default build-release/bin, 9)
 #
-# Each figure is the median of ROUNDS runs; a program and the `cat` it is
-# set against run in turns, so both see the same machine.
+# Each figure is the median of ROUNDS runs (ten times as many for the short
+# ones); a program and the `cat` it is set against run in turns, so both
+# see the same machine.
 set -euo pipefail
 
 BIN=$(realpath "${1:-build-release/bin}")
@@ -70,8 +71,13 @@ printf "$QX001_KEYS" | "$BIN/QX001" >"$WORK/screen.ref"
 
 declare -A runs
 for ((round = 0; round < ROUNDS; ++round)); do
-  for name in qx002_to_file cat_printout qx001_to_pipe cat_screen qx002_pdf \
-              menu_only menu_payment_menu; do
+  for name in qx002_to_file cat_printout qx002_pdf; do
+    runs[$name]+="$(timed $name) "
+  done
+done
+# The short runs vary most with the machine's load: ten times as many.
+for ((round = 0; round < 10 * ROUNDS; ++round)); do
+  for name in qx001_to_pipe cat_screen menu_only menu_payment_menu; do
     runs[$name]+="$(timed $name) "
   done
 done
