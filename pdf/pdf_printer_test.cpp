@@ -189,6 +189,48 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"LongestPageFitsTheForm", numberedLines(66), {linesOf(numberedLines(66))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each page's words top to bottom, left to right: pdftotext may give a
+// column on the right after the lines on the left.
+std::vector<std::vector<PdfWord>> wordsInReadingOrder(const std::string& file) {
+  std::vector<std::vector<PdfWord>> pages = readPdfWords(file);
+  for (std::vector<PdfWord>& words : pages)
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+      return std::pair(std::round(a.yMin), a.xMin) < std::pair(std::round(b.yMin), b.xMin);
+    });
+  return pages;
+}
+
+// A page longer than the form is set with closer lines, all of it on the
+// paper; the page after it is set full size again.
+TEST_F(PdfPrinterTest, PageLongerThanTheFormIsSetSmaller) {
+  const int kLongPage = 100;
+  std::string text;
+  std::string file = render(
+      [&](Printer& p) {
+        printText(p, numberedLines(kLongPage));
+        p.formFeed();
+        printText(p, numberedLines(3));
+      },
+      text);
+
+  std::vector<std::vector<PdfWord>> words = wordsInReadingOrder(file);
+  ASSERT_EQ(words.size(), 2u);
+  ASSERT_EQ(words[0].size(), 2u * kLongPage);
+  const double squeezed = PdfPageLayout::kLineHeight * PdfPageLayout::kLines / kLongPage;
+  for (int line = 0; line < kLongPage; ++line) {
+    SCOPED_TRACE(line);
+    const PdfWord& number = words[0][2 * line + 1];
+    EXPECT_EQ(number.text, std::to_string(line + 1));
+    EXPECT_NEAR(number.yMin - words[0][1].yMin, squeezed * line, 0.5);
+    EXPECT_NEAR(number.xMin, PdfPageLayout::kLeft + 5 * PdfPageLayout::kColumnWidth, 0.5)
+        << "the columns stay";
+    EXPECT_LE(number.yMax, PdfPageLayout::kPageHeight);
+  }
+  ASSERT_EQ(words[1].size(), 6u);
+  EXPECT_EQ(words[1][5].text, "3");
+  EXPECT_NEAR(words[1][4].yMin - words[1][0].yMin, 2 * PdfPageLayout::kLineHeight, 0.5);
+}
+
 std::vector<std::string> wordsOf(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -259,12 +301,8 @@ TEST_F(PdfPrinterTest, TypedNamesReadBackInTheirColumns) {
 
   EXPECT_EQ(readPdfPages(file), (std::vector<TextPage>{lines}));
   EXPECT_EQ(readPdfInfo(file).title, "QX002 - JOS\xC3\x89 GARC\xC3\x8D""A MU\xC3\x91OZ");
-  std::vector<std::vector<PdfWord>> words = readPdfWords(file);
+  std::vector<std::vector<PdfWord>> words = wordsInReadingOrder(file);
   ASSERT_EQ(words.size(), 1u);
-  // In reading order, as pdftotext may give a right-hand column later.
-  std::sort(words[0].begin(), words[0].end(), [](const PdfWord& a, const PdfWord& b) {
-    return std::pair(std::round(a.yMin), a.xMin) < std::pair(std::round(b.yMin), b.xMin);
-  });
   size_t next = 0;
   for (const std::string& line : lines) {
     size_t at = 0;
