@@ -130,7 +130,7 @@ void BM_PdfOfPrintedText(benchmark::State& state) {
   }
   state.counters["pdf_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_PdfOfPrintedText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfOfPrintedText)->Arg(1)->Arg(10)->Arg(99)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qx
