@@ -2,11 +2,12 @@
 # make run    starts the master menu QX000 in this terminal
 # make test   builds and runs every test
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
-# make bench  benchmarks and whole-program timings of a Release build in build-release/
+# make bench  builds the benchmarks in build-bench/ (Release) and runs them, then
+#             times the whole programs of that build (bench/whole-process.sh)
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
-RELEASE_BUILD ?= build-release
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps run test sanitize bench clean
@@ -30,11 +31,10 @@ sanitize: deps
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON >/dev/null
-	cmake --build $(RELEASE_BUILD) -j $(JOBS)
-	$(RELEASE_BUILD)/bench/quorvalex_engine_bench
-	$(RELEASE_BUILD)/bench/quorvalex_printout_bench
-	bench/whole-process.sh $(RELEASE_BUILD)/bin
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005
+	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
+	bench/whole-process.sh $(BENCH_BUILD)/bin
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)

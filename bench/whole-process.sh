@@ -2,14 +2,14 @@
 # Times whole programs of a build, as the office runs them from a scripted
 # pipe, and prints one table: figure, measured, target. Builds nothing:
 #
-#   bench/whole-process.sh [BIN_DIR] [ROUNDS]     (default build-release/bin, 9)
+#   bench/whole-process.sh [BIN_DIR] [ROUNDS]     (default build-bench/bin, 9)
 #
 # Each figure is the median of ROUNDS runs (ten times as many for the short
 # ones); a program and the `cat` it is set against run in turns, so both
 # see the same machine.
 set -euo pipefail
 
-BIN=$(realpath "${1:-build-release/bin}")
+BIN=$(realpath "${1:-build-bench/bin}")
 ROUNDS=${2:-9}
 for program in QX000 QX001 QX002 QX005; do
   [[ -x $BIN/$program ]] || { echo "no $BIN/$program: build it first" >&2; exit 2; }
