@@ -44,10 +44,13 @@ install: all
 package: all
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
+# Google Benchmark first, then the whole programs of the same Release build
+# timed against cat; the last table is the one to read.
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON $(QUIET_BUILD) >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
+	@bench/whole-process.sh $(BENCH_BUILD)/bin
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)

@@ -76,6 +76,7 @@ function(quorvalex_subsystem folder)
     string(TOUPPER ${program} program)
     add_executable(${program} ${source})
     target_link_libraries(${program} PRIVATE ${name})
+    target_link_options(${program} PRIVATE ${QUORVALEX_PROGRAM_LINK_OPTIONS})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVALEX_BIN_DIR})
   endforeach()
 

@@ -56,24 +56,33 @@ std::string homeFolder() {
 
 }  // namespace
 
-StoredDate::StoredDate(std::string folder, Clock clock)
-    : folder_(std::move(folder)), clock_(std::move(clock)) {}
+StoredDate::StoredDate(std::string folder, Clock clock, FileReader reader)
+    : folder_(std::move(folder)), clock_(std::move(clock)), reader_(std::move(reader)) {}
 
 StoredDate::Clock StoredDate::systemClock() {
   return [] { return std::time(nullptr); };
 }
 
+StoredDate::FileReader StoredDate::fileReader() {
+  return [](const std::string& path, size_t limit) -> std::optional<std::string> {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string text(limit, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
+  };
+}
+
 int64_t StoredDate::machineDay() const { return dayNumber(localDateOf(clock_())); }
 
-int64_t StoredDate::offsetDays() const {
-  std::ifstream file(fs::path(folder_) / kFileName, std::ios::binary);
-  if (!file) return 0;
-  std::string text;
-  // Anything longer than a number and its line end is damage.
-  text.resize(32);
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(file.gcount()));
-  return parseOffset(text).value_or(0);
+int64_t StoredDate::offsetDays() {
+  if (!offset_) {
+    // Anything longer than a number and its line end is damage.
+    std::optional<std::string> text = reader_((fs::path(folder_) / kFileName).string(), 32);
+    offset_ = text ? parseOffset(*text).value_or(0) : 0;
+  }
+  return *offset_;
 }
 
 CalendarDate StoredDate::today() {
@@ -84,7 +93,10 @@ CalendarDate StoredDate::today() {
 }
 
 Status StoredDate::setToday(const CalendarDate& date) {
-  return writeOffset(dayNumber(date) - machineDay());
+  const int64_t days = dayNumber(date) - machineDay();
+  Status status = writeOffset(days);
+  if (status.isOk()) offset_ = days;
+  return status;
 }
 
 // A temporary file renamed over the old one: a reader sees the old offset

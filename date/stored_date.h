@@ -3,6 +3,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,24 +18,34 @@ namespace qx {
 class StoredDate : public DateService {
  public:
   using Clock = std::function<std::time_t()>;
+  // The first bytes of the file at `path`, at most `limit`; nothing when it
+  // cannot be opened.
+  using FileReader =
+      std::function<std::optional<std::string>(const std::string& path, size_t limit)>;
   static constexpr std::string_view kFileName = "date-offset";
 
-  explicit StoredDate(std::string folder, Clock clock = systemClock());
+  explicit StoredDate(std::string folder, Clock clock = systemClock(),
+                      FileReader reader = fileReader());
 
-  // Read from the file each time, as another program may have set it.
+  // The offset is read from the file at the first call and kept for the
+  // run: one program's run never sees another set the date meanwhile. The
+  // clock is read at every call, so a run past midnight moves on a day.
   CalendarDate today() override;
   // Fails, and the date stays as it was, when the folder cannot take the file.
   Status setToday(const CalendarDate& date) override;
 
   static Clock systemClock();
+  static FileReader fileReader();
 
  private:
   int64_t machineDay() const;
-  int64_t offsetDays() const;
+  int64_t offsetDays();
   Status writeOffset(int64_t days) const;
 
   std::string folder_;
   Clock clock_;
+  FileReader reader_;
+  std::optional<int64_t> offset_;  // once read or set
 };
 
 // QUORVALEX_STATE_DIR, else $XDG_STATE_HOME/quorvalex, else

@@ -29,7 +29,8 @@ std::string machineDate(std::time_t moment) {
 }
 
 // The store's date as a heading prints it.
-std::string shown(StoredDate date) { return dateText(date.today()); }
+std::string shown(StoredDate& date) { return dateText(date.today()); }
+std::string shown(StoredDate&& date) { return shown(date); }
 // A typed date handed to the store: false when the text is no date or the
 // store cannot keep it.
 bool set(StoredDate& date, std::string_view typed) {
@@ -133,6 +134,59 @@ TEST_F(StoredDateTest, FolderThatCannotTakeTheFileMakesSettingFail) {
     EXPECT_EQ(shown(date), machineDate(kMoment));
   }
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"date-offset"}) << "no temporary file left";
+}
+
+// The file reader of the store with every read counted.
+struct CountedReads {
+  int reads = 0;
+  StoredDate::FileReader reader() {
+    return [this](const std::string& path, size_t limit) {
+      ++reads;
+      return StoredDate::fileReader()(path, limit);
+    };
+  }
+};
+
+// One second before local midnight of the day `moment` falls on.
+std::time_t lastSecondOfDay(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  local.tm_hour = 23;
+  local.tm_min = 59;
+  local.tm_sec = 59;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+TEST_F(StoredDateTest, OffsetFileIsReadOnceARunAndTheClockAtEveryDate) {
+  damage("-10\n");
+  now_ = lastSecondOfDay(kMoment);
+  CountedReads counted;
+  StoredDate date(folder_, [this] { return now_; }, counted.reader());
+  EXPECT_EQ(counted.reads, 0) << "nothing is read before the date is asked for";
+
+  EXPECT_EQ(shown(date), machineDate(now_ - 10 * kOneDay));
+  now_ += 2;  // past midnight: every heading from now on has the new day
+  EXPECT_EQ(shown(date), machineDate(now_ - 10 * kOneDay));
+  EXPECT_NE(machineDate(now_), machineDate(now_ - 2));
+  for (int heading = 0; heading < 50; ++heading) (void)date.today();
+  EXPECT_EQ(counted.reads, 1);
+
+  // Its own setting holds at once, without reading the file again.
+  ASSERT_TRUE(set(date, "03-01-1984"));
+  EXPECT_EQ(shown(date), "03-01-1984");
+  EXPECT_EQ(shown(store()), "03-01-1984") << "and is kept for later runs";
+  EXPECT_EQ(counted.reads, 1);
+}
+
+TEST_F(StoredDateTest, SettingThatFailsKeepsTheDateOfTheRun) {
+  std::ofstream(root_ + "/plain") << "not a folder";
+  CountedReads counted;
+  StoredDate date(root_ + "/plain/quorvalex", [this] { return now_; }, counted.reader());
+  EXPECT_EQ(shown(date), machineDate(kMoment));
+  EXPECT_FALSE(set(date, "03-01-1984"));
+  EXPECT_EQ(shown(date), machineDate(kMoment));
+  EXPECT_EQ(counted.reads, 1);
 }
 
 class StateFolderTest : public ::testing::Test {

@@ -2,8 +2,14 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <malloc.h>
+#include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace qx {
@@ -15,30 +21,42 @@ using Layout = PdfPageLayout;
 // this before it is set smaller.
 constexpr double kMinRightMargin = 18;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
+constexpr char32_t kStrayByte = U'?';
+constexpr int kKeptHeap = 2 << 20;
 
-// cairo refuses text that is not UTF-8: a stray byte prints as '?', a
-// control character as a blank.
-std::string validUtf8(std::string_view text) {
-  std::string out;
+// The characters of `text`, one call of `each(codePoint)` a character. A
+// byte that does not begin a whole UTF-8 sequence is a stray '?', a control
+// character a blank.
+template <typename Each>
+void forEachCharacter(std::string_view text, Each each) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80           ? 1
-                    : (lead >> 5) == 0x6  ? 2
-                    : (lead >> 4) == 0xE  ? 3
-                    : (lead >> 3) == 0x1E ? 4
-                                          : 0;
-    bool whole = length > 0 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k)
-      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (whole && lead >= 0x20 && lead != 0x7F) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      out += lead < 0x20 || lead == 0x7F ? ' ' : '?';
-      i += 1;
+    utf8proc_int32_t code = bytes[i];
+    utf8proc_ssize_t length =
+        code < 0x80
+            ? 1
+            : utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+    if (length <= 0) {
+      code = bytes[i] < 0x80 ? bytes[i] : kStrayByte;
+      length = 1;
     }
+    each(code < 0x20 || code == 0x7F ? U' ' : static_cast<char32_t>(code));
+    i += static_cast<size_t>(length);
   }
+}
+
+void appendUtf8(std::string& out, char32_t code) {
+  utf8proc_uint8_t bytes[4];
+  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
+  out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+}
+
+// The text as cairo takes it: whole UTF-8, a stray byte as '?', a control
+// character as a blank.
+std::string validUtf8(std::string_view text) {
+  std::string out;
+  forEachCharacter(text, [&](char32_t code) { appendUtf8(out, code); });
   return out;
 }
 
@@ -49,9 +67,56 @@ struct PageGeometry {
   double fontSize = 0;
 };
 
+// The font's glyph of each character, looked up once: shaping a monospaced
+// line is one glyph per character, so a line needs no text layout.
+class GlyphTable {
+ public:
+  explicit GlyphTable(cairo_scaled_font_t* font) : font_(font) { low_.fill(kUnknown); }
+
+  unsigned long glyphOf(char32_t code) {
+    if (code < low_.size()) {
+      if (low_[code] == kUnknown) low_[code] = lookUp(code);
+      return low_[code];
+    }
+    auto [at, added] = high_.try_emplace(code, 0);
+    if (added) at->second = lookUp(code);
+    return at->second;
+  }
+
+ private:
+  static constexpr unsigned long kUnknown = ~0UL;
+
+  unsigned long lookUp(char32_t code) const {
+    std::string utf8;
+    appendUtf8(utf8, code);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    unsigned long glyph = 0;  // the font's "missing" glyph
+    if (cairo_scaled_font_text_to_glyphs(font_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         &glyphs, &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1)
+      glyph = glyphs[0].index;
+    cairo_glyph_free(glyphs);
+    return glyph;
+  }
+
+  cairo_scaled_font_t* font_;
+  // Latin-1 and Latin Extended straight by code point, the rest by lookup.
+  std::array<unsigned long, 0x250> low_;
+  std::unordered_map<char32_t, unsigned long> high_;
+};
+
+}  // namespace
+
+// One PDF document written through to its destination as it is drawn.
 class PdfRenderer {
  public:
   explicit PdfRenderer(Destination& destination) : destination_(destination) {
+    // cairo frees its page buffers at every page and takes them again for
+    // the next; a little memory kept at the top of the heap spares the
+    // kernel about a thousand page faults a page.
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
     surface_ = cairo_pdf_surface_create_for_stream(&PdfRenderer::write, this, Layout::kPageWidth,
                                                    Layout::kPageHeight);
     cr_ = cairo_create(surface_);
@@ -62,6 +127,7 @@ class PdfRenderer {
     // The size at which one character is as wide as one column.
     fontSize_ = Layout::kColumnWidth / (extents.x_advance > 0 ? extents.x_advance : 0.6);
     cairo_set_source_rgb(cr_, 0, 0, 0);
+    glyphs_.emplace(cairo_get_scaled_font(cr_));
   }
   ~PdfRenderer() {
     cairo_destroy(cr_);
@@ -74,20 +140,38 @@ class PdfRenderer {
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
   }
 
-  void addPage(const std::vector<std::string>& lines) {
+  // Draws the page and writes it out.
+  Status addPage(const std::vector<std::string>& lines) {
     double squeeze = std::min(1.0, double(Layout::kLines) / std::max<size_t>(lines.size(), 1));
     PageGeometry page{Layout::kLineHeight * squeeze, fontSize_ * squeeze};
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].find_first_not_of(' ') == std::string::npos) continue;
       double baseline = Layout::kTop + page.lineHeight * (static_cast<double>(i) + 0.8);
-      drawLine(validUtf8(lines[i]), page, baseline);
+      placeLine(lines[i], page, baseline);
     }
+    showPlaced();
     cairo_show_page(cr_);
+    return status();
   }
 
   // Writes out the end of the document.
   Status finish() {
     cairo_surface_finish(surface_);
+    return status();
+  }
+
+  // The document will not be finished: nothing more reaches the destination.
+  void abandon() { abandoned_ = true; }
+
+ private:
+  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<PdfRenderer*>(closure);
+    if (self->abandoned_ || !self->written_.isOk()) return CAIRO_STATUS_WRITE_ERROR;
+    self->written_ = self->destination_.write(
+        std::string_view(reinterpret_cast<const char*>(data), length));
+    return self->written_.isOk() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  Status status() const {
     if (!written_.isOk()) return written_;
     cairo_status_t status = cairo_surface_status(surface_);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(cr_);
@@ -98,50 +182,49 @@ class PdfRenderer {
     return Status::ok();
   }
 
- private:
-  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* self = static_cast<PdfRenderer*>(closure);
-    if (!self->written_.isOk()) return CAIRO_STATUS_WRITE_ERROR;
-    self->written_ = self->destination_.write(
-        std::string_view(reinterpret_cast<const char*>(data), length));
-    return self->written_.isOk() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-  }
-
   // Each character on its own column, so the columns line up even with a
   // font that is not quite of fixed pitch. A line too long for the paper
-  // gets narrower columns and a smaller size, and stays whole.
-  void drawLine(const std::string& text, const PageGeometry& page, double baseline) {
-    cairo_set_font_size(cr_, page.fontSize);
-    cairo_glyph_t* glyphs = nullptr;
-    int glyphCount = 0;
-    cairo_text_cluster_t* clusters = nullptr;
-    int clusterCount = 0;
-    cairo_text_cluster_flags_t flags{};
-    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr_), Layout::kLeft, baseline,
-                                         text.data(), static_cast<int>(text.size()), &glyphs,
-                                         &glyphCount, &clusters, &clusterCount,
-                                         &flags) != CAIRO_STATUS_SUCCESS)
-      return;
+  // gets narrower columns and a smaller size, and stays whole. Blanks
+  // leave their column empty: a gap costs cairo less than blank glyphs.
+  void placeLine(std::string_view text, const PageGeometry& page, double baseline) {
+    line_.clear();
+    forEachCharacter(text, [&](char32_t code) { line_.push_back(code); });
+    if (std::all_of(line_.begin(), line_.end(), [](char32_t code) { return code == U' '; })) return;
     double room = Layout::kPageWidth - kMinRightMargin - Layout::kLeft;
-    double column = std::min(Layout::kColumnWidth, room / std::max(glyphCount, 1));
-    if (column < Layout::kColumnWidth)
-      cairo_set_font_size(cr_, page.fontSize * column / Layout::kColumnWidth);
-    for (int i = 0; i < glyphCount; ++i) {
-      glyphs[i].x = Layout::kLeft + column * i;
-      glyphs[i].y = baseline;
+    double column = std::min(Layout::kColumnWidth, room / static_cast<double>(line_.size()));
+    double size = page.fontSize * column / Layout::kColumnWidth;
+    if (size != placedSize_) showPlaced();
+    placedSize_ = size;
+    for (size_t i = 0; i < line_.size(); ++i) {
+      if (line_[i] == U' ') continue;
+      placed_.push_back(cairo_glyph_t{glyphs_->glyphOf(line_[i]),
+                                      Layout::kLeft + column * static_cast<double>(i), baseline});
     }
-    cairo_show_text_glyphs(cr_, text.data(), static_cast<int>(text.size()), glyphs, glyphCount,
-                           clusters, clusterCount, flags);
-    cairo_glyph_free(glyphs);
-    cairo_text_cluster_free(clusters);
+  }
+
+  // The glyphs placed so far, in one call for all the lines of one size.
+  void showPlaced() {
+    if (placed_.empty()) return;
+    if (placedSize_ != currentSize_) cairo_set_font_size(cr_, placedSize_);
+    currentSize_ = placedSize_;
+    cairo_show_glyphs(cr_, placed_.data(), static_cast<int>(placed_.size()));
+    placed_.clear();
   }
 
   Destination& destination_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   double fontSize_ = 10;
+  double currentSize_ = 1;  // cairo's font size now
+  std::optional<GlyphTable> glyphs_;
+  std::u32string line_;  // the characters of the line being placed
+  std::vector<cairo_glyph_t> placed_;
+  double placedSize_ = 0;
   Status written_;
+  bool abandoned_ = false;
 };
+
+namespace {
 
 bool isBlankPage(const std::vector<std::string>& lines) {
   return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
@@ -156,21 +239,34 @@ PdfPrinter::PdfPrinter(std::string programName, std::unique_ptr<Destination> des
 
 PdfPrinter::~PdfPrinter() { (void)close(); }
 
+Status PdfPrinter::open() {
+  Status status = destination_->open();
+  if (status.isOk()) renderer_ = std::make_unique<PdfRenderer>(*destination_);
+  return status;
+}
+
 Status PdfPrinter::write(std::string_view plain) {
   for (size_t feed = plain.find('\f'); feed != std::string_view::npos; feed = plain.find('\f')) {
     pending_ += plain.substr(0, feed);
     if (!pending_.empty()) (void)writeLineEnd();
-    pages_.emplace_back();
     plain.remove_prefix(feed + 1);
+    if (Status status = endPage(); !status.isOk()) return status;
   }
   pending_ += plain;
   return Status::ok();
 }
 
 Status PdfPrinter::writeLineEnd() {
-  pages_.back().push_back(std::move(pending_));
+  page_.push_back(std::move(pending_));
   pending_.clear();
   return Status::ok();
+}
+
+Status PdfPrinter::endPage() {
+  Status status = renderer_->addPage(page_);
+  page_.clear();
+  ++pagesWritten_;
+  return status;
 }
 
 std::string PdfPrinter::documentTitle() const {
@@ -178,19 +274,25 @@ std::string PdfPrinter::documentTitle() const {
 }
 
 Status PdfPrinter::render() {
-  if (!pending_.empty()) pages_.back().push_back(std::move(pending_));
+  if (!pending_.empty()) (void)writeLineEnd();
   // The feed that ends the printout leaves a page with no print on it.
-  if (pages_.size() > 1 && isBlankPage(pages_.back())) pages_.pop_back();
-  PdfRenderer renderer(*destination_);
-  renderer.setTitle(documentTitle());
-  for (const Page& page : pages_) renderer.addPage(page);
-  return renderer.finish();
+  if (pagesWritten_ == 0 || !isBlankPage(page_)) {
+    if (Status status = endPage(); !status.isOk()) return status;
+  }
+  renderer_->setTitle(documentTitle());
+  return renderer_->finish();
 }
 
-// Once the printout has failed nothing is rendered; the destination is
-// closed all the same.
+// Once the printout has failed the document is left unfinished; the
+// destination is closed all the same.
 Status PdfPrinter::finish(bool printoutStands) {
-  Status status = printoutStands ? render() : Status::ok();
+  Status status = Status::ok();
+  if (printoutStands) {
+    status = render();
+  } else {
+    renderer_->abandon();
+  }
+  renderer_.reset();
   return status.keepFirst(destination_->close());
 }
 

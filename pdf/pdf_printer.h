@@ -24,10 +24,14 @@ struct PdfPageLayout {
   static constexpr double kLeft = kMarginColumns * kColumnWidth;
 };
 
-// Collects the printout as pages and, on close, writes them as one PDF: US
-// Letter, one PDF page per printed page, every line in a monospaced font so
-// the columns stand as on paper. A form feed starts a new page; its line end
-// is that page's first, empty line. No page follows the last form feed.
+class PdfRenderer;
+
+// Writes the printout as one PDF: US Letter, one PDF page per printed page,
+// every character in a monospaced font on its own column so the columns
+// stand as on paper. A form feed starts a new page; its line end is that
+// page's first, empty line. No page follows the last form feed. Each page
+// goes out at the feed that ends it, so a printout of any length is held a
+// page at a time.
 class PdfPrinter : public Printer {
  public:
   // `programName` and the title given later name the document. The
@@ -43,7 +47,7 @@ class PdfPrinter : public Printer {
   std::string destinationName() const override { return "pdf: " + destination_->fullName(); }
 
  protected:
-  Status open() override { return destination_->open(); }
+  Status open() override;
   Status write(std::string_view plain) override;
   Status writeLineEnd() override;
   Status finish(bool printoutStands) override;
@@ -52,13 +56,16 @@ class PdfPrinter : public Printer {
   using Page = std::vector<std::string>;
 
   std::string documentTitle() const;
+  Status endPage();
   Status render();
 
   std::string programName_;
   std::unique_ptr<Destination> destination_;
+  std::unique_ptr<PdfRenderer> renderer_;  // from open() to finish()
   std::string title_;
-  std::vector<Page> pages_{Page{}};
-  std::string pending_;
+  Page page_;  // the page being printed
+  std::string pending_;  // its line not yet ended
+  int pagesWritten_ = 0;
 };
 
 }  // namespace qx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +189,48 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"LongestPageFitsTheForm", numberedLines(66), {linesOf(numberedLines(66))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each page's words top to bottom, left to right: pdftotext may give a
+// column on the right after the lines on the left.
+std::vector<std::vector<PdfWord>> wordsInReadingOrder(const std::string& file) {
+  std::vector<std::vector<PdfWord>> pages = readPdfWords(file);
+  for (std::vector<PdfWord>& words : pages)
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+      return std::pair(std::round(a.yMin), a.xMin) < std::pair(std::round(b.yMin), b.xMin);
+    });
+  return pages;
+}
+
+// A page longer than the form is set with closer lines, all of it on the
+// paper; the page after it is set full size again.
+TEST_F(PdfPrinterTest, PageLongerThanTheFormIsSetSmaller) {
+  const int kLongPage = 100;
+  std::string text;
+  std::string file = render(
+      [&](Printer& p) {
+        printText(p, numberedLines(kLongPage));
+        p.formFeed();
+        printText(p, numberedLines(3));
+      },
+      text);
+
+  std::vector<std::vector<PdfWord>> words = wordsInReadingOrder(file);
+  ASSERT_EQ(words.size(), 2u);
+  ASSERT_EQ(words[0].size(), 2u * kLongPage);
+  const double squeezed = PdfPageLayout::kLineHeight * PdfPageLayout::kLines / kLongPage;
+  for (int line = 0; line < kLongPage; ++line) {
+    SCOPED_TRACE(line);
+    const PdfWord& number = words[0][2 * line + 1];
+    EXPECT_EQ(number.text, std::to_string(line + 1));
+    EXPECT_NEAR(number.yMin - words[0][1].yMin, squeezed * line, 0.5);
+    EXPECT_NEAR(number.xMin, PdfPageLayout::kLeft + 5 * PdfPageLayout::kColumnWidth, 0.5)
+        << "the columns stay";
+    EXPECT_LE(number.yMax, PdfPageLayout::kPageHeight);
+  }
+  ASSERT_EQ(words[1].size(), 6u);
+  EXPECT_EQ(words[1][5].text, "3");
+  EXPECT_NEAR(words[1][4].yMin - words[1][0].yMin, 2 * PdfPageLayout::kLineHeight, 0.5);
+}
+
 std::vector<std::string> wordsOf(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -230,6 +274,120 @@ TEST_F(PdfPrinterTest, ByteThatIsNotUtf8PrintsAsQuestionMark) {
       render([](Printer& p) { p.printLine("   M\xDCLLER, J\xC3\x9CRGEN"); }, text, "M\xDCLLER");
   EXPECT_EQ(readPdfPages(file), (std::vector<TextPage>{{"   M?LLER, J\xC3\x9CRGEN"}}));
   EXPECT_EQ(readPdfInfo(file).title, "QX002 - M?LLER");
+}
+
+// Characters from a code point's count, not its bytes: UTF-8 takes two or
+// three bytes for one column.
+size_t columnsOf(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Names as typed: Latin-1, Latin Extended and a sign beyond them, each
+// character on its own column, the title as typed too.
+TEST_F(PdfPrinterTest, TypedNamesReadBackInTheirColumns) {
+  const std::vector<std::string> lines = {
+      "   JOS\xC3\x89 GARC\xC3\x8D""A MU\xC3\x91OZ                   12-20-2026        PAGE 1",
+      "   \xC5\x81\xC3\x93""D\xC5\xB9, \xC5\xA0KODA \xC4\x8C""ESK\xC3\x81 D\xC3\xB8rum",
+      "   PAID \xE2\x82\xAC 1.000,00 \xC3\x9F\xC3\xBF",
+  };
+  std::string text;
+  std::string file = render(
+      [&](Printer& p) {
+        for (const std::string& line : lines) p.printLine(line);
+      },
+      text, "JOS\xC3\x89 GARC\xC3\x8D""A MU\xC3\x91OZ");
+
+  EXPECT_EQ(readPdfPages(file), (std::vector<TextPage>{lines}));
+  EXPECT_EQ(readPdfInfo(file).title, "QX002 - JOS\xC3\x89 GARC\xC3\x8D""A MU\xC3\x91OZ");
+  std::vector<std::vector<PdfWord>> words = wordsInReadingOrder(file);
+  ASSERT_EQ(words.size(), 1u);
+  size_t next = 0;
+  for (const std::string& line : lines) {
+    size_t at = 0;
+    for (const std::string& word : wordsOf(line)) {
+      SCOPED_TRACE(word);
+      at = line.find(word, at);
+      ASSERT_LT(next, words[0].size());
+      const PdfWord& found = words[0][next++];
+      EXPECT_EQ(found.text, word);
+      double column = PdfPageLayout::kLeft + PdfPageLayout::kColumnWidth *
+                                                 static_cast<double>(columnsOf(line.substr(0, at)));
+      at += word.size();
+      EXPECT_NEAR(found.xMin, column, 0.5);
+      EXPECT_NEAR(found.xMax - found.xMin, PdfPageLayout::kColumnWidth * columnsOf(word), 0.5);
+    }
+  }
+  EXPECT_EQ(next, words[0].size());
+}
+
+// Keeps what it is sent; refuses every write from the `failingWrite`th on.
+class MemoryDestination : public Destination {
+ public:
+  explicit MemoryDestination(std::string& bytes, int failingWrite = 0)
+      : bytes_(bytes), failingWrite_(failingWrite) {}
+  Status open() override { return Status::ok(); }
+  Status write(std::string_view bytes) override {
+    if (++writes_ == failingWrite_ || (failingWrite_ > 0 && writes_ > failingWrite_))
+      return Status::failure("disk full");
+    bytes_ += bytes;
+    return Status::ok();
+  }
+  Status close() override { return Status::ok(); }
+  std::string name() const override { return "memory"; }
+
+ private:
+  std::string& bytes_;
+  int failingWrite_;
+  int writes_ = 0;
+};
+
+void printPage(Printer& p, int number) {
+  for (int line = 1; line <= 50; ++line)
+    p.printLine("PAGE " + std::to_string(number) + " LINE " + std::to_string(line));
+}
+
+// A page goes out at the feed that ends it, and no sooner; the end of the
+// document at close.
+TEST_F(PdfPrinterTest, EachPageIsWrittenAtTheFeedThatEndsIt) {
+  std::string bytes;
+  PdfPrinter pdf("QX002", std::make_unique<MemoryDestination>(bytes));
+  size_t sent = 0;
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    printPage(pdf, page);
+    EXPECT_EQ(bytes.size(), sent) << "printing lines writes nothing";
+    pdf.formFeed();
+    EXPECT_GT(bytes.size(), sent) << "the feed writes the page";
+    sent = bytes.size();
+  }
+  ASSERT_EQ(pdf.close(), Status::ok());
+  EXPECT_GT(bytes.size(), sent) << "close writes the end of the document";
+
+  std::ofstream(path("streamed.pdf"), std::ios::binary) << bytes;
+  std::vector<TextPage> pages = readPdfPages(path("streamed.pdf"));
+  ASSERT_EQ(pages.size(), 3u) << "no page after the last feed";
+  EXPECT_EQ(pages[2].at(1), "PAGE 3 LINE 1");
+  EXPECT_EQ(pages[2].at(50), "PAGE 3 LINE 50");
+}
+
+// A write that fails shows while the printout is still being made, and
+// nothing more is sent after it.
+TEST_F(PdfPrinterTest, FailedWriteStopsThePrintoutAtItsPage) {
+  std::string bytes;
+  PdfPrinter pdf("QX002", std::make_unique<MemoryDestination>(bytes, 2));
+  for (int page = 1; page <= 3 && pdf.status().isOk(); ++page) {
+    printPage(pdf, page);
+    pdf.formFeed();
+  }
+  EXPECT_FALSE(pdf.status().isOk());
+  const size_t sent = bytes.size();
+  printPage(pdf, 4);
+  Status closed = pdf.close();
+  EXPECT_EQ(closed, pdf.status());
+  EXPECT_NE(closed.reason().find("disk full"), std::string::npos) << closed;
+  EXPECT_EQ(bytes.size(), sent);
 }
 
 TEST_F(PdfPrinterTest, ExistingFilesAreNeverOverwritten) {
