@@ -21,7 +21,8 @@ trap 'rm -rf "$WORK"' EXIT
 export QUORVALEX_STATE_DIR=$WORK/state TZ=UTC
 unset QUORVALEX_PRINTER
 
-QX002_KEYS='B\rNAME\rSTREET\rCITY\r.22\r100000\r.12\r40\r1\r1990\r99\rX'
+# QX002 started as the menu starts it; the X ends the menu it hands back to.
+QX002_KEYS='\rNAME\rSTREET\rCITY\r.22\r100000\r.12\r40\r1\r1990\r99\rX'
 # 41 screens of the 40-year schedule, RETURN at its end, then the menu's exit.
 QX001_KEYS=".22\r100000\r.12\r40\r1\r1990\r$(printf 'P%.0s' {1..41})\rX"
 MENU_ONLY='X'
@@ -40,18 +41,18 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Peak resident set of QX000 and what it hands over to, keys "$1" from a
-# file, in KiB; the environment after the keys. Run straight under time, so
+# Peak resident set of program "$2" and what it hands over to, keys "$1"
+# from a file, in KiB; the environment after the program. Run straight under time, so
 # no shell's own memory is counted.
 peak_kib() {
   printf "$1" >"$WORK/keys"
-  env "${@:2}" /usr/bin/time -v -o "$WORK/time.txt" "$BIN/QX000" <"$WORK/keys" >/dev/null 2>&1 || true
+  env "${@:3}" /usr/bin/time -v -o "$WORK/time.txt" "$BIN/$2" <"$WORK/keys" >/dev/null 2>&1 || true
   awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
 }
 
 qx002_to_file() {
   rm -f "$WORK/print.txt"
-  printf "$QX002_KEYS" | QUORVALEX_PRINTER=$WORK/print.txt "$BIN/QX000" >/dev/null
+  printf "$QX002_KEYS" | QUORVALEX_PRINTER=$WORK/print.txt "$BIN/QX002" >/dev/null
 }
 cat_printout() { cat "$WORK/print.txt.ref" >"$WORK/copy.txt"; }
 
@@ -60,7 +61,7 @@ cat_screen() { cat "$WORK/screen.ref" | cat >/dev/null; }
 
 qx002_pdf() {
   rm -f "$WORK/print.pdf"
-  printf "$QX002_KEYS" | QUORVALEX_PRINTER=pdf:$WORK/print.pdf "$BIN/QX000" >/dev/null
+  printf "$QX002_KEYS" | QUORVALEX_PRINTER=pdf:$WORK/print.pdf "$BIN/QX002" >/dev/null
 }
 menu_only() { printf "$MENU_ONLY" | "$BIN/QX000" >/dev/null; }
 menu_payment_menu() { printf "$MENU_PAYMENT_MENU" | "$BIN/QX000" >/dev/null; }
@@ -69,12 +70,31 @@ menu_payment_menu() { printf "$MENU_PAYMENT_MENU" | "$BIN/QX000" >/dev/null; }
 qx002_to_file && mv "$WORK/print.txt" "$WORK/print.txt.ref"
 printf "$QX001_KEYS" | "$BIN/QX001" >"$WORK/screen.ref"
 
+# A portfolio of 10,000 thirty-year loans through the quorvalex command.
+LOANS=10000
+awk -v n="$LOANS" 'BEGIN {
+  print "id,amount,rate,years,first-month,first-year,tax"
+  for (i = 1; i <= n; i++)
+    printf "L%d,%d,.%02d,30,%d,%d,.22\n", i, 50000 + i * 37, 4 + i % 12, 1 + i % 12, 1990 + i % 30
+}' >"$WORK/loans.csv"
+batch() { "$BIN/quorvalex" schedule --loans - --format csv --date 01-01-2026 <"$WORK/loans.csv" >"$WORK/batch.csv"; }
+cat_batch() { cat "$WORK/batch.csv.ref" >"$WORK/copy.csv"; }
+have_batch=$([[ -x $BIN/quorvalex ]] && echo yes || echo no)
+if [[ $have_batch == yes ]]; then batch && mv "$WORK/batch.csv" "$WORK/batch.csv.ref"; fi
+
 declare -A runs
 for ((round = 0; round < ROUNDS; ++round)); do
   for name in qx002_to_file cat_printout qx002_pdf; do
     runs[$name]+="$(timed $name) "
   done
 done
+if [[ $have_batch == yes ]]; then
+  for ((round = 0; round < (ROUNDS + 2) / 3; ++round)); do
+    for name in batch cat_batch; do
+      runs[$name]+="$(timed $name) "
+    done
+  done
+fi
 # The short runs vary most with the machine's load: ten times as many.
 for ((round = 0; round < 10 * ROUNDS; ++round)); do
   for name in qx001_to_pipe cat_screen menu_only menu_payment_menu; do
@@ -92,8 +112,8 @@ qx001=$(med qx001_to_pipe) cat_scr=$(med cat_screen)
 pdf=$(med qx002_pdf)
 # QX000 -> QX005 -> QX000 is two hand-overs more than QX000 alone.
 hand_over=$(( ($(med menu_payment_menu) - $(med menu_only)) / 2 ))
-pdf_rss=$(peak_kib "$QX002_KEYS" QUORVALEX_PRINTER=pdf:$WORK/rss.pdf)
-menu_rss=$(peak_kib "$MENU_ONLY")
+pdf_rss=$(peak_kib "$QX002_KEYS" QX002 QUORVALEX_PRINTER=pdf:$WORK/rss.pdf)
+menu_rss=$(peak_kib "$MENU_ONLY" QX000)
 
 printf '%-44s %-24s %s\n' figure measured target
 printf '%-44s %-24s %s\n' \
@@ -105,3 +125,10 @@ printf '%-44s %-24s %s\n' \
   "QX002 99 x 40 PDF, peak RSS" "$(mib "$pdf_rss")" "12 MiB" \
   "one hand-over (QX000 -> QX005 or back)" "$(ms "$hand_over")" "1.5 ms" \
   "QX000 peak RSS" "$(mib "$menu_rss")" "3 MiB"
+if [[ $have_batch == yes ]]; then
+  batch_us=$(med batch)
+  printf '%-44s %-24s %s\n' \
+    "portfolio of $LOANS loans as CSV, one core" \
+    "$(awk -v n="$LOANS" -v us="$batch_us" 'BEGIN { printf "%.0f schedules/s", n / (us / 1e6) }')" "10000 schedules/s" \
+    "the same against cat ($(wc -c <"$WORK/batch.csv.ref") bytes)" "$(ratio "$batch_us" "$(med cat_batch)")" "4x cat"
+fi

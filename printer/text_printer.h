@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "printer/destination.h"
 #include "printer/printer.h"
@@ -22,12 +23,30 @@ class TextPrinter : public Printer {
 
  protected:
   Status open() override { return destination_->open(); }
-  Status write(std::string_view plain) override { return destination_->write(plain); }
-  Status writeLineEnd() override { return destination_->write("\n"); }
-  Status finish(bool /*printoutStands*/) override { return destination_->close(); }
+  // A line comes in many small pieces; the destination gets it whole.
+  Status write(std::string_view plain) override {
+    line_ += plain;
+    return Status::ok();
+  }
+  Status writeLineEnd() override {
+    line_ += '\n';
+    return sendLine();
+  }
+  Status finish(bool printoutStands) override {
+    Status sent = printoutStands ? sendLine() : Status::ok();
+    return sent.keepFirst(destination_->close());
+  }
 
  private:
+  Status sendLine() {
+    if (line_.empty()) return Status::ok();
+    Status sent = destination_->write(line_);
+    line_.clear();
+    return sent;
+  }
+
   std::unique_ptr<Destination> destination_;
+  std::string line_;
 };
 
 }  // namespace qx

@@ -6,7 +6,19 @@
 namespace qx {
 namespace {
 
-constexpr std::string_view kMoneyColumn = "     $$#####,.##";
+// The masks of the schedule, read once.
+const PictureMask kMoneyColumn("     $$#####,.##");
+const PictureMask kAmountOfLoan("                    AMOUNT OF LOAN: $$#######,.##");
+const PictureMask kInterestRate("                    INTEREST RATE: ##.##%");
+const PictureMask kLoanPeriod("                    LOAN PERIOD: ## YEARS");
+const PictureMask kMarginalTaxRate("                    MARGINAL TAX RATE: ##%");
+const PictureMask kPayments(" PAYMENTS OF $$###,.##");
+const PictureMask kFinalPayment(" AND 1 PAYMENT OF $$#####,.##");
+const PictureMask kMonth("   \\  \\");
+const PictureMask kYear("   ####");
+const PictureMask kPaymentColumn("    $$#####,.##");
+const PictureMask kTaxSavingYear("             EFFECTIVE TAX SAVING CURRENT YEAR -  $$#####,.##");
+const PictureMask kTaxSavingToDate("             EFFECTIVE TAX SAVING TO DATE ------  $$#####,.##");
 
 }  // namespace
 
@@ -17,20 +29,20 @@ RuleTexts makeRuleTexts() {
 bool taxProjected(const LoanTerms& terms) { return terms.taxRate != 0.0f; }
 
 void writeLoanTerms(LineWriter& out, const LoanTerms& terms) {
-  out.printMasked("                    AMOUNT OF LOAN: $$#######,.##", {terms.loanAmount});
+  out.printMasked(kAmountOfLoan, {terms.loanAmount});
   out.endLine();
-  out.printMasked("                    INTEREST RATE: ##.##%", {terms.annualRate * 100.0f});
+  out.printMasked(kInterestRate, {terms.annualRate * 100.0f});
   out.endLine();
-  out.printMasked("                    LOAN PERIOD: ## YEARS", {terms.termYears});
+  out.printMasked(kLoanPeriod, {terms.termYears});
   out.endLine();
-  out.printMasked("                    MARGINAL TAX RATE: ##%", {terms.taxRate * 100.0f});
+  out.printMasked(kMarginalTaxRate, {terms.taxRate * 100.0f});
   out.endLine();
 }
 
 void writePaymentCount(LineWriter& out, std::string_view countMask, const AmortizationTable& table) {
   out.printMasked(countMask, {table.paymentCount - 1.0f});
-  out.printMasked(" PAYMENTS OF $$###,.##", {table.levelPayment});
-  out.printMasked(" AND 1 PAYMENT OF $$#####,.##", {table.finalPayment});
+  out.printMasked(kPayments, {table.levelPayment});
+  out.printMasked(kFinalPayment, {table.finalPayment});
   out.endLine();
 }
 
@@ -40,9 +52,9 @@ void writeColumnHeads(LineWriter& out) {
 }
 
 void writePaymentLine(LineWriter& out, const ScheduleLine& line) {
-  out.printMaskedText("   \\  \\", line.monthName);
-  out.printMasked("   ####", {line.calendarYear});
-  out.printMasked("    $$#####,.##", {line.paymentAmount});
+  out.printMaskedText(kMonth, line.monthName);
+  out.printMasked(kYear, {line.calendarYear});
+  out.printMasked(kPaymentColumn, {line.paymentAmount});
   out.printMasked(kMoneyColumn, {line.principal, line.interest, line.balance});
   out.endLine();
 }
@@ -58,11 +70,9 @@ void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotals& 
   out.endLine();
   out.endLine();
   if (withTaxSavings) {
-    out.printMasked("             EFFECTIVE TAX SAVING CURRENT YEAR -  $$#####,.##",
-                    {totals.yearTaxSaving});
+    out.printMasked(kTaxSavingYear, {totals.yearTaxSaving});
     out.endLine();
-    out.printMasked("             EFFECTIVE TAX SAVING TO DATE ------  $$#####,.##",
-                    {totals.toDateTaxSaving});
+    out.printMasked(kTaxSavingToDate, {totals.toDateTaxSaving});
     out.endLine();
   }
   out.endLine();

@@ -33,6 +33,18 @@ void LineWriter::printMaskedText(std::string_view mask, std::string_view text) {
   print(formatMaskedText(mask, text));
 }
 
+void LineWriter::printMasked(const PictureMask& mask, std::initializer_list<float> values) {
+  masked_.clear();
+  mask.append(masked_, values);
+  print(masked_);
+}
+
+void LineWriter::printMaskedText(const PictureMask& mask, std::string_view text) {
+  masked_.clear();
+  mask.appendText(masked_, text);
+  print(masked_);
+}
+
 void LineWriter::tabTo(int target) {
   if (column() > target) endLine();
   blanks(target - column());

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+
+#include "text/number_text.h"
 
 namespace qx {
 
@@ -19,6 +22,9 @@ class LineWriter {
   void printNumber(int16_t value);
   void printMasked(std::string_view mask, std::initializer_list<float> values);
   void printMaskedText(std::string_view mask, std::string_view text);
+  // The same through a mask read once.
+  void printMasked(const PictureMask& mask, std::initializer_list<float> values);
+  void printMaskedText(const PictureMask& mask, std::string_view text);
   // Blanks up to `column`; on the next line when the position is already past it.
   void tabTo(int column);
   void blanks(int count);
@@ -32,6 +38,10 @@ class LineWriter {
   virtual void emitLineEnd() = 0;
   // Column, from 1, where the next character will land.
   virtual int column() const = 0;
+
+ private:
+  // Room for the text of one masked item, kept from one to the next.
+  std::string masked_;
 };
 
 }  // namespace qx

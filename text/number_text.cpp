@@ -390,26 +390,32 @@ std::string freeFormat(int16_t value) {
   return (value < 0 ? "-" : " ") + digits + " ";
 }
 
-void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values) {
-  Mask parts = splitMask(mask);
-  for (float value : values) {
-    out += parts.before;
-    appendField(out, parts.number, value);
-  }
-  out += parts.after;
-}
-
 PictureMask::PictureMask(std::string_view mask) {
   Mask parts = splitMask(mask);
   before_ = parts.before;
   after_ = parts.after;
   field_ = parts.number;
+  textWidth_ = parts.field.size();
 }
 
-void PictureMask::append(std::string& out, float value) const {
-  out += before_;
-  appendField(out, field_, value);
+void PictureMask::append(std::string& out, std::initializer_list<float> values) const {
+  for (float value : values) {
+    out += before_;
+    appendField(out, field_, value);
+  }
   out += after_;
+}
+
+void PictureMask::appendText(std::string& out, std::string_view text) const {
+  out += before_;
+  text = text.substr(0, textWidth_);
+  out += text;
+  out.append(textWidth_ - text.size(), ' ');
+  out += after_;
+}
+
+void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values) {
+  PictureMask(mask).append(out, values);
 }
 
 std::string formatMasked(std::string_view mask, std::initializer_list<float> values) {
@@ -420,10 +426,9 @@ std::string formatMasked(std::string_view mask, std::initializer_list<float> val
 }
 
 std::string formatMaskedText(std::string_view mask, std::string_view text) {
-  Mask parts = splitMask(mask);
-  std::string field(text.substr(0, parts.field.size()));
-  field.resize(parts.field.size(), ' ');
-  return std::string(parts.before) + field + std::string(parts.after);
+  std::string out;
+  PictureMask(mask).appendText(out, text);
+  return out;
 }
 
 }  // namespace qx

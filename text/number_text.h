@@ -30,18 +30,23 @@ struct MaskField {
   bool commas = false;
 };
 
-// A mask read once, for text that puts many values through the same one; it
-// gives what appendMasked gives for one value. It keeps views into `mask`,
-// which must outlive it (a literal, say).
+// A mask read once, for text that puts many values through the same one.
+// It keeps views into `mask`, which must outlive it (a literal, say).
 class PictureMask {
  public:
   explicit PictureMask(std::string_view mask);
-  void append(std::string& out, float value) const;
+  // What appendMasked gives.
+  void append(std::string& out, std::initializer_list<float> values) const;
+  void append(std::string& out, float value) const { append(out, {value}); }
+  // The text field of the mask with `text`, cut or filled with blanks to
+  // its width, as formatMaskedText gives it.
+  void appendText(std::string& out, std::string_view text) const;
 
  private:
   std::string_view before_;
   std::string_view after_;
   MaskField field_;
+  size_t textWidth_ = 0;
 };
 
 }  // namespace qx

@@ -2,9 +2,14 @@
 
 #include <utf8proc.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace qx {
 
 Character firstCharacter(std::string_view text) {
+  // ASCII, every printed figure and rule: one byte, one column.
+  if (static_cast<unsigned char>(text.front()) < 0x80) return {text.substr(0, 1), 1};
   utf8proc_int32_t code = 0;
   utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
                                              static_cast<utf8proc_ssize_t>(text.size()), &code);
@@ -36,9 +41,36 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The length of the run of ASCII bytes `text` starts with, eight at a time.
+size_t asciiPrefix(std::string_view text) {
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
 int displayWidth(std::string_view text) {
-  int width = 0;
-  forEachCharacter(text, [&](Character character) { width += character.width; });
+  const size_t ascii = asciiPrefix(text);
+  int width = static_cast<int>(ascii);
+  text.remove_prefix(ascii);
+  while (!text.empty()) {
+    if (static_cast<unsigned char>(text.front()) < 0x80) {
+      ++width;
+      text.remove_prefix(1);
+      continue;
+    }
+    Character character = firstCharacter(text);
+    width += character.width;
+    text.remove_prefix(character.bytes.size());
+  }
   return width;
 }
 
