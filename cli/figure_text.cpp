@@ -8,9 +8,6 @@
 namespace qx {
 namespace {
 
-const PictureMask kFigureMask("##########.##");
-const PictureMask kWholeMask("######");
-
 // `text` without the blanks and the overflow mark at its ends, with a zero
 // before a bare point, appended to `out`.
 void appendPlain(std::string& out, std::string_view text) {
@@ -32,15 +29,6 @@ void appendPlain(std::string& out, std::string_view text) {
   out += text;
 }
 
-// One value through `mask`, made plain; the scratch line is kept from call
-// to call, so a row of figures allocates nothing.
-void appendThrough(std::string& out, const PictureMask& mask, float value) {
-  thread_local std::string field;
-  field.clear();
-  mask.append(field, value);
-  appendPlain(out, field);
-}
-
 std::string plainNumber(std::string_view text) {
   std::string plain;
   appendPlain(plain, text);
@@ -49,9 +37,9 @@ std::string plainNumber(std::string_view text) {
 
 }  // namespace
 
-void appendFigure(std::string& out, float value) { appendThrough(out, kFigureMask, value); }
+void appendFigure(std::string& out, float value) { appendPlainDecimal(out, value, 2); }
 
-void appendWhole(std::string& out, float value) { appendThrough(out, kWholeMask, value); }
+void appendWhole(std::string& out, float value) { appendPlainDecimal(out, value, 0); }
 
 std::string figureText(float value) {
   std::string text;

@@ -323,7 +323,9 @@ void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, 
   if (field.dollar) *--start = '$';
   if (minus) *--start = '-';
   size_t width = static_cast<size_t>(text + sizeof text - start);
-  size_t room = static_cast<size_t>(field.width);
+  // A field of no width is the bare number: nothing to fill, nothing overflows.
+  const bool bare = field.width < 0;
+  size_t room = bare ? width : static_cast<size_t>(field.width);
   bool overflow = width > room;
   size_t lead = overflow ? 1 : room - width;
   size_t at = out.size();
@@ -412,6 +414,14 @@ void PictureMask::appendText(std::string& out, std::string_view text) const {
   out += text;
   out.append(textWidth_ - text.size(), ' ');
   out += after_;
+}
+
+void appendPlainDecimal(std::string& out, float value, int places) {
+  if (!std::isfinite(value)) {
+    out += std::isnan(value) ? "NaN" : "Inf";
+    return;
+  }
+  appendField(out, Field{.width = -1, .decimals = places}, value);
 }
 
 void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values) {

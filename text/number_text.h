@@ -21,8 +21,14 @@ std::string formatMasked(std::string_view mask, std::initializer_list<float> val
 void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values);
 std::string formatMaskedText(std::string_view mask, std::string_view text);
 
-// What a number field asks of a number: the width before its point, the
-// places after it, a "$" in front and commas between thousands.
+// A value rounded to `places` decimals as a mask's field rounds it, and
+// written as the field writes it but with no field around it: no blanks,
+// no "$", no commas, no "%" ("1028.61", "-500.25", "0.00", "1985").
+void appendPlainDecimal(std::string& out, float value, int places);
+
+// What a number field asks of a number: the width before its point (below 0
+// for no field: the bare number), the places after it, a "$" in front and
+// commas between thousands.
 struct MaskField {
   int width = 0;
   int decimals = 0;

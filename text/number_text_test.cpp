@@ -121,5 +121,42 @@ TEST(PictureMask, TextFieldIsPaddedOrCut) {
   EXPECT_EQ(formatMaskedText("\\  \\", ""), "    ");
 }
 
+// A mask read once gives what the mask gives each time.
+TEST(PictureMask, ReadOnceGivesWhatTheMaskGives) {
+  const std::vector<std::string> masks = {"     $$#####,.##", "                    INTEREST RATE: ##.##%",
+                                          "## YEARS", "   ####", "   \\  \\"};
+  for (const std::string& text : masks) {
+    const PictureMask mask(text);
+    for (float value : {0.0f, -0.005f, 788.49f, 1234567.5f, 99.999f, -12.0f}) {
+      std::string once;
+      mask.append(once, {value, value});
+      EXPECT_EQ(once, formatMasked(text, {value, value})) << text << " " << value;
+    }
+    std::string month;
+    mask.appendText(month, "SEPTEMBER");
+    EXPECT_EQ(month, formatMaskedText(text, "SEPTEMBER")) << text;
+  }
+}
+
+// The plain decimal is the field's own digits with nothing around them.
+TEST(PlainDecimal, FieldDigitsWithoutBlanksSignOfMoneyOrCommas) {
+  struct Case {
+    float value;
+    int places;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1028.6125f, 2, "1028.61"}, {0.0f, 2, "0.00"},          {0.5f, 2, "0.50"},
+      {-500.25f, 2, "-500.25"},   {-0.004f, 2, "0.00"},       {999999.5f, 2, "999999.50"},
+      {1e10f, 2, "10000000000.00"}, {1985.0f, 0, "1985"},     {99.5f, 0, "100"},
+      {2.675f, 2, "2.67"},        {0.125f, 2, "0.13"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "x";
+    appendPlainDecimal(text, c.value, c.places);
+    EXPECT_EQ(text, "x" + c.text) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace qx
