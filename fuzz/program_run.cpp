@@ -11,12 +11,12 @@
 namespace qx {
 namespace {
 
-// Paper in memory that runs out after some thousand lines: a run asking for
-// thousands of copies takes the printer-failure path instead of the fuzzer's
-// whole time budget. That path is worth a run of its own anyway.
+// Paper in memory that runs out after one copy of a 40-year schedule (1,137
+// lines): a run asking for more copies takes the printer-failure path
+// instead of the fuzzer's time, and that path gets fuzzed too.
 class BoundedPaper : public MemoryPrinter {
  public:
-  static constexpr size_t kLines = 4000;
+  static constexpr size_t kLines = 1200;
 
  protected:
   Status writeLineEnd() override {
