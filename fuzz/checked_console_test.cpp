@@ -90,6 +90,7 @@ Transfer printsARowTooLong(Runtime& runtime) {
   runtime.console.printLine(std::string(81, '-'));
   return Transfer::endRun();
 }
+Transfer handsOverToNoProgram(Runtime&) { return Transfer::handOver("QX006"); }
 Transfer echoesItsReplies(Runtime& runtime) {
   for (;;) runtime.console.printLine(runtime.console.askText("AMOUNT"));
 }
@@ -99,6 +100,7 @@ TEST(ProgramRunDeathTest, StopsOnEachFaultOfARun) {
   EXPECT_DEATH(runProgramOnKeys(printsNaN, keys, 0), "non-finite figure on the screen");
   EXPECT_DEATH(runProgramOnKeys(printsInfOnPaper, keys, 0), "non-finite figure on paper");
   EXPECT_DEATH(runProgramOnKeys(printsARowTooLong, keys, 0), "screen row past column 80");
+  EXPECT_DEATH(runProgramOnKeys(handsOverToNoProgram, keys, 0), "hand-over to no program");
   // The user's own "NaN", shown back, is no figure; the keys running out
   // ends the run.
   runProgramOnKeys(echoesItsReplies, keys, sizeof keys);

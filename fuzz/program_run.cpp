@@ -44,6 +44,11 @@ std::string_view nonFiniteFigure(std::string_view text, const std::vector<std::s
   return {};
 }
 
+// The suite's programs, the only ones a transfer may name.
+bool isSuiteProgram(std::string_view name) {
+  return name.size() == 5 && name.substr(0, 4) == "QX00" && name[4] >= '0' && name[4] <= '5';
+}
+
 void runProgramOnKeys(Program program, const uint8_t* keys, size_t size) {
   CheckedConsole console;
   BoundedPaper printer;
@@ -52,7 +57,9 @@ void runProgramOnKeys(Program program, const uint8_t* keys, size_t size) {
   console.beginProgram();
   console.type(std::string_view(reinterpret_cast<const char*>(keys), size));
   try {
-    program(runtime);
+    Transfer next = program(runtime);
+    failWhen(!next.endsRun() && !isSuiteProgram(next.program), "hand-over to no program of the suite",
+             next.program);
   } catch (const InputEnded&) {
     // The keys ran out: as far as this run goes.
   }

@@ -18,8 +18,8 @@ std::string_view nonFiniteFigure(std::string_view text, const std::vector<std::s
 
 // Runs `program` in process on a checked virtual console, each byte of
 // `keys` one key press, until its transfer or until the keys run out; then
-// fails on a non-finite figure on the screen or paper, or a screen row past
-// column 80.
+// fails on a non-finite figure on the screen or paper, a screen row past
+// column 80, or a hand-over to a program the suite does not have.
 void runProgramOnKeys(Program program, const uint8_t* keys, size_t size);
 
 }  // namespace qx
