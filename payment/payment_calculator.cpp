@@ -46,7 +46,8 @@ PaymentTerms askTerms(Console& console) {
   console.printLine();
   for (;;) {
     terms.rate = console.askNumber(">>> INTEREST RATE (ENTER AS A DECIMAL)");
-    if (terms.rate < 1) break;
+    // The result shows the rate as a percentage: it must stay a figure.
+    if (terms.rate < 1 && std::isfinite(terms.rate * 100)) break;
     showEntryError(console, " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ", kRateRefusal);
   }
   console.printLine();
