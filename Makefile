@@ -5,11 +5,14 @@
 # make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
 # make package   builds the Debian package in build/
 # make bench     builds the benchmarks in build-bench/ (Release) and runs them
+# make fuzz      each libFuzzer target of fuzz/ for FUZZ_SECONDS, in build-fuzz/
 # make clean     removes the build folders
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
@@ -18,7 +21,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 QUIET_BUILD = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: all deps run test sanitize install package bench clean
+.PHONY: all deps run test sanitize install package bench fuzz clean
 
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QUIET_BUILD) >/dev/null
@@ -52,5 +55,11 @@ bench: deps
 	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
 	@bench/whole-process.sh $(BENCH_BUILD)/bin
 
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DQUORVALEX_FUZZ=ON $(QUIET_BUILD) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target quorvalex_fuzzers
+	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

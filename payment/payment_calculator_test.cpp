@@ -114,6 +114,8 @@ struct BoundCase {
 TEST_F(PaymentCalculatorTest, BoundsOfRateTermAndPaymentsPerYear) {
   const std::vector<BoundCase> cases = {
       {"1\r.99\r", false}, {"1\r1\r", true},  {"1\r-5\r", false},
+      // A rate whose percentage is past the float range would show as "-Inf".
+      {"1\r-3.4e36\r", false}, {"1\r-3.41e36\r", true}, {"1\r-1e38\r", true},
       {"1\r.1\r40\r", false}, {"1\r.1\r40.5\r", true}, {"1\r.1\r-3\r", false},
       {"1\r.1\r1\r1\r", false},  {"1\r.1\r1\r12\r", false}, {"1\r.1\r1\r2.5\r", false},
       {"1\r.1\r1\r.5\r", true},  {"1\r.1\r1\r0\r", true},   {"1\r.1\r1\r12.5\r", true},

@@ -7,7 +7,8 @@
 namespace qx {
 
 const std::array<PaymentCheck, 3> kPaymentChecks = {{
-    {&PaymentTerms::rate, [](float rate) { return rate < 1; },
+    // The result shows the rate as a percentage: it must stay a figure.
+    {&PaymentTerms::rate, [](float rate) { return rate < 1 && std::isfinite(rate * 100); },
      " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ", "must be a decimal below 1"},
     {&PaymentTerms::years, [](float years) { return !(years > 40); },
      " ***ERROR*** MAXIMUM TERM IS 40 YEARS - RE-ENTER ", "must be 40 years or less"},

@@ -1,0 +1,8 @@
+// QX003's whole dialog and report, one key press per input byte.
+#include "fuzz/program_run.h"
+#include "screen/screen_programs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qx::runProgramOnKeys(qx::runQX003, data, size);
+  return 0;
+}
