@@ -43,6 +43,20 @@ void BM_AppendMaskedMoney(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendMaskedMoney);
 
+// The mask read once, as the schedule's lines use it.
+void BM_PictureMaskMoney(benchmark::State& state) {
+  const qx::PictureMask mask(kMoneyColumn);
+  size_t i = 0;
+  std::string line;
+  for (auto _ : state) {
+    line.clear();
+    mask.append(line, amount(i++));
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PictureMaskMoney);
+
 // Principal, interest, balance and payment through one mask, as one line of
 // a schedule prints them.
 void BM_MaskedScheduleLine(benchmark::State& state) {

@@ -1,8 +1,10 @@
 #include "fuzz/checked_console.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "text/columns.h"
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -32,6 +34,13 @@ bool holdsOverflowedField(std::string_view text) {
   return false;
 }
 
+// Takes the last UTF-8 character off `text`: its continuation bytes and the
+// byte that leads them.
+void popCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}
+
 }  // namespace
 
 bool CheckedConsole::rowIsOverlong() const {
@@ -58,7 +67,7 @@ void CheckedConsole::emit(std::string_view plain) {
   bool echo = keyToEcho_ && plain == *keyToEcho_;
   keyToEcho_.reset();
   rowText_ += plain;
-  rowColumn_ += static_cast<int>(plain.size());
+  rowColumn_ += displayWidth(plain);
   if (echo) {
     typing_ += plain;
   } else if (!plain.empty()) {
@@ -96,12 +105,12 @@ std::string CheckedConsole::nextKey() {
   return key;
 }
 
-void CheckedConsole::eraseBack() {
+void CheckedConsole::eraseBack(int width) {
   keyToEcho_.reset();
-  if (!typing_.empty()) typing_.pop_back();
-  if (!rowText_.empty()) rowText_.pop_back();
-  if (rowColumn_ > 1) --rowColumn_;
-  VirtualConsole::eraseBack();
+  popCharacter(typing_);
+  popCharacter(rowText_);
+  rowColumn_ = std::max(1, rowColumn_ - width);
+  VirtualConsole::eraseBack(width);
 }
 
 }  // namespace qx

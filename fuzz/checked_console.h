@@ -34,7 +34,7 @@ class CheckedConsole : public VirtualConsole {
   void clearScreen() override;
   void placeCursor(int row, int column) override;
   std::string nextKey() override;
-  void eraseBack() override;
+  void eraseBack(int width) override;
 
  private:
   void startRow(int column);

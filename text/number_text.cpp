@@ -328,19 +328,20 @@ void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, 
   size_t room = bare ? width : static_cast<size_t>(field.width);
   bool overflow = width > room;
   size_t lead = overflow ? 1 : room - width;
-  size_t at = out.size();
-  out.resize(at + lead + width + (field.decimals > 0 ? 1 + fraction.size() : 0));
-  char* p = out.data() + at;
+  // The field put together on the stack, then appended in one piece.
+  char piece[sizeof text + 64];
+  char* p = piece;
   if (overflow) {
     *p++ = '%';
-  } else {
+  } else if (lead < sizeof piece - sizeof text - 1) {
     p = std::fill_n(p, lead, ' ');
+  } else {
+    out.append(lead, ' ');
   }
   p = std::copy(start, text + sizeof text, p);
-  if (field.decimals > 0) {
-    *p++ = '.';
-    std::copy(fraction.begin(), fraction.end(), p);
-  }
+  if (field.decimals > 0) *p++ = '.';
+  out.append(piece, static_cast<size_t>(p - piece));
+  if (field.decimals > 0) out.append(fraction);
 }
 
 void appendField(std::string& out, const Field& field, float value) {
