@@ -87,7 +87,9 @@ void Console::type(TypedLine& line, const std::string& key) {
     if (line.empty()) return;
     line.back().bytes += key;
   } else {
-    line.push_back({key, width});
+    // An unreadable key is kept as a byte that starts no character, so that
+    // it cannot join a neighbour into one: the whole line is refused.
+    line.push_back({readable ? key : std::string("\xff"), width});
   }
   emit(shown);
 }

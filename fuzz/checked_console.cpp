@@ -64,23 +64,37 @@ void CheckedConsole::startRow(int column) {
 }
 
 void CheckedConsole::emit(std::string_view plain) {
-  bool echo = keyToEcho_ && plain == *keyToEcho_;
-  keyToEcho_.reset();
+  // A key that is no UTF-8 character is echoed as the replacement character.
+  bool echo = keyToEcho_ && (plain == *keyToEcho_ || (plain == "\xef\xbf\xbd" && !isUtf8(*keyToEcho_)));
   rowText_ += plain;
-  rowColumn_ += displayWidth(plain);
+  const int width = displayWidth(plain);
+  rowColumn_ += width;
   if (echo) {
-    typing_ += plain;
-  } else if (!plain.empty()) {
-    programText_ += plain;
-    rowEnd_ = rowColumn_ - 1;
-    if (isFreeFormatFigure(plain)) rowStretch_ += static_cast<int>(plain.size()) - 3;
-    rowOverflowed_ = rowOverflowed_ || holdsOverflowedField(plain);
+    // A combining mark joins the character before it, as the line input keeps it.
+    if (width == 0 && !typing_.empty()) {
+      typing_.back() += *keyToEcho_;
+    } else {
+      typing_.push_back(*keyToEcho_);
+    }
+    keyToEcho_.reset();
+  } else {
+    keyToEcho_.reset();
+    if (!plain.empty()) {
+      programText_ += plain;
+      rowEnd_ = rowColumn_ - 1;
+      if (isFreeFormatFigure(plain)) rowStretch_ += static_cast<int>(plain.size()) - 3;
+      rowOverflowed_ = rowOverflowed_ || holdsOverflowedField(plain);
+    }
   }
   VirtualConsole::emit(plain);
 }
 
 void CheckedConsole::emitLineEnd() {
-  if (!typing_.empty()) replies_.push_back(typing_);
+  if (!typing_.empty()) {
+    std::string reply;
+    for (const std::string& key : typing_) reply += key;
+    replies_.push_back(reply);
+  }
   typing_.clear();
   programText_ += '\n';
   startRow(1);
@@ -107,7 +121,7 @@ std::string CheckedConsole::nextKey() {
 
 void CheckedConsole::eraseBack(int width) {
   keyToEcho_.reset();
-  popCharacter(typing_);
+  if (!typing_.empty()) typing_.pop_back();
   popCharacter(rowText_);
   rowColumn_ = std::max(1, rowColumn_ - width);
   VirtualConsole::eraseBack(width);

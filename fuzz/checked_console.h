@@ -44,7 +44,7 @@ class CheckedConsole : public VirtualConsole {
   std::vector<std::string> replies_;
   std::optional<std::string> overlongRow_;
   std::optional<std::string> keyToEcho_;  // the key just read, until something else lands
-  std::string typing_;                    // the reply being typed
+  std::vector<std::string> typing_;       // the keys of the reply being typed, a character each
   std::string rowText_;                   // what stands on the row being written
   int rowColumn_ = 1;                     // where the next character lands, were nothing wrapped
   int rowEnd_ = 0;                        // the last column of the program's text on the row

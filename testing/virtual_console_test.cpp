@@ -161,6 +161,17 @@ TEST(ConsoleInput, TextThatIsNoUtf8IsRefusedAndAskedAgain) {
   EXPECT_EQ(console.row(5), "CITY - STATE - ZIP: M\xc3\x9cNCHEN");
 }
 
+// Two unreadable keys whose bytes side by side would make a character (a
+// lead byte cut off by a control key, then a stray continuation byte) are
+// still refused: the screen showed two replacement signs, not that character.
+TEST(ConsoleInput, UnreadableKeysNeverJoinIntoACharacter) {
+  VirtualConsole console;
+  console.type(std::string("J\xcb\x00\xb4P\r", 6) + "JOSE\r");
+  EXPECT_EQ(console.askLine("NAME: "), "JOSE");
+  EXPECT_EQ(console.row(1), "NAME: J\xef\xbf\xbd\xef\xbf\xbdP");
+  EXPECT_EQ(console.row(2), "Please type that again: a character could not be read.");
+}
+
 TEST(ConsoleInput, NumberWithCharactersBeyondAsciiIsRefused) {
   VirtualConsole console;
   console.type("1\xc2\xbd\r" "5\xe2\x82\xac\r" "\xef\xbc\x91\r" "1.5\r");
