@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string prompt(data[0] % (qx::kColumns - 1), 'Q');
   const bool asLine = data[0] & 0x80;
   const std::string_view keys(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool withBackspace = keys.find_first_of("\x7f\b") != std::string_view::npos;
+  // Backspace, Ctrl-U and Ctrl-W all take characters back.
+  const bool withBackspace = keys.find_first_of("\x7f\b\x15\x17") != std::string_view::npos;
   qx::CheckedConsole console;
   console.type(keys);
   try {
@@ -45,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         console.replies().back() == reply;
       qx::failWhen(!echoed, "reply differs from its echo", reply);
       qx::failWhen(console.cursorColumn() != 1, "cursor not at the start of the next row", reply);
-      // Backspace after a wrap stays on the new row, so the row check holds
-      // for lines typed straight.
+      // Taking characters back after a wrap stays on the new row, so the row
+      // check holds for lines typed straight.
       if (shown.size() <= static_cast<size_t>(qx::kColumns) && !withBackspace) {
         qx::failWhen(console.row(console.cursorRow() - 1) != trimmedRight(shown),
                      "row does not show the question and its reply", shown);
