@@ -65,7 +65,7 @@ class PrintedScheduleReport : public ScheduleSink {
     explicit CountedLines(PrintedScheduleReport& report) : report_(report) {}
 
    protected:
-    void emit(std::string_view plain) override { report_.printer_.print(plain); }
+    void emit(std::string_view plain) override { report_.printer_.printPlain(plain); }
     void emitLineEnd() override;
     int column() const override { return report_.printer_.position(); }
 

@@ -36,7 +36,12 @@ void LineWriter::printMaskedText(std::string_view mask, std::string_view text) {
 void LineWriter::printMasked(const PictureMask& mask, std::initializer_list<float> values) {
   masked_.clear();
   mask.append(masked_, values);
-  print(masked_);
+  // Figures hold no tab: only the mask's own text can.
+  if (mask.holdsTab()) {
+    print(masked_);
+  } else {
+    emit(masked_);
+  }
 }
 
 void LineWriter::printMaskedText(const PictureMask& mask, std::string_view text) {

@@ -17,6 +17,9 @@ class LineWriter {
   virtual ~LineWriter() = default;
 
   void print(std::string_view text);
+  // `plain` as it is: it holds no tab and no line end (what a writer that
+  // forwards to another one has already taken apart).
+  void printPlain(std::string_view plain) { emit(plain); }
   void printLine(std::string_view text = {});
   void printNumber(float value);
   void printNumber(int16_t value);

@@ -399,6 +399,7 @@ PictureMask::PictureMask(std::string_view mask) {
   after_ = parts.after;
   field_ = parts.number;
   textWidth_ = parts.field.size();
+  holdsTab_ = mask.find('\t') != std::string_view::npos;
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<float> values) const {

@@ -47,12 +47,15 @@ class PictureMask {
   // The text field of the mask with `text`, cut or filled with blanks to
   // its width, as formatMaskedText gives it.
   void appendText(std::string& out, std::string_view text) const;
+  // Whether the mask's own text holds a tab character; a number never does.
+  bool holdsTab() const { return holdsTab_; }
 
  private:
   std::string_view before_;
   std::string_view after_;
   MaskField field_;
   size_t textWidth_ = 0;
+  bool holdsTab_ = false;
 };
 
 }  // namespace qx
