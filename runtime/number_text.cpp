@@ -109,15 +109,6 @@ char* digitsBefore(char* end, uint64_t n) {
   return placesBefore(end, n, n >= 10 ? 2 : 1);
 }
 
-char* digitsBefore(char* end, Wide n) {
-  constexpr uint64_t kChunk = powerOfTen(19);
-  while (n >> 64 != 0) {
-    end = placesBefore(end, static_cast<uint64_t>(n % kChunk), 19);
-    n /= kChunk;
-  }
-  return digitsBefore(end, static_cast<uint64_t>(n));
-}
-
 // ---- Free format -------------------------------------------------------
 
 // A magnitude rounded to seven significant digits: 0.ddddddd x 10^point, with
@@ -301,72 +292,91 @@ Rounded roundToPlaces(Binary b, int decimals) {
   return {s.whole, fraction};
 }
 
-// For a field of more places: every place written out into `fraction`
-// (already sized), the whole part returned.
-Wide roundToWidePlaces(Binary b, std::string& fraction) {
+// For a field of more places: every place written out to `fraction`, the
+// whole part returned.
+Wide roundToWidePlaces(Binary b, char* fraction, int count) {
+  std::fill_n(fraction, count, '0');
   if (b.e >= 0) return Wide{b.m} << b.e;
   Split s = splitAtPoint(b);
   FractionDigits digits(s.rest, s.places);
-  for (char& c : fraction) c = static_cast<char>('0' + digits.next());
+  for (int i = 0; i < count; ++i) fraction[i] = static_cast<char>('0' + digits.next());
   if (!digits.atLeastHalf()) return s.whole;
-  size_t i = fraction.size();
+  int i = count;
   while (i > 0 && fraction[i - 1] == '9') fraction[--i] = '0';
   if (i == 0) return Wide{s.whole} + 1;
   ++fraction[i - 1];
   return s.whole;
 }
 
-void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, std::string_view fraction) {
-  char digits[40];
-  char* digit = digits + sizeof digits;
-  char* first = digitsBefore(digit, whole);
-  // Sign, "$" and grouped digits, written from the right.
-  char text[64];
-  char* start = text + sizeof text;
-  for (int i = 0; digit != first; ++i) {
-    if (field.commas && i > 0 && i % 3 == 0) *--start = ',';
-    *--start = *--digit;
+// The digits of n with, if asked, a comma before each group of three from
+// the right; ending just before `end`, returns the first.
+char* groupedBefore(char* end, uint64_t n, bool commas) {
+  if (!commas) return digitsBefore(end, n);
+  for (; n >= 1000; n /= 1000) {
+    end = placesBefore(end, n % 1000, 3);
+    *--end = ',';
   }
-  if (field.dollar) *--start = '$';
-  if (minus) *--start = '-';
-  size_t width = static_cast<size_t>(text + sizeof text - start);
-  size_t room = static_cast<size_t>(field.width);
-  bool overflow = width > room;
-  size_t lead = overflow ? 1 : room - width;
-  size_t at = out.size();
-  out.resize(at + lead + width + (field.decimals > 0 ? 1 + fraction.size() : 0));
-  char* p = out.data() + at;
-  if (overflow) {
-    *p++ = '%';
-  } else {
-    p = std::fill_n(p, lead, ' ');
-  }
-  p = std::copy(start, text + sizeof text, p);
-  if (field.decimals > 0) {
-    *p++ = '.';
-    std::copy(fraction.begin(), fraction.end(), p);
-  }
+  return digitsBefore(end, n);
 }
 
-void appendField(std::string& out, const Field& field, float value) {
+char* groupedBefore(char* end, Wide n, bool commas) {
+  // Eighteen digits at a time: six whole groups.
+  constexpr uint64_t kChunk = powerOfTen(18);
+  while (n >> 64 != 0) {
+    uint64_t low = static_cast<uint64_t>(n % kChunk);
+    n /= kChunk;
+    for (int group = 0; group < 6; ++group, low /= 1000) {
+      end = placesBefore(end, low % 1000, 3);
+      if (commas) *--end = ',';
+    }
+  }
+  return groupedBefore(end, static_cast<uint64_t>(n), commas);
+}
+
+// The mask's text before the field, then the field. It is written from its
+// right end: places, point, digits, "$", sign, then the blanks before the
+// number or the "%" of a number too wide for the field, then the text.
+void appendField(std::string& out, std::string_view before, const Field& field, float value) {
   if (!std::isfinite(value)) {
+    out += before;
     out += std::isnan(value) ? "%NaN" : "%Inf";
     return;
   }
+  // Room for the widest whole part, 39 digits with commas, sign and "$".
+  size_t room = before.size() + static_cast<size_t>(std::max(field.width, 56) + field.decimals + 2);
+  char local[128];
+  std::string wide;
+  if (room > sizeof local) wide.resize(room);
+  char* end = room > sizeof local ? wide.data() + room : local + sizeof local;
+
   Binary b = binaryOf(value);
-  bool negative = std::signbit(value);
+  char* p = end;
+  Wide whole;
   if (field.decimals <= kNarrowDecimals) {
     Rounded r = roundToPlaces(b, field.decimals);
-    char places[kNarrowDecimals];
-    placesBefore(places + field.decimals, r.fraction, field.decimals);
-    appendNumber(out, field, negative && (r.whole != 0 || r.fraction != 0), r.whole,
-                 std::string_view(places, static_cast<size_t>(field.decimals)));
-    return;
+    p = placesBefore(p, r.fraction, field.decimals);
+    whole = r.whole;
+  } else {
+    p -= field.decimals;
+    whole = roundToWidePlaces(b, p, field.decimals);
   }
-  std::string fraction(static_cast<size_t>(field.decimals), '0');
-  Wide whole = roundToWidePlaces(b, fraction);
-  bool zero = whole == 0 && fraction.find_first_not_of('0') == std::string::npos;
-  appendNumber(out, field, negative && !zero, whole, fraction);
+  bool zero = whole == 0 && std::all_of(p, end, [](char c) { return c == '0'; });
+  if (field.decimals > 0) *--p = '.';
+  char* wholeEnd = p;
+  p = groupedBefore(p, whole, field.commas);
+  if (field.dollar) *--p = '$';
+  if (std::signbit(value) && !zero) *--p = '-';
+  size_t width = static_cast<size_t>(wholeEnd - p);
+  size_t fieldWidth = static_cast<size_t>(field.width);
+  if (width > fieldWidth) {
+    *--p = '%';
+  } else {
+    p -= fieldWidth - width;
+    std::fill(p, p + (fieldWidth - width), ' ');
+  }
+  p -= before.size();
+  std::copy(before.begin(), before.end(), p);
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace
@@ -399,10 +409,7 @@ std::string freeFormat(int16_t value) {
 
 void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values) {
   Mask parts = splitMask(mask);
-  for (float value : values) {
-    out += parts.before;
-    appendField(out, parts.number, value);
-  }
+  for (float value : values) appendField(out, parts.before, parts.number, value);
   out += parts.after;
 }
 
