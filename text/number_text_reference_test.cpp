@@ -334,10 +334,20 @@ struct Mismatch {
   std::string actual;
 };
 
+// The sanitizer builds take every fourth value of the regular sets: their
+// calls are many times slower, and the plain build takes them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kRegularStep = 4;
+#else
+constexpr uint64_t kRegularStep = 1;
+#endif
+
 // Compares each value and its negative, through every mask and free format,
-// on all the machine's threads.
+// on all the machine's threads; of each set, every `step`-th value.
 class Comparison {
  public:
+  explicit Comparison(uint64_t step = kRegularStep) : step_(step) {}
+
   void run(const ValueSet& set) {
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::atomic<uint64_t> next{0};
@@ -349,6 +359,7 @@ class Comparison {
         uint64_t comparisons = 0;
         for (uint64_t begin; (begin = next.fetch_add(kChunk)) < set.count;) {
           for (uint64_t i = begin; i < std::min(begin + kChunk, set.count); ++i) {
+            if (i % step_ != 0) continue;
             std::optional<float> value = set.at(i);
             if (!value) continue;
             values += 2;
@@ -397,6 +408,7 @@ class Comparison {
     if (shown_.size() < 20) shown_.push_back({value, std::string(mask), expected, actual});
   }
 
+  uint64_t step_;
   std::atomic<uint64_t> values_{0};
   std::atomic<uint64_t> comparisons_{0};
   std::mutex mutex_;
@@ -432,7 +444,7 @@ TEST(NumberTextAgainstReference, EveryCentToTenMillionAndEveryHalf) {
   const char* wanted = std::getenv("QUORVALEX_EXHAUSTIVE");
   if (wanted == nullptr || std::string_view(wanted) != "1") GTEST_SKIP() << "set QUORVALEX_EXHAUSTIVE=1";
   auto start = std::chrono::steady_clock::now();
-  Comparison comparison;
+  Comparison comparison(1);
   comparison.run(centsFrom(0, 1'000'000'001, 1));
   comparison.run(halvesBelow(uint64_t{1} << 24));
   comparison.run(listed(nearPowersOfTen()));
