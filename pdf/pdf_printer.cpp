@@ -3,7 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <malloc.h>
-#include <utf8proc.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -28,35 +29,20 @@ constexpr int kKeptHeap = 2 << 20;
 // byte that does not begin a whole UTF-8 sequence is a stray '?', a control
 // character a blank.
 template <typename Each>
-void forEachCharacter(std::string_view text, Each each) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  size_t i = 0;
-  while (i < text.size()) {
-    utf8proc_int32_t code = bytes[i];
-    utf8proc_ssize_t length =
-        code < 0x80
-            ? 1
-            : utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code);
-    if (length <= 0) {
-      code = bytes[i] < 0x80 ? bytes[i] : kStrayByte;
-      length = 1;
-    }
-    each(code < 0x20 || code == 0x7F ? U' ' : static_cast<char32_t>(code));
-    i += static_cast<size_t>(length);
+void forEachCodePoint(std::string_view text, Each each) {
+  while (!text.empty()) {
+    const CodePoint character = firstCodePoint(text, kStrayByte);
+    const char32_t code = character.code;
+    each(code < 0x20 || code == 0x7F ? U' ' : code);
+    text.remove_prefix(character.length);
   }
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-  utf8proc_uint8_t bytes[4];
-  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
-  out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
 }
 
 // The text as cairo takes it: whole UTF-8, a stray byte as '?', a control
 // character as a blank.
 std::string validUtf8(std::string_view text) {
   std::string out;
-  forEachCharacter(text, [&](char32_t code) { appendUtf8(out, code); });
+  forEachCodePoint(text, [&](char32_t code) { appendUtf8(out, code); });
   return out;
 }
 
@@ -188,7 +174,7 @@ class PdfRenderer {
   // leave their column empty: a gap costs cairo less than blank glyphs.
   void placeLine(std::string_view text, const PageGeometry& page, double baseline) {
     line_.clear();
-    forEachCharacter(text, [&](char32_t code) { line_.push_back(code); });
+    forEachCodePoint(text, [&](char32_t code) { line_.push_back(code); });
     if (std::all_of(line_.begin(), line_.end(), [](char32_t code) { return code == U' '; })) return;
     double room = Layout::kPageWidth - kMinRightMargin - Layout::kLeft;
     double column = std::min(Layout::kColumnWidth, room / static_cast<double>(line_.size()));

@@ -1,5 +1,7 @@
 #include "tests/pty_session.h"
 
+#include "text/utf8.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -7,7 +9,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utf8proc.h>
 #include <vterm.h>
 
 #include <algorithm>
@@ -39,12 +40,6 @@ const VTermScreenCallbacks kCallbacks = [] {
   callbacks.bell = onBell;
   return callbacks;
 }();
-
-void appendUtf8(std::string& text, uint32_t code) {
-  utf8proc_uint8_t bytes[4];
-  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
-  text.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-}
 
 void trimRight(std::string& text) { text.erase(text.find_last_not_of(' ') + 1); }
 

@@ -19,6 +19,22 @@ Character firstCharacter(std::string_view text) {
   return {text.substr(0, static_cast<size_t>(length)), width};
 }
 
+CodePoint firstCodePoint(std::string_view text, char32_t stray) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  if (lead < 0x80) return {lead, 1};
+  utf8proc_int32_t code = 0;
+  utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                             static_cast<utf8proc_ssize_t>(text.size()), &code);
+  if (length <= 0) return {stray, 1};
+  return {static_cast<char32_t>(code), static_cast<size_t>(length)};
+}
+
+void appendUtf8(std::string& out, char32_t code) {
+  utf8proc_uint8_t bytes[4];
+  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
+  out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+}
+
 bool isShown(std::string_view character) {
   utf8proc_int32_t code = 0;
   if (utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(character.data()),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace qx {
@@ -22,6 +24,18 @@ struct Character {
   int width;
 };
 Character firstCharacter(std::string_view text);
+
+// The code point `text` starts with and its length in bytes; a byte that
+// starts no well-formed character is returned as `stray` with length 1.
+// `text` must not be empty.
+struct CodePoint {
+  char32_t code;
+  size_t length;
+};
+CodePoint firstCodePoint(std::string_view text, char32_t stray);
+
+// `code` as UTF-8.
+void appendUtf8(std::string& out, char32_t code);
 
 // True when `character` (one UTF-8 character) shows something or is a blank:
 // no control character (C0, DEL or C1) and no line or paragraph separator,

@@ -60,5 +60,23 @@ TEST(Utf8, CharactersComeWholeAndStrayBytesOneByOne) {
   EXPECT_EQ(widths, (std::vector<int>{1, 1, 2, 1, 1}));
 }
 
+// Code points read back as they were written; a byte that starts no
+// character is the stray sign the caller asks for.
+TEST(Utf8, CodePointsReadAndWrittenBack) {
+  std::string text;
+  for (char32_t code : {U'A', U'\u00C9', U'\u20AC', U'\U0001F600'}) appendUtf8(text, code);
+  EXPECT_EQ(text, "A\xc3\x89\xe2\x82\xac\xf0\x9f\x98\x80");
+  std::vector<char32_t> codes;
+  std::vector<size_t> lengths;
+  for (std::string_view rest = text + "\xff"; !rest.empty();) {
+    CodePoint point = firstCodePoint(rest, U'?');
+    codes.push_back(point.code);
+    lengths.push_back(point.length);
+    rest.remove_prefix(point.length);
+  }
+  EXPECT_EQ(codes, (std::vector<char32_t>{U'A', U'\u00C9', U'\u20AC', U'\U0001F600', U'?'}));
+  EXPECT_EQ(lengths, (std::vector<size_t>{1, 2, 3, 4, 1}));
+}
+
 }  // namespace
 }  // namespace qx
