@@ -68,7 +68,8 @@ TEST(Utf8, CodePointsReadAndWrittenBack) {
   EXPECT_EQ(text, "A\xc3\x89\xe2\x82\xac\xf0\x9f\x98\x80");
   std::vector<char32_t> codes;
   std::vector<size_t> lengths;
-  for (std::string_view rest = text + "\xff"; !rest.empty();) {
+  const std::string withStray = text + "\xff";
+  for (std::string_view rest = withStray; !rest.empty();) {
     CodePoint point = firstCodePoint(rest, U'?');
     codes.push_back(point.code);
     lengths.push_back(point.length);
