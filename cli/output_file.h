@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/byte_output.h"
 #include "printer/destination.h"
 #include "status/status.h"
 
@@ -13,21 +14,21 @@ namespace qx {
 
 // Where the command writes: its standard output, or a file it opened and
 // closes. A file is created; an existing one is replaced only when asked.
-class OutputFile {
+class OutputFile : public ByteOutput {
  public:
   // Standard output.
   OutputFile();
   // `path` created, or replaced when `replace` is set; the reason when not.
   static std::optional<OutputFile> open(const std::string& path, bool replace, std::string& reason);
-  ~OutputFile();
+  ~OutputFile() override;
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
   OutputFile(const OutputFile&) = delete;
 
   bool isTerminal() const;
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) override;
   // Flushes, and closes a file; whether every byte got out.
-  Status close();
+  Status close() override;
 
  private:
   explicit OutputFile(std::FILE* file, std::string name) : stream_(file), name_(std::move(name)) {}
@@ -37,12 +38,12 @@ class OutputFile {
   bool closed_ = false;
 };
 
-// A printer's destination over an output the command holds open: opening
+// A printer's destination over an output held open: opening
 // and closing it leave the output as it is, so several printouts follow one
 // another in it.
 class OutputDestination : public Destination {
  public:
-  explicit OutputDestination(OutputFile& output) : output_(output) {}
+  explicit OutputDestination(ByteOutput& output) : output_(output) {}
   Status open() override { return Status::ok(); }
   Status write(std::string_view bytes) override {
     output_.write(bytes);
@@ -52,7 +53,7 @@ class OutputDestination : public Destination {
   std::string name() const override { return "output"; }
 
  private:
-  OutputFile& output_;
+  ByteOutput& output_;
 };
 
 }  // namespace qx

@@ -9,6 +9,7 @@
 #include "cli/loan_fields.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
+#include "cli/schedule_option_table.h"
 #include "program/hand_over.h"
 
 namespace {
@@ -20,34 +21,17 @@ void addText(CLI::App& command, const std::string& name, std::optional<std::stri
       name, [&target](const std::string& text) { target = text; }, description);
 }
 
+// The options of the table that the web page's fields are made from too.
 void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
-  const std::vector<std::pair<qx::LoanField, std::string>> loanOptions = {
-      {qx::LoanField::kind, "conventional (default) or balloon"},
-      {qx::LoanField::amount, "amount of the loan"},
-      {qx::LoanField::rate, "interest rate as a decimal (the balloon rate for a balloon)"},
-      {qx::LoanField::years, "years of the loan (years to the balloon for a balloon)"},
-      {qx::LoanField::firstMonth, "month of the first payment, 1 to 12"},
-      {qx::LoanField::firstYear, "year of the first payment"},
-      {qx::LoanField::tax, "marginal tax rate as a decimal; 0 (default) leaves out the tax saving"},
-      {qx::LoanField::payment, "balloon: the monthly payment"},
-      {qx::LoanField::paymentRate, "balloon: the rate the payment is computed at"},
-      {qx::LoanField::amortizedYears, "balloon: the years the payment is computed over"},
-      {qx::LoanField::name, "name for the schedule"},
-      {qx::LoanField::street, "street address"},
-      {qx::LoanField::city, "city - state - zip"},
-  };
-  for (const auto& [field, description] : loanOptions) {
-    addText(schedule, "--" + std::string(qx::nameOf(field)), options.loan[field], description);
+  for (const qx::ScheduleOptionRow& row : qx::scheduleOptionTable()) {
+    const std::string spelling = qx::optionSpelling(row);
+    const std::string description(row.description);
+    if (row.flag != nullptr) {
+      schedule.add_flag(spelling, options.*row.flag, description);
+    } else {
+      addText(schedule, spelling, row.text(options), description);
+    }
   }
-  addText(schedule, "--date", options.date, "date on the printout, MM-DD-YYYY (default: the suite's date)");
-  addText(schedule, "--copies", options.copies, "copies of the printout (default 1)");
-  addText(schedule, "--format", options.format, "text (default), pdf, csv or json");
-  addText(schedule, "-o", options.outputPath, "write to FILE instead of standard output");
-  schedule.add_flag("--force", options.force, "replace the file of -o when it exists");
-  schedule.add_flag("--by-year", options.byYear, "csv: one row per calendar year");
-  schedule.add_flag("--no-header", options.noHeader, "csv: leave out the header row");
-  addText(schedule, "--loans", options.loans,
-          "a portfolio CSV (- for standard input), one loan a row, the option names as columns");
 }
 
 void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {

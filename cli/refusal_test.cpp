@@ -112,13 +112,15 @@ TEST(CommandRefusal, BalloonValuesFollowQX004sChecks) {
 TEST(CommandRefusal, OutputOptions) {
   expectRefused(kConventional,
                 {
-                    {{"--format", "xml"}, "--format xml: must be text, pdf, csv or json"},
+                    {{"--format", "xml"}, "--format xml: must be text, pdf, csv, json, svg or report"},
                     {{"--copies", "two"}, "--copies two: must be a whole number"},
                     {{"--copies", "40000"}, "--copies 40000: must be a whole number"},
                     {{"--date", "13-45-2020"}, "--date 13-45-2020: must be a date as MM-DD-YYYY"},
                     {{"--by-year"}, "--by-year: only with --format csv"},
                     {{"--colour", "red"}, "quorvalex: unknown option --colour; see quorvalex --help"},
                     {{"--loans", "no-such-file.csv"}, "--loans no-such-file.csv: cannot be read"},
+                    {{"--format", "report", "--loans", "loans.csv"},
+                     "--format report: one loan at a time, not with --loans"},
                 });
 }
 

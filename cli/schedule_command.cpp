@@ -17,14 +17,11 @@ namespace {
 struct RunSettings {
   ScheduleWriterSettings writer;
   CalendarDate date;
-  std::string refusal;
+  std::optional<LoanRefusal> refusal;
 };
 
 void refuseOption(RunSettings& run, std::string_view option, std::string_view given, std::string_view reason) {
-  if (!run.refusal.empty()) return;
-  run.refusal = std::string(option);
-  if (!given.empty()) run.refusal += " " + std::string(given);
-  run.refusal += ": " + std::string(reason);
+  if (!run.refusal) run.refusal = LoanRefusal{std::string(option), std::string(given), std::string(reason)};
 }
 
 std::optional<ScheduleFormat> formatNamed(std::string_view name) {
@@ -32,6 +29,8 @@ std::optional<ScheduleFormat> formatNamed(std::string_view name) {
   if (name == "pdf") return ScheduleFormat::pdf;
   if (name == "csv") return ScheduleFormat::csv;
   if (name == "json") return ScheduleFormat::json;
+  if (name == "svg") return ScheduleFormat::svg;
+  if (name == "report") return ScheduleFormat::report;
   return std::nullopt;
 }
 
@@ -41,27 +40,31 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
     if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
       run.writer.format = *format;
     } else {
-      refuseOption(run, "--format", *options.format, "must be text, pdf, csv or json");
+      refuseOption(run, "format", *options.format, "must be text, pdf, csv, json, svg or report");
     }
   }
   if (options.copies) {
     if (std::optional<int16_t> copies = parseInt16Reply(*options.copies); copies && !options.copies->empty()) {
       run.writer.copies = *copies;
     } else {
-      refuseOption(run, "--copies", *options.copies, "must be a whole number");
+      refuseOption(run, "copies", *options.copies, "must be a whole number");
     }
   }
   if (options.date) {
     if (std::optional<CalendarDate> date = parseDateText(*options.date)) {
       run.date = *date;
     } else {
-      refuseOption(run, "--date", *options.date, "must be a date as MM-DD-YYYY");
+      refuseOption(run, "date", *options.date, "must be a date as MM-DD-YYYY");
     }
   } else {
     run.date = StoredDate(stateFolder()).today();
   }
   if (options.byYear && run.writer.format != ScheduleFormat::csv) {
-    refuseOption(run, "--by-year", "", "only with --format csv");
+    refuseOption(run, "by-year", "", "only with --format csv");
+  }
+  const bool oneLoanFormat = run.writer.format == ScheduleFormat::svg || run.writer.format == ScheduleFormat::report;
+  if (options.loans && oneLoanFormat) {
+    refuseOption(run, "format", *options.format, "one loan at a time, not with --loans");
   }
   run.writer.byYear = options.byYear;
   run.writer.header = !options.noHeader;
@@ -78,8 +81,10 @@ std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFor
     return file;
   }
   std::optional<OutputFile> output(std::in_place);
-  if (format == ScheduleFormat::pdf && output->isTerminal()) {
-    std::fprintf(errors, "--format pdf: not written to a terminal; give -o FILE or a pipe\n");
+  const bool binary = format == ScheduleFormat::pdf || format == ScheduleFormat::report;
+  if (binary && output->isTerminal()) {
+    std::fprintf(errors, "--format %s: not written to a terminal; give -o FILE or a pipe\n",
+                 format == ScheduleFormat::pdf ? "pdf" : "report");
     return std::nullopt;
   }
   return output;
@@ -94,19 +99,20 @@ int finished(ScheduleWriter& writer, std::FILE* errors, bool rowsFailed) {
   return rowsFailed ? kExitFailed : kExitDone;
 }
 
-int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
-  const LoanReading reading = readLoan(options.loan);
-  if (!reading.loan) {
+int runOneLoan(const ScheduleOptions& options, std::FILE* errors) {
+  const ScheduleJobReading reading = readScheduleJob(options);
+  if (!reading.job) {
     std::fprintf(errors, "%s\n", reading.refusal.text("--").c_str());
     return kExitRefused;
   }
-  run.writer.documentProgram = reading.loan->program == &kQX004Profile ? "QX004" : "QX002";
-  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors);
+  std::optional<OutputFile> output = openOutput(options, reading.job->writer.format, errors);
   if (!output) return kExitRefused;
-  FixedDate date(run.date);
-  std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(run.writer, *output, date);
-  writer->writeLoan(*reading.loan);
-  return finished(*writer, errors, false);
+  const Status written = writeScheduleJob(*reading.job, *output);
+  if (!written.isOk()) {
+    std::fprintf(errors, "quorvalex: %s\n", written.reason().c_str());
+    return kExitFailed;
+  }
+  return kExitDone;
 }
 
 // A portfolio's column names, each a loan field, or the reason they are not.
@@ -228,13 +234,30 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
 
 }  // namespace
 
-int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors) {
+ScheduleJobReading readScheduleJob(const ScheduleOptions& options) {
   RunSettings run = readRunSettings(options);
-  if (!run.refusal.empty()) {
-    std::fprintf(errors, "%s\n", run.refusal.c_str());
+  if (run.refusal) return {std::nullopt, *run.refusal};
+  LoanReading reading = readLoan(options.loan);
+  if (!reading.loan) return {std::nullopt, reading.refusal};
+  run.writer.documentProgram = reading.loan->program == &kQX004Profile ? "QX004" : "QX002";
+  return {ScheduleJob{std::move(*reading.loan), run.writer, run.date}, {}};
+}
+
+Status writeScheduleJob(const ScheduleJob& job, ByteOutput& output) {
+  FixedDate date(job.date);
+  std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(job.writer, output, date);
+  writer->writeLoan(job.loan);
+  return writer->finish();
+}
+
+int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors) {
+  if (!options.loans) return runOneLoan(options, errors);
+  RunSettings run = readRunSettings(options);
+  if (run.refusal) {
+    std::fprintf(errors, "%s\n", run.refusal->text("--").c_str());
     return kExitRefused;
   }
-  return options.loans ? runPortfolio(options, run, errors) : runOneLoan(options, run, errors);
+  return runPortfolio(options, run, errors);
 }
 
 }  // namespace qx

@@ -4,7 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "cli/byte_output.h"
 #include "cli/loan_fields.h"
+#include "cli/schedule_writers.h"
+#include "date/calendar_date.h"
+#include "status/status.h"
 
 namespace qx {
 
@@ -25,6 +29,27 @@ struct ScheduleOptions {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;   // the output failed, or a portfolio row was refused
 inline constexpr int kExitRefused = 2;  // an option was refused; nothing written
+
+// One loan's schedule as the options ask for it: the loan, how it is
+// written and the date its headings show.
+struct ScheduleJob {
+  LoanRequest loan;
+  ScheduleWriterSettings writer;
+  CalendarDate date;
+};
+
+struct ScheduleJobReading {
+  std::optional<ScheduleJob> job;
+  LoanRefusal refusal;  // when there is no job; the field is the option's name
+};
+
+// Reads the options of one loan (not --loans, -o or --force) as the command
+// does: the run's options first, then the loan's in the dialog's order.
+ScheduleJobReading readScheduleJob(const ScheduleOptions& options);
+
+// Writes the job to `output` and closes it: the one writer of the command
+// and of the server's downloads.
+Status writeScheduleJob(const ScheduleJob& job, ByteOutput& output);
 
 // Runs the command; refusals and failures go to `errors`, one line each.
 int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors);

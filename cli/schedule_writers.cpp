@@ -5,7 +5,10 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "chart/chart_svg.h"
 #include "cli/figure_text.h"
+#include "cli/output_file.h"
+#include "cli/schedule_figures.h"
 #include "cli/schedule_rows.h"
 #include "date/calendar_date.h"
 #include "pdf/pdf_printer.h"
@@ -31,7 +34,7 @@ namespace {
 // The printout of the printer program, copies and form feeds included.
 class PrintoutWriter : public ScheduleWriter {
  public:
-  PrintoutWriter(std::unique_ptr<Printer> printer, OutputFile& output, DateService& date, int16_t copies)
+  PrintoutWriter(std::unique_ptr<Printer> printer, ByteOutput& output, DateService& date, int16_t copies)
       : printer_(std::move(printer)), output_(output), date_(date), copies_(copies) {}
 
   void writeLoan(const LoanRequest& loan) override {
@@ -44,7 +47,7 @@ class PrintoutWriter : public ScheduleWriter {
 
  private:
   std::unique_ptr<Printer> printer_;
-  OutputFile& output_;
+  ByteOutput& output_;
   DateService& date_;
   int16_t copies_;
   const RuleTexts rules_ = makeRuleTexts();
@@ -80,7 +83,7 @@ void appendCells(std::string& row, std::initializer_list<std::string> cells) {
 
 class CsvWriter : public ScheduleWriter {
  public:
-  CsvWriter(const ScheduleWriterSettings& settings, OutputFile& output)
+  CsvWriter(const ScheduleWriterSettings& settings, ByteOutput& output)
       : output_(output), byYear_(settings.byYear), withId_(settings.withId), headerDue_(settings.header) {}
 
   void writeLoan(const LoanRequest& loan) override {
@@ -134,7 +137,7 @@ class CsvWriter : public ScheduleWriter {
     output_.write(header + "\r\n");
   }
 
-  OutputFile& output_;
+  ByteOutput& output_;
   bool byYear_;
   bool withId_;
   bool headerDue_;
@@ -244,7 +247,7 @@ std::string jsonArray(const std::vector<Row>& rows, Write write) {
 // One object per loan, one loan a line.
 class JsonWriter : public ScheduleWriter {
  public:
-  JsonWriter(OutputFile& output, bool withId) : output_(output), withId_(withId) {}
+  JsonWriter(ByteOutput& output, bool withId) : output_(output), withId_(withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
     const ScheduleRows rows = rowsOf(loan);
@@ -260,27 +263,67 @@ class JsonWriter : public ScheduleWriter {
   Status finish() override { return output_.close(); }
 
  private:
-  OutputFile& output_;
+  ByteOutput& output_;
   bool withId_;
+};
+
+// The chart of one loan as SVG.
+class ChartWriter : public ScheduleWriter {
+ public:
+  explicit ChartWriter(ByteOutput& output) : output_(output) {}
+
+  void writeLoan(const LoanRequest& loan) override {
+    const std::string svg = chartSvg(chartSeriesOf(loan, rowsOf(loan)));
+    if (svg.empty()) drawn_ = Status::failure("cannot draw the chart");
+    output_.write(svg);
+  }
+  Status finish() override { return drawn_.keepFirst(output_.close()); }
+
+ private:
+  ByteOutput& output_;
+  Status drawn_;
+};
+
+// The client report of one loan as PDF.
+class ClientReportWriter : public ScheduleWriter {
+ public:
+  ClientReportWriter(ByteOutput& output, DateService& date) : output_(output), date_(date) {}
+
+  void writeLoan(const LoanRequest& loan) override {
+    const ClientReport report = clientReportOf(loan, rowsOf(loan), date_.today());
+    made_ = writeClientReport(report, [this](std::string_view bytes) { output_.write(bytes); });
+  }
+  Status finish() override { return made_.keepFirst(output_.close()); }
+
+ private:
+  ByteOutput& output_;
+  DateService& date_;
+  Status made_;
 };
 
 }  // namespace
 
 std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings,
-                                                   OutputFile& output, DateService& date) {
+                                                   ByteOutput& output, DateService& date) {
   switch (settings.format) {
     case ScheduleFormat::text:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<TextPrinter>(std::make_unique<OutputDestination>(output)), output, date,
           settings.copies);
-    case ScheduleFormat::pdf:
-      return std::make_unique<PrintoutWriter>(
-          std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output)),
-          output, date, settings.copies);
+    case ScheduleFormat::pdf: {
+      auto printer =
+          std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output));
+      printer->setCreationDate(documentDate(date.today()));
+      return std::make_unique<PrintoutWriter>(std::move(printer), output, date, settings.copies);
+    }
     case ScheduleFormat::csv:
       return std::make_unique<CsvWriter>(settings, output);
     case ScheduleFormat::json:
       return std::make_unique<JsonWriter>(output, settings.withId);
+    case ScheduleFormat::svg:
+      return std::make_unique<ChartWriter>(output);
+    case ScheduleFormat::report:
+      return std::make_unique<ClientReportWriter>(output, date);
   }
   return nullptr;
 }

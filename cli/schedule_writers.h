@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "cli/byte_output.h"
 #include "cli/loan_fields.h"
-#include "cli/output_file.h"
 #include "date/date_service.h"
 #include "status/status.h"
 
 namespace qx {
 
-enum class ScheduleFormat { text, pdf, csv, json };
+// svg: the chart; report: the client report (a PDF for the borrower).
+enum class ScheduleFormat { text, pdf, csv, json, svg, report };
 
 struct ScheduleWriterSettings {
   ScheduleFormat format = ScheduleFormat::text;
@@ -39,7 +40,7 @@ class ScheduleWriter {
 
 // The date is the one every printed heading shows.
 std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings,
-                                                   OutputFile& output, DateService& date);
+                                                   ByteOutput& output, DateService& date);
 
 // The CSV headers, for the command's help and its readers.
 inline constexpr std::string_view kPaymentColumns = "payment,month,year,amount,principal,interest,balance";

@@ -125,6 +125,9 @@ class PdfRenderer {
   void setTitle(const std::string& title) {
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
   }
+  void setCreationDate(const std::string& date) {
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+  }
 
   // Draws the page and writes it out.
   Status addPage(const std::vector<std::string>& lines) {
@@ -266,6 +269,7 @@ Status PdfPrinter::render() {
     if (Status status = endPage(); !status.isOk()) return status;
   }
   renderer_->setTitle(documentTitle());
+  if (!creationDate_.empty()) renderer_->setCreationDate(creationDate_);
   return renderer_->finish();
 }
 

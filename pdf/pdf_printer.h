@@ -43,6 +43,9 @@ class PdfPrinter : public Printer {
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
   void setDocumentTitle(std::string_view title) override { title_ = std::string(title); }
+  // The document's creation date, ISO 8601 ("2026-12-20T00:00:00"); unset,
+  // it is the clock's, so the same printout made twice differs in it.
+  void setCreationDate(std::string date) { creationDate_ = std::move(date); }
   const Destination& destination() const { return *destination_; }
   std::string destinationName() const override { return "pdf: " + destination_->fullName(); }
 
@@ -63,6 +66,7 @@ class PdfPrinter : public Printer {
   std::unique_ptr<Destination> destination_;
   std::unique_ptr<PdfRenderer> renderer_;  // from open() to finish()
   std::string title_;
+  std::string creationDate_;
   Page page_;  // the page being printed
   std::string pending_;  // its line not yet ended
   int pagesWritten_ = 0;

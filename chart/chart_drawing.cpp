@@ -1,0 +1,231 @@
+#include "chart/chart_drawing.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace qx {
+namespace {
+
+constexpr const char* kFont = "DejaVu Sans";
+constexpr double kLabelSize = 10;
+
+enum class Align { start, middle, end };
+
+void setColour(cairo_t* cr, const double (&rgb)[3]) { cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]); }
+
+// A text laid out by Pango, placed by its box: `x` at its start, middle or
+// end, `y` at its vertical middle. Its width.
+double drawText(cairo_t* cr, const std::string& text, double x, double y, Align align, double size = kLabelSize,
+              bool bold = false) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string(kFont);
+  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+  if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  int width = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  const double left = align == Align::start ? x : align == Align::middle ? x - width / 2.0 : x - width;
+  cairo_move_to(cr, left, y - height / 2.0);
+  pango_cairo_show_layout(cr, layout);
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  return width;
+}
+
+// "$120,000": whole dollars with thousands marks, for an axis.
+std::string dollarLabel(double value) {
+  const long long whole = std::llround(std::fabs(value));
+  std::string digits = std::to_string(whole);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return (value < 0 && whole != 0 ? "-$" : "$") + digits;
+}
+
+// A step of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at
+// most `most` parts.
+double tickStep(double span, int most) {
+  if (span <= 0) return 1;
+  const double rough = span / most;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (factor * power >= rough) return factor * power;
+  }
+  return 10 * power;
+}
+
+// A panel of the chart: a box in points and the dollars it spans upwards.
+struct Panel {
+  double left, top, width, height;
+  double low, high;  // dollars at the bottom and the top
+  double yearFrom, yearTo;  // the time at the left and right edge, in years
+
+  double x(double year) const { return left + (year - yearFrom) / (yearTo - yearFrom) * width; }
+  double y(double dollars) const { return top + height - (dollars - low) / (high - low) * height; }
+};
+
+// Dollars from `low` to `high`, with a little room above.
+void fitDollars(Panel& panel, double low, double high) {
+  low = std::min(low, 0.0);
+  if (high <= low) high = low + 1;
+  const double step = tickStep(high - low, 5);
+  panel.low = std::floor(low / step) * step;
+  panel.high = std::ceil(high / step) * step;
+}
+
+void drawDollarAxis(cairo_t* cr, const Panel& panel, const std::string& title) {
+  const double step = tickStep(panel.high - panel.low, 5);
+  cairo_set_line_width(cr, 0.5);
+  for (double value = panel.low; value <= panel.high + step / 2; value += step) {
+    const double y = panel.y(value);
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    cairo_move_to(cr, panel.left, y);
+    cairo_line_to(cr, panel.left + panel.width, y);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    drawText(cr, dollarLabel(value), panel.left - 6, y, Align::end);
+  }
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  drawText(cr, title, panel.left, panel.top - 12, Align::start, kLabelSize, true);
+  cairo_set_line_width(cr, 1);
+  cairo_move_to(cr, panel.left, panel.top);
+  cairo_line_to(cr, panel.left, panel.top + panel.height);
+  cairo_line_to(cr, panel.left + panel.width, panel.top + panel.height);
+  cairo_stroke(cr);
+}
+
+void drawYearAxis(cairo_t* cr, const Panel& panel, const ChartSeries& series) {
+  if (series.years.empty()) return;
+  const int first = series.years.front().year;
+  const int last = series.years.back().year;
+  const int step = std::max(1, static_cast<int>(tickStep(last - first + 1, 10)));
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  const double below = panel.top + panel.height;
+  for (int year = first; year <= last; ++year) {
+    if ((year - first) % step != 0) continue;
+    drawText(cr, std::to_string(year), panel.x(year + 0.5), below + 10, Align::middle);
+  }
+  drawText(cr, "Year", panel.left + panel.width / 2, below + 26, Align::middle, kLabelSize, true);
+}
+
+// The balance at the end of each month, from the amount before the first
+// payment.
+void drawBalance(cairo_t* cr, const Panel& panel, const ChartSeries& series, const std::vector<double>& balance) {
+  const double start = series.firstYear + (series.firstMonth - 1) / 12.0;
+  cairo_move_to(cr, panel.x(start), panel.y(series.amount));
+  for (size_t k = 0; k < balance.size(); ++k) {
+    cairo_line_to(cr, panel.x(start + (static_cast<double>(k) + 1) / 12.0), panel.y(balance[k]));
+  }
+  cairo_stroke(cr);
+}
+
+void drawBalancePanel(cairo_t* cr, Panel panel, const ChartSeries& series) {
+  double high = series.amount;
+  double low = 0;
+  for (const std::vector<double>* line : {&series.balance, &series.baselineBalance}) {
+    for (double value : *line) {
+      high = std::max(high, value);
+      low = std::min(low, value);
+    }
+  }
+  fitDollars(panel, low, high);
+  drawDollarAxis(cr, panel, "Balance");
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  if (!series.baselineBalance.empty()) {
+    const double dashes[] = {6, 4};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, 2);
+    setColour(cr, ChartStyle::kBaseline);
+    drawBalance(cr, panel, series, series.baselineBalance);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+  cairo_set_line_width(cr, 2.5);
+  setColour(cr, ChartStyle::kBalance);
+  drawBalance(cr, panel, series, series.balance);
+}
+
+void fillBox(cairo_t* cr, const Panel& panel, double xLeft, double xRight, double from, double to) {
+  const double top = std::min(panel.y(from), panel.y(to));
+  cairo_rectangle(cr, xLeft, top, xRight - xLeft, std::fabs(panel.y(to) - panel.y(from)));
+  cairo_fill(cr);
+}
+
+void drawYearPanel(cairo_t* cr, Panel panel, const ChartSeries& series) {
+  double high = 0;
+  double low = 0;
+  for (const ChartYear& year : series.years) {
+    high = std::max({high, year.principal, year.principal + year.interest});
+    low = std::min({low, year.principal, year.principal + year.interest});
+  }
+  fitDollars(panel, low, high);
+  drawDollarAxis(cr, panel, "Paid each year");
+  // One principal box and one interest box a year, interest stacked on top.
+  for (const ChartYear& year : series.years) {
+    const double left = panel.x(year.year + 0.15);
+    const double right = panel.x(year.year + 0.85);
+    setColour(cr, ChartStyle::kPrincipal);
+    fillBox(cr, panel, left, right, 0, year.principal);
+    setColour(cr, ChartStyle::kInterest);
+    fillBox(cr, panel, left, right, year.principal, year.principal + year.interest);
+  }
+  drawYearAxis(cr, panel, series);
+}
+
+// Line keys as short strokes, bar keys as boxes, along the top.
+void drawLegend(cairo_t* cr, const ChartSeries& series, double left, double y) {
+  double x = left;
+  auto lineKey = [&](const double (&rgb)[3], bool dashed, const std::string& text) {
+    const double dashes[] = {6, 4};
+    cairo_set_dash(cr, dashes, dashed ? 2 : 0, 0);
+    cairo_set_line_width(cr, dashed ? 2 : 2.5);
+    setColour(cr, rgb);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + 26, y);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    x += 32 + drawText(cr, text, x + 32, y, Align::start) + 18;
+  };
+  auto boxKey = [&](const double (&rgb)[3], const std::string& text) {
+    // A square drawn as a thick outline, not a fill: a reader counting the
+    // bars by their fill finds the bars alone.
+    setColour(cr, rgb);
+    cairo_set_line_width(cr, 5);
+    cairo_rectangle(cr, x + 2.5, y - 2.5, 5, 5);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    x += 16 + drawText(cr, text, x + 16, y, Align::start) + 18;
+  };
+  lineKey(ChartStyle::kBalance, false, series.baselineBalance.empty() ? "Balance" : "Balance with the scenario");
+  if (!series.baselineBalance.empty()) lineKey(ChartStyle::kBaseline, true, "Balance as agreed");
+  boxKey(ChartStyle::kPrincipal, "Principal");
+  boxKey(ChartStyle::kInterest, "Interest");
+}
+
+}  // namespace
+
+void drawChart(cairo_t* cr, const ChartSeries& series, double width, double height) {
+  cairo_save(cr);
+  cairo_scale(cr, width / ChartStyle::kWidth, height / ChartStyle::kHeight);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 0, 0, ChartStyle::kWidth, ChartStyle::kHeight);
+  cairo_fill(cr);
+
+  const double left = 80;
+  const double plotWidth = ChartStyle::kWidth - left - 20;
+  double yearFrom = series.firstYear;
+  double yearTo = series.firstYear + 1;
+  if (!series.years.empty()) {
+    yearFrom = series.years.front().year;
+    yearTo = series.years.back().year + 1;
+  }
+  drawLegend(cr, series, left, 16);
+  drawBalancePanel(cr, Panel{left, 56, plotWidth, 160, 0, 1, yearFrom, yearTo}, series);
+  drawYearPanel(cr, Panel{left, 250, plotWidth, 140, 0, 1, yearFrom, yearTo}, series);
+  cairo_restore(cr);
+}
+
+}  // namespace qx

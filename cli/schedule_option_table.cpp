@@ -1,0 +1,77 @@
+#include "cli/schedule_option_table.h"
+
+#include <array>
+
+namespace qx {
+namespace {
+
+constexpr std::array<std::string_view, 2> kKinds = {"conventional", "balloon"};
+
+template <LoanField field>
+std::optional<std::string>& loanText(ScheduleOptions& options) {
+  return options.loan[field];
+}
+
+template <std::optional<std::string> ScheduleOptions::*member>
+std::optional<std::string>& runText(ScheduleOptions& options) {
+  return options.*member;
+}
+
+const ScheduleOptionRow kScheduleOptions[] = {
+    {.name = "kind", .description = "conventional (default) or balloon", .label = "Kind of loan",
+     .text = loanText<LoanField::kind>, .choices = kKinds},
+    {.name = "amount", .description = "amount of the loan", .label = "Amount of the loan",
+     .text = loanText<LoanField::amount>},
+    {.name = "rate", .description = "interest rate as a decimal (the balloon rate for a balloon)",
+     .label = "Interest rate (decimal, .12 for 12%)", .text = loanText<LoanField::rate>},
+    {.name = "years", .description = "years of the loan (years to the balloon for a balloon)",
+     .label = "Years (to the balloon for a balloon)", .text = loanText<LoanField::years>},
+    {.name = "first-month", .description = "month of the first payment, 1 to 12",
+     .label = "Month of the first payment (1-12)", .text = loanText<LoanField::firstMonth>},
+    {.name = "first-year", .description = "year of the first payment", .label = "Year of the first payment",
+     .text = loanText<LoanField::firstYear>},
+    {.name = "tax", .description = "marginal tax rate as a decimal; 0 (default) leaves out the tax saving",
+     .label = "Tax rate (decimal, 0 for none)", .text = loanText<LoanField::tax>},
+    {.name = "payment", .description = "balloon: the monthly payment", .label = "Balloon: monthly payment",
+     .text = loanText<LoanField::payment>},
+    {.name = "payment-rate", .description = "balloon: the rate the payment is computed at",
+     .label = "Balloon: rate the payment is computed at", .text = loanText<LoanField::paymentRate>},
+    {.name = "amortized-years", .description = "balloon: the years the payment is computed over",
+     .label = "Balloon: years the payment is computed over", .text = loanText<LoanField::amortizedYears>},
+    {.name = "name", .description = "name for the schedule", .label = "Name", .text = loanText<LoanField::name>},
+    {.name = "street", .description = "street address", .label = "Street address",
+     .text = loanText<LoanField::street>},
+    {.name = "city", .description = "city - state - zip", .label = "City, state, zip",
+     .text = loanText<LoanField::city>},
+    {.name = "date", .description = "date on the printout, MM-DD-YYYY (default: the suite's date)",
+     .label = "Date on the printout (MM-DD-YYYY)", .text = runText<&ScheduleOptions::date>},
+    {.name = "copies", .description = "copies of the printout (default 1)", .label = "Copies of the printout",
+     .text = runText<&ScheduleOptions::copies>},
+    {.name = "format", .description = "text (default), pdf, csv, json, svg (the chart) or report (the client report)",
+     .text = runText<&ScheduleOptions::format>, .commandOnly = true},
+    {.name = "o", .description = "write to FILE instead of standard output",
+     .text = runText<&ScheduleOptions::outputPath>, .commandOnly = true},
+    {.name = "force", .description = "replace the file of -o when it exists", .flag = &ScheduleOptions::force,
+     .commandOnly = true},
+    {.name = "by-year", .description = "csv: one row per calendar year", .flag = &ScheduleOptions::byYear},
+    {.name = "no-header", .description = "csv: leave out the header row", .flag = &ScheduleOptions::noHeader},
+    {.name = "loans", .description = "a portfolio CSV (- for standard input), one loan a row, the option names as columns",
+     .text = runText<&ScheduleOptions::loans>, .commandOnly = true},
+};
+
+}  // namespace
+
+std::span<const ScheduleOptionRow> scheduleOptionTable() { return kScheduleOptions; }
+
+const ScheduleOptionRow* scheduleOptionNamed(std::string_view name) {
+  for (const ScheduleOptionRow& row : kScheduleOptions) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+std::string optionSpelling(const ScheduleOptionRow& row) {
+  return (row.name.size() == 1 ? "-" : "--") + std::string(row.name);
+}
+
+}  // namespace qx

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/schedule_command.h"
+
+namespace qx {
+
+// One option of `quorvalex schedule`. The command's parser and the web
+// page's fields are both made from this table, so an option added here is
+// an option of both.
+struct ScheduleOptionRow {
+  std::string_view name;         // without dashes: "--rate" on the command line, "rate" in a query
+  std::string_view description;  // the command's help
+  std::string_view label = {};   // on the web form; empty when the form has no field for it
+  // A text option gives this; a flag gives `flag`.
+  std::optional<std::string>& (*text)(ScheduleOptions&) = nullptr;
+  bool ScheduleOptions::*flag = nullptr;
+  // The command's own business (where to write, which format, a portfolio
+  // file): a request never names these.
+  bool commandOnly = false;
+  // The answers a form offers for it, the first preselected; empty for a
+  // typed answer.
+  std::span<const std::string_view> choices = {};
+};
+
+std::span<const ScheduleOptionRow> scheduleOptionTable();
+
+// The row of that name, or null.
+const ScheduleOptionRow* scheduleOptionNamed(std::string_view name);
+
+// "--rate", or "-o" for a one-letter name.
+std::string optionSpelling(const ScheduleOptionRow& row);
+
+}  // namespace qx

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/chart_series.h"
+#include "status/status.h"
+
+namespace qx {
+
+// A label and its figure or words, as written.
+struct ReportItem {
+  std::string label;
+  std::string value;
+};
+
+struct ReportColumn {
+  std::string heading;
+  double width = 1;      // a share of the page's width
+  bool figures = false;  // right-aligned in tabular digits
+};
+
+// A table set on as many pages as it takes, its header row on each.
+struct ReportTable {
+  std::string title;
+  std::vector<ReportColumn> columns;
+  std::vector<std::vector<std::string>> rows;  // a cell per column
+};
+
+// The client report as texts ready to set: the report itself computes and
+// formats no figure, so they are the ones the other formats write.
+struct ClientReport {
+  std::string documentTitle;
+  std::string creationDate;            // ISO 8601, "2026-12-20T00:00:00", so a report is made the same twice
+  std::vector<std::string> borrower;   // name and address lines; empty ones are left out
+  std::string date;                    // as the printout shows it
+  std::vector<ReportItem> terms;
+  std::vector<ReportItem> summary;
+  ChartSeries chart;
+  std::vector<ReportTable> tables;     // each from a page of its own
+};
+
+// Where the PDF's bytes go as cairo makes them.
+using ReportBytes = std::function<void(std::string_view)>;
+
+// Sets the report as a US Letter PDF: page 1 the borrower, the date, the
+// terms, the summary and the chart; then each table; "Page n of m" at the
+// foot of each page. Text is laid out by Pango in a proportional font.
+Status writeClientReport(const ClientReport& report, const ReportBytes& bytes);
+
+// The pages the report takes.
+int clientReportPages(const ClientReport& report);
+
+}  // namespace qx
