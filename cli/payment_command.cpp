@@ -10,38 +10,36 @@
 namespace qx {
 namespace {
 
-struct PaymentOption {
-  std::string_view name;
-  const std::optional<std::string> PaymentOptions::*given;
-  float PaymentTerms::*answer;
+const PaymentOptionRow kPaymentOptionRows[] = {
+    {"amount", "amount of the loan", "Amount of the loan", &PaymentOptions::amount, &PaymentTerms::amount},
+    {"rate", "interest rate as a decimal", "Interest rate (decimal: .12 for 12%)", &PaymentOptions::rate,
+     &PaymentTerms::rate},
+    {"years", "term in years, at most 40", "Years (at most 40)", &PaymentOptions::years, &PaymentTerms::years},
+    {"per-year", "payments per year, 1 to 12 (default 12)", "Payments per year (1 to 12)",
+     &PaymentOptions::perYear, &PaymentTerms::paymentsPerYear},
+    {"format", "text (default) or json", "", &PaymentOptions::format},
 };
 
-constexpr PaymentOption kPaymentOptions[] = {
-    {"--amount", &PaymentOptions::amount, &PaymentTerms::amount},
-    {"--rate", &PaymentOptions::rate, &PaymentTerms::rate},
-    {"--years", &PaymentOptions::years, &PaymentTerms::years},
-    {"--per-year", &PaymentOptions::perYear, &PaymentTerms::paymentsPerYear},
-};
-
-// The terms as the calculator would take them, or "" and the refusal.
-std::optional<PaymentTerms> readTerms(PaymentOptions options, std::string& refusal) {
+// The terms as the calculator would take them, or nothing and the refusal.
+std::optional<PaymentTerms> readTerms(PaymentOptions options, LoanRefusal& refusal) {
   if (!options.perYear) options.perYear = "12";
   PaymentTerms terms;
-  for (const PaymentOption& option : kPaymentOptions) {
-    const std::optional<std::string>& text = options.*option.given;
-    const std::string named = std::string(option.name) + " " + text.value_or("");
+  for (const PaymentOptionRow& option : kPaymentOptionRows) {
+    if (option.answer == nullptr) continue;
+    const std::optional<std::string>& text = options.*option.text;
+    const std::string name(option.name);
     if (!text || text->empty()) {
-      refusal = std::string(option.name) + ": required";
+      refusal = {name, "", "required"};
       return std::nullopt;
     }
     std::optional<float> value = parseSingleReply(*text);
     if (!value) {
-      refusal = named + ": must be a number";
+      refusal = {name, *text, "must be a number"};
       return std::nullopt;
     }
     const PaymentCheck* check = paymentCheckOf(option.answer);
     if (check != nullptr && !check->accepts(*value)) {
-      refusal = named + ": " + std::string(check->plainReason);
+      refusal = {name, *text, std::string(check->plainReason)};
       return std::nullopt;
     }
     terms.*option.answer = *value;
@@ -51,31 +49,47 @@ std::optional<PaymentTerms> readTerms(PaymentOptions options, std::string& refus
 
 }  // namespace
 
-int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* errors) {
+std::span<const PaymentOptionRow> paymentOptionTable() { return kPaymentOptionRows; }
+
+PaymentAnswer answerPayment(const PaymentOptions& options) {
+  PaymentAnswer answer;
   const std::string format = options.format.value_or("text");
   if (format != "text" && format != "json") {
-    std::fprintf(errors, "--format %s: must be text or json\n", format.c_str());
-    return kExitRefused;
+    answer.refusal = {"format", format, "must be text or json"};
+    return answer;
   }
-  std::string refusal;
-  const std::optional<PaymentTerms> terms = readTerms(options, refusal);
-  if (!terms) {
-    std::fprintf(errors, "%s\n", refusal.c_str());
-    return kExitRefused;
-  }
+  const std::optional<PaymentTerms> terms = readTerms(options, answer.refusal);
+  if (!terms) return answer;
   const std::optional<float> payment = levelPayment(*terms);
   if (!payment) {
-    std::fprintf(errors, "NOT COMPUTABLE FOR THESE TERMS\n");
-    return kExitFailed;
+    answer.outcome = PaymentAnswer::Outcome::notComputable;
+    return answer;
   }
+  answer.outcome = PaymentAnswer::Outcome::payment;
+  answer.payment = figureText(*payment);
   if (format == "json") {
-    std::fprintf(out, "{\"amount\":%s,\"rate\":%s,\"years\":%s,\"per-year\":%s,\"payment\":%s}\n",
-                 exactText(terms->amount).c_str(), exactText(terms->rate).c_str(),
-                 exactText(terms->years).c_str(), exactText(terms->paymentsPerYear).c_str(),
-                 figureText(*payment).c_str());
+    answer.output = "{\"amount\":" + exactText(terms->amount) + ",\"rate\":" + exactText(terms->rate) +
+                    ",\"years\":" + exactText(terms->years) + ",\"per-year\":" + exactText(terms->paymentsPerYear) +
+                    ",\"payment\":" + answer.payment + "}\n";
   } else {
-    std::fprintf(out, "%s\n", figureText(*payment).c_str());
+    answer.output = answer.payment + "\n";
   }
+  return answer;
+}
+
+int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* errors) {
+  const PaymentAnswer answer = answerPayment(options);
+  switch (answer.outcome) {
+    case PaymentAnswer::Outcome::refused:
+      std::fprintf(errors, "%s\n", answer.refusal.text("--").c_str());
+      return kExitRefused;
+    case PaymentAnswer::Outcome::notComputable:
+      std::fprintf(errors, "%s\n", std::string(kNotComputable).c_str());
+      return kExitFailed;
+    case PaymentAnswer::Outcome::payment:
+      break;
+  }
+  std::fwrite(answer.output.data(), 1, answer.output.size(), out);
   return std::fflush(out) == 0 ? kExitDone : kExitFailed;
 }
 

@@ -35,11 +35,9 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
 }
 
 void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
-  addText(payment, "--amount", options.amount, "amount of the loan");
-  addText(payment, "--rate", options.rate, "interest rate as a decimal");
-  addText(payment, "--years", options.years, "term in years, at most 40");
-  addText(payment, "--per-year", options.perYear, "payments per year, 1 to 12 (default 12)");
-  addText(payment, "--format", options.format, "text (default) or json");
+  for (const qx::PaymentOptionRow& row : qx::paymentOptionTable()) {
+    addText(payment, "--" + std::string(row.name), options.*row.text, std::string(row.description));
+  }
 }
 
 // One line naming what was not understood, pointing to the help.

@@ -16,6 +16,7 @@ struct ScheduleOptionRow {
   std::string_view name;         // without dashes: "--rate" on the command line, "rate" in a query
   std::string_view description;  // the command's help
   std::string_view label = {};   // on the web form; empty when the form has no field for it
+  std::string_view section = {};  // the group of the form it stands in
   // A text option gives this; a flag gives `flag`.
   std::optional<std::string>& (*text)(ScheduleOptions&) = nullptr;
   bool ScheduleOptions::*flag = nullptr;
