@@ -11,6 +11,7 @@
 #include "cli/schedule_command.h"
 #include "cli/schedule_option_table.h"
 #include "program/hand_over.h"
+#include "web/serve_command.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ int main(int argc, char** argv) {
   paymentCommand->allow_extras();
   addPaymentOptions(*paymentCommand, payment);
 
+  qx::ServeOptions serve;
+  CLI::App* serveCommand = app.add_subcommand("serve", "the web pages of the schedules and the payment calculator");
+  serveCommand->allow_extras();
+  addText(*serveCommand, "--listen", serve.listen,
+          std::string("ADDRESS:PORT to listen on (default ") + qx::kDefaultListen + "; port 0: a free one)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -82,6 +89,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
-  std::fprintf(stderr, "quorvalex: name a command, schedule or payment; see quorvalex --help\n");
+  if (serveCommand->parsed()) return qx::runServeCommand(serve, stdout, stderr);
+  std::fprintf(stderr, "quorvalex: name a command, schedule, payment or serve; see quorvalex --help\n");
   return qx::kExitRefused;
 }

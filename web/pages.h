@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/loan_fields.h"
+#include "cli/schedule_command.h"
+#include "cli/schedule_rows.h"
+#include "web/http_server.h"
+
+namespace qx {
+
+// `text` safe between HTML tags and in a quoted attribute: & < > " ' as
+// references, control characters other than tab and line feed as U+FFFD.
+std::string htmlEscaped(std::string_view text);
+
+// What a form shows: the fields as given and, next to the one it names,
+// a refusal in the command's words.
+struct FormState {
+  QueryFields given;
+  std::optional<LoanRefusal> refusal;
+};
+
+// The page with the schedule form and the payment calculator; `payment`,
+// when given, is the calculator's answer shown beside it.
+std::string formPage(const FormState& schedule, const FormState& calculator,
+                     const std::optional<std::string>& payment = std::nullopt);
+
+// The result page: the summary, the chart, the year table, each year's
+// months, and the downloads of the same fields (`query`, already encoded).
+std::string schedulePage(const ScheduleJob& job, const ScheduleRows& rows, const std::string& query);
+
+// The one style sheet, for the screen, a phone and the printer.
+extern const std::string_view kStyleSheet;
+
+}  // namespace qx

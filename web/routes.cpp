@@ -1,0 +1,116 @@
+#include "web/routes.h"
+
+#include <string_view>
+
+#include "cli/byte_output.h"
+#include "cli/payment_command.h"
+#include "cli/schedule_command.h"
+#include "cli/schedule_rows.h"
+#include "printed/printed_schedule.h"
+#include "web/pages.h"
+#include "web/request_fields.h"
+
+namespace qx {
+namespace {
+
+constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kText = "text/plain; charset=utf-8";
+
+struct Download {
+  std::string_view path;
+  std::string_view format;  // of `quorvalex schedule --format`
+  std::string_view contentType;
+};
+
+constexpr Download kDownloads[] = {
+    {"/schedule.txt", "text", "text/plain; charset=utf-8"},
+    {"/schedule.pdf", "pdf", "application/pdf"},
+    {"/schedule.csv", "csv", "text/csv; charset=utf-8"},
+    {"/schedule.json", "json", "application/json"},
+    {"/report.pdf", "report", "application/pdf"},
+    {"/chart.svg", "svg", "image/svg+xml"},
+};
+
+HttpReply textReply(int status, const std::string& line) { return {status, kText, line + "\n", {}}; }
+
+HttpReply htmlReply(int status, std::string page) { return {status, kHtml, std::move(page), {}}; }
+
+// The form again, with the schedule fields as given and the refusal.
+HttpReply refusedScheduleForm(const HttpRequest& request, const LoanRefusal& refusal) {
+  return htmlReply(400, formPage({request.query, refusal}, {}));
+}
+
+HttpReply schedulePage(const HttpRequest& request) {
+  const ScheduleFieldReading fields = scheduleOptionsOf(request.query);
+  if (fields.refusal) return refusedScheduleForm(request, *fields.refusal);
+  const ScheduleJobReading reading = readScheduleJob(fields.options);
+  if (!reading.job) return refusedScheduleForm(request, reading.refusal);
+  const ScheduleRows rows = scheduleRowsOf(scheduleTable(reading.job->loan.terms, *reading.job->loan.program),
+                                           reading.job->loan.terms);
+  return htmlReply(200, schedulePage(*reading.job, rows, queryString(request.query)));
+}
+
+HttpReply download(const HttpRequest& request, const Download& kind) {
+  ScheduleFieldReading fields = scheduleOptionsOf(request.query);
+  if (fields.refusal) return textReply(400, fields.refusal->text(""));
+  fields.options.format = std::string(kind.format);
+  const ScheduleJobReading reading = readScheduleJob(fields.options);
+  if (!reading.job) return textReply(400, reading.refusal.text(""));
+  StringOutput output;
+  const Status written = writeScheduleJob(*reading.job, output);
+  if (!written.isOk()) return textReply(500, written.reason());
+  return {200, std::string(kind.contentType), std::move(output.bytes()), {}};
+}
+
+HttpReply paymentPage(const HttpRequest& request) {
+  const PaymentFieldReading fields = paymentOptionsOf(request.query);
+  if (fields.refusal) return htmlReply(400, formPage({}, {request.query, fields.refusal}));
+  const PaymentAnswer answer = answerPayment(fields.options);
+  switch (answer.outcome) {
+    case PaymentAnswer::Outcome::refused:
+      return htmlReply(400, formPage({}, {request.query, answer.refusal}));
+    case PaymentAnswer::Outcome::notComputable:
+      return htmlReply(200, formPage({}, {request.query, std::nullopt}, std::string(kNotComputable)));
+    case PaymentAnswer::Outcome::payment:
+      break;
+  }
+  return htmlReply(200, formPage({}, {request.query, std::nullopt}, answer.payment));
+}
+
+HttpReply paymentJson(const HttpRequest& request) {
+  PaymentFieldReading fields = paymentOptionsOf(request.query);
+  if (fields.refusal) return textReply(400, fields.refusal->text(""));
+  fields.options.format = "json";
+  const PaymentAnswer answer = answerPayment(fields.options);
+  switch (answer.outcome) {
+    case PaymentAnswer::Outcome::refused:
+      return textReply(400, answer.refusal.text(""));
+    case PaymentAnswer::Outcome::notComputable:
+      return textReply(422, std::string(kNotComputable));
+    case PaymentAnswer::Outcome::payment:
+      break;
+  }
+  return {200, "application/json", answer.output, {}};
+}
+
+}  // namespace
+
+HttpReply answerRequest(const HttpRequest& request) {
+  if (request.method != "GET") {
+    HttpReply refused = textReply(405, request.method + ": only GET is answered");
+    refused.headers.emplace_back("Allow", "GET");
+    return refused;
+  }
+  const std::string& path = request.path;
+  if (path == "/") return htmlReply(200, formPage({request.query, std::nullopt}, {}));
+  if (path == "/style.css") return {200, "text/css; charset=utf-8", std::string(kStyleSheet), {}};
+  if (path == "/schedule") return schedulePage(request);
+  if (path == "/payment") return paymentPage(request);
+  if (path == "/payment.json") return paymentJson(request);
+  for (const Download& kind : kDownloads) {
+    if (path == kind.path) return download(request, kind);
+  }
+  return textReply(404, "no such page");
+}
+
+}  // namespace qx
