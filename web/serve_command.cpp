@@ -1,5 +1,6 @@
 #include "web/serve_command.h"
 
+#include <arpa/inet.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr unsigned kGraceSeconds = 10;
 
-// "127.0.0.1:8080" or "[::1]:8080" into the address and the port.
+// "127.0.0.1:8080" or "[::1]:8080" into the numeric address and the port.
 bool readListen(const std::string& text, HttpServerSettings& settings) {
   const size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon + 1 == text.size()) return false;
@@ -27,7 +28,11 @@ bool readListen(const std::string& text, HttpServerSettings& settings) {
   unsigned port = 0;
   const char* end = text.data() + text.size();
   const auto read = std::from_chars(text.data() + colon + 1, end, port);
-  if (read.ec != std::errc() || read.ptr != end || port > 65535 || address.empty()) return false;
+  if (read.ec != std::errc() || read.ptr != end || port > 65535) return false;
+  unsigned char numeric[16];
+  if (inet_pton(AF_INET, address.c_str(), numeric) != 1 && inet_pton(AF_INET6, address.c_str(), numeric) != 1) {
+    return false;  // a name would be looked up, and could stand for several addresses
+  }
   settings.address = address;
   settings.port = static_cast<uint16_t>(port);
   return true;

@@ -1,0 +1,445 @@
+"""`quorvalex serve` over HTTP on a free port: every route, a refused field
+per route, the downloads byte for byte against the command, and the safety
+rules (escaping, headers, bounded heads, timeouts, the connection cap, no
+file named by a request, nothing to the printer).
+
+usage: serve_test.py QUORVALEX [unittest arguments]"""
+import os
+import resource
+import signal
+import socket
+import sys
+import time
+import unittest
+import urllib.parse
+import xml.etree.ElementTree as ElementTree
+
+from served import Served
+
+COMMAND = None
+
+# Terms as the schedule command's options without dashes.
+THIRTY_YEARS = {"amount": "100000", "rate": ".12", "years": "30", "first-month": "1", "first-year": "1986",
+                "tax": ".22", "name": "JOSÉ GARCÍA & <SONS>", "street": "12 ELM STREET", "city": "SPRINGFIELD, IL",
+                "date": "12-20-2026", "copies": "2"}
+BALLOON = {"kind": "balloon", "amount": "10000", "payment-rate": ".1", "amortized-years": "30", "rate": ".12",
+           "years": "5", "first-month": "11", "first-year": "1985", "name": "JOHN Q. SAMPLE"}
+
+# Route, then the --format of `quorvalex schedule` (and its flags) it stands for.
+DOWNLOADS = [("/schedule.txt", ["text"]), ("/schedule.pdf", ["pdf"]), ("/schedule.csv", ["csv"]),
+             ("/schedule.csv?by-year=1", ["csv", "--by-year"]), ("/schedule.json", ["json"]),
+             ("/report.pdf", ["report"]), ("/chart.svg", ["svg"])]
+
+
+def query(fields):
+    return urllib.parse.urlencode(fields, quote_via=urllib.parse.quote)
+
+
+def with_query(route, fields):
+    path, _, extra = route.partition("?")
+    return path + "?" + query(fields) + ("&" + extra if extra else "")
+
+
+def arguments(fields):
+    listed = []
+    for name, value in fields.items():
+        listed += ["--" + name, value]
+    return listed
+
+
+def raw_exchange(port, data, wait=5.0):
+    """Sends `data` on a new connection and reads until the server closes it
+    or `wait` seconds pass; the bytes read."""
+    with socket.create_connection(("127.0.0.1", port), timeout=wait) as connection:
+        connection.sendall(data)
+        received = b""
+        deadline = time.monotonic() + wait
+        try:
+            while time.monotonic() < deadline:
+                chunk = connection.recv(65536)
+                if not chunk:
+                    break
+                received += chunk
+                if b"\r\n\r\n" in received and b"Connection: close" not in received:
+                    break
+        except socket.timeout:
+            pass
+        return received
+
+
+class ServerCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Served(COMMAND)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+
+class Routes(ServerCase):
+    def test_every_route_answers_with_its_type(self):
+        cases = [("/", "text/html; charset=utf-8", "Show the schedule"),
+                 ("/style.css", "text/css; charset=utf-8", "@media print"),
+                 ("/schedule?" + query(THIRTY_YEARS), "text/html; charset=utf-8", "Year by year"),
+                 ("/payment?amount=100000&rate=.12&years=30&per-year=12", "text/html; charset=utf-8", "1028.61"),
+                 ("/payment.json?amount=100000&rate=.12&years=30", "application/json", '"payment":1028.61'),
+                 ("/schedule.txt?" + query(THIRTY_YEARS), "text/plain; charset=utf-8", "PRINCIPAL"),
+                 ("/schedule.pdf?" + query(THIRTY_YEARS), "application/pdf", "%PDF-"),
+                 ("/schedule.csv?" + query(THIRTY_YEARS), "text/csv; charset=utf-8", "payment,month,year"),
+                 ("/schedule.json?" + query(THIRTY_YEARS), "application/json", '"level_payment"'),
+                 ("/report.pdf?" + query(THIRTY_YEARS), "application/pdf", "%PDF-"),
+                 ("/chart.svg?" + query(THIRTY_YEARS), "image/svg+xml", "<svg")]
+        for path, content_type, holds in cases:
+            with self.subTest(path=path):
+                status, headers, body = self.server.get(path)
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["Content-Type"], content_type)
+                self.assertIn(holds, body.decode("latin-1"))
+
+    def test_the_form_has_a_labelled_field_for_each_option_of_the_page(self):
+        _, _, body = self.server.get("/")
+        page = body.decode()
+        for name in ["kind", "amount", "rate", "years", "first-month", "first-year", "tax", "payment", "payment-rate",
+                     "amortized-years", "name", "street", "city", "date", "copies"]:
+            self.assertIn('<label for="s-%s">' % name, page)
+            self.assertIn('id="s-%s" name="%s"' % (name, name), page)
+        for name in ["amount", "rate", "years", "per-year"]:
+            self.assertIn('<label for="p-%s">' % name, page)
+        self.assertIn("<option selected>conventional</option><option>balloon</option>", page)
+
+    def test_the_result_page_holds_the_summary_the_chart_the_years_and_the_links(self):
+        status, _, body = self.server.get("/schedule?" + query(BALLOON))
+        page = body.decode()
+        self.assertEqual(status, 200)
+        # The balloon's payment and its last payment, as the JSON of the same fields gives them.
+        _, _, json_body = self.server.get("/schedule.json?" + query(BALLOON))
+        import json
+        summary = json.loads(json_body)["summary"]
+        self.assertIn("<dt>Level payment</dt><dd>%.2f</dd>" % summary["level_payment"], page)
+        self.assertIn("<dt>Last payment (the balloon)</dt><dd>%.2f</dd>" % summary["last_payment"], page)
+        # November 1985 to October 1990: six calendar years, each with its months.
+        self.assertEqual(page.count("<details>"), 6)
+        self.assertIn('<img class="chart" id="chart" src="/chart.svg?', page)
+        for route, _ in DOWNLOADS:
+            self.assertIn('href="' + route.split("?")[0] + "?", page)
+
+    def test_unknown_paths_and_other_methods(self):
+        for path in ["/nowhere", "/schedule.xml", "/../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/index.html"]:
+            with self.subTest(path=path):
+                self.assertEqual(self.server.get(path)[0], 404)
+        for method in ["POST", "PUT", "DELETE", "HEAD", "OPTIONS"]:
+            with self.subTest(method=method):
+                status, headers, _ = self.server.get("/schedule?" + query(THIRTY_YEARS), method=method)
+                self.assertEqual(status, 405)
+                self.assertEqual(headers["Allow"], "GET")
+
+
+class RefusedFields(ServerCase):
+    def command_words(self, option, value):
+        """The command's line for the refused option, without its dashes."""
+        fields = dict(THIRTY_YEARS, **{option: value})
+        status, _, err = self.server.run("schedule", *arguments(fields), "--format", "csv")
+        self.assertEqual(status, 2)
+        self.assertTrue(err.startswith("--"), err)
+        return err[2:].rstrip("\n")
+
+    def test_the_page_shows_the_form_again_with_the_commands_words_at_the_field(self):
+        for option, value in [("rate", "7.5"), ("first-month", "13"), ("amount", "lots"), ("copies", "two"),
+                              ("date", "02-30-2027"), ("kind", "bridge")]:
+            with self.subTest(option=option):
+                words = self.command_words(option, value)
+                status, headers, body = self.server.get("/schedule?" + query(dict(THIRTY_YEARS, **{option: value})))
+                page = body.decode()
+                self.assertEqual(status, 400)
+                self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8")
+                self.assertIn('aria-describedby="s-%s-refusal"' % option, page)
+                self.assertIn('<p class="refusal" id="s-%s-refusal" role="alert">%s</p>' % (option, words), page)
+                # Nothing typed is lost.
+                self.assertIn('value="12 ELM STREET"', page)
+                if option != "kind":  # a choice, not a typed field
+                    self.assertIn('value="%s"' % value, page)
+
+    def test_each_download_answers_the_one_line_as_plain_text(self):
+        words = self.command_words("rate", "7.5")
+        self.assertEqual(words, "rate 7.5: must be a decimal below 1")
+        for route, _ in DOWNLOADS:
+            with self.subTest(route=route):
+                status, headers, body = self.server.get(with_query(route, dict(THIRTY_YEARS, rate="7.5")))
+                self.assertEqual(status, 400)
+                self.assertEqual(headers["Content-Type"], "text/plain; charset=utf-8")
+                self.assertEqual(body.decode(), words + "\n")
+
+    def test_fields_the_command_has_no_option_for_or_keeps_to_itself(self):
+        for extra, line in [({"colour": "red"}, "colour: unknown field"),
+                            ({"o": "/tmp/quorvalex-web-written"}, "o: unknown field"),
+                            ({"loans": "/etc/passwd"}, "loans: unknown field"),
+                            ({"format": "pdf"}, "format: unknown field"),
+                            ({"force": "1"}, "force: unknown field"),
+                            ({"by-year": "yes"}, "by-year yes: must be 1 or 0")]:
+            with self.subTest(extra=extra):
+                status, _, body = self.server.get("/schedule.csv?" + query(dict(THIRTY_YEARS, **extra)))
+                self.assertEqual((status, body.decode()), (400, line + "\n"))
+        self.assertFalse(os.path.exists("/tmp/quorvalex-web-written"))
+        status, _, body = self.server.get("/schedule.csv?amount=1&amount=2")
+        self.assertEqual((status, body.decode()), (400, "amount: given twice\n"))
+        status, _, body = self.server.get("/schedule.json?" + query(THIRTY_YEARS) + "&by-year=1")
+        self.assertEqual((status, body.decode()), (400, "by-year: only with --format csv\n"))
+
+    def test_the_payment_routes(self):
+        cases = [({"amount": "100000", "rate": "abc", "years": "30"}, "rate"),
+                 ({"amount": "100000", "rate": ".12", "years": "50"}, "years"),
+                 ({"rate": ".12", "years": "30"}, "amount"),
+                 ({"amount": "100000", "rate": ".12", "years": "30", "per-year": "13"}, "per-year")]
+        for fields, option in cases:
+            with self.subTest(fields=fields):
+                status, _, err = self.server.run("payment", *arguments(fields))
+                self.assertEqual(status, 2)
+                words = err[2:].rstrip("\n")
+                status, _, body = self.server.get("/payment.json?" + query(fields))
+                self.assertEqual((status, body.decode()), (400, words + "\n"))
+                status, _, body = self.server.get("/payment?" + query(fields))
+                self.assertEqual(status, 400)
+                self.assertIn('<p class="refusal" id="p-%s-refusal" role="alert">%s</p>' % (option, words),
+                              body.decode())
+        # Terms the calculator has no payment for: the command's words, exit 1 there.
+        fields = {"amount": "100000", "rate": "-.9", "years": "40", "per-year": "1"}
+        status, _, err = self.server.run("payment", *arguments(fields))
+        if status == 1:
+            self.assertEqual(self.server.get("/payment.json?" + query(fields))[:1], (422,))
+            self.assertIn(err.strip(), self.server.get("/payment?" + query(fields))[2].decode())
+
+
+class Downloads(ServerCase):
+    def test_each_download_is_what_the_command_writes(self):
+        for fields in [THIRTY_YEARS, BALLOON, dict(BALLOON, **{"payment-rate": "", "amortized-years": "",
+                                                               "payment": "700", "tax": ".3"})]:
+            for route, format_arguments in DOWNLOADS:
+                with self.subTest(route=route, loan=fields["amount"]):
+                    status, _, body = self.server.get(with_query(route, fields))
+                    self.assertEqual(status, 200, body[:200])
+                    given = {name: value for name, value in fields.items() if value}
+                    code, out, err = self.server.run("schedule", *arguments(given), "--format", *format_arguments)
+                    self.assertEqual((code, err), (0, ""))
+                    self.assertEqual(body, out)
+
+    def test_the_chart_has_one_bar_pair_per_calendar_year(self):
+        # The bars' fills (the chart's principal and interest colours); the
+        # legend's keys are outlines, so only bars have these fills.
+        principal, interest = "fill:rgb(18%,46%,71%)", "fill:rgb(95%,69%,51%)"
+        # Calendar years counted by hand: January 1986 to December 2015; July
+        # 1990 to June 2005; November 1985 to October 1990.
+        for fields, years in [(THIRTY_YEARS, 30), (dict(THIRTY_YEARS, years="15", **{"first-month": "7",
+                                                                                    "first-year": "1990"}), 16),
+                              (BALLOON, 6)]:
+            with self.subTest(years=years):
+                status, _, body = self.server.get("/chart.svg?" + query(fields))
+                self.assertEqual(status, 200)
+                root = ElementTree.fromstring(body)
+                styles = [path.get("style", "") for path in root.iter("{http://www.w3.org/2000/svg}path")]
+                self.assertEqual(sum(principal in style for style in styles), years)
+                self.assertEqual(sum(interest in style for style in styles), years)
+
+    def test_the_report_holds_the_summary_and_every_page_renders(self):
+        import json
+        import subprocess
+        import tempfile
+        _, _, report = self.server.get("/report.pdf?" + query(THIRTY_YEARS))
+        _, _, schedule = self.server.get("/schedule.json?" + query(THIRTY_YEARS))
+        schedule = json.loads(schedule)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.pdf")
+            with open(path, "wb") as file:
+                file.write(report)
+            text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True,
+                                  check=True).stdout
+            summary = schedule["summary"]
+            for figure in ["%.2f" % summary["level_payment"], "%.2f" % summary["last_payment"],
+                           "%.2f" % schedule["years"][-1]["interest_to_date"], "360", "December 2015",
+                           "JOSÉ GARCÍA & <SONS>", "December 20, 2026"]:
+                self.assertIn(figure, text)
+            # Every payment's balance, in the monthly table.
+            for payment in schedule["payments"][::37]:
+                self.assertIn("%.2f" % payment["balance"], text)
+            # A page for the cover, one for 30 years and 8 for 360 payments at 45 rows a page.
+            pages = text.split("\f")[:-1]
+            self.assertEqual(len(pages), 10)
+            for number, page in enumerate(pages, start=1):
+                self.assertIn("Page %d of 10" % number, page)
+            for page in pages[2:]:
+                self.assertIn("Payment", page)  # the header row on every page of the table
+            subprocess.run(["pdftoppm", "-r", "30", "-png", path, os.path.join(folder, "page")], check=True)
+            rendered = sorted(name for name in os.listdir(folder) if name.startswith("page"))
+            self.assertEqual(len(rendered), 10)
+            for name in rendered:
+                self.assertGreater(os.path.getsize(os.path.join(folder, name)), 1000)
+
+    def test_payment_json_is_what_the_command_writes(self):
+        fields = {"amount": "64000", "rate": ".09", "years": "15", "per-year": "4"}
+        code, out, _ = self.server.run("payment", *arguments(fields), "--format", "json")
+        self.assertEqual(code, 0)
+        self.assertEqual(self.server.get("/payment.json?" + query(fields))[2], out)
+
+
+class Safety(ServerCase):
+    def test_text_from_the_request_is_escaped_in_html_and_svg(self):
+        hostile = '<script>alert(1)</script>"\'&'
+        fields = dict(THIRTY_YEARS, name=hostile, street='"><img src=x onerror=alert(2)>')
+        _, _, body = self.server.get("/schedule?" + query(fields))
+        page = body.decode()
+        self.assertNotIn("<script", page)
+        self.assertNotIn("<img src=x", page)
+        self.assertIn("&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;&amp;", page)
+        # A refused page shows the typed text again inside an attribute.
+        _, _, body = self.server.get("/schedule?" + query(dict(fields, rate=hostile)))
+        page = body.decode()
+        self.assertIn('value="&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;&amp;"', page)
+        self.assertNotIn("<script", page)
+        _, _, body = self.server.get("/chart.svg?" + query(fields))
+        ElementTree.fromstring(body)
+        self.assertNotIn(b"script", body)
+
+    def test_every_reply_carries_the_safety_headers(self):
+        for path in ["/", "/schedule?" + query(THIRTY_YEARS), "/schedule?rate=7", "/chart.svg?" + query(THIRTY_YEARS),
+                     "/nowhere", "/report.pdf?rate=7"]:
+            with self.subTest(path=path):
+                _, headers, _ = self.server.get(path)
+                policy = headers["Content-Security-Policy"]
+                self.assertIn("default-src 'none'", policy)
+                self.assertNotIn("unsafe-inline", policy)
+                self.assertNotIn("script-src", policy)
+                self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
+                self.assertEqual(headers["Referrer-Policy"], "no-referrer")
+        _, _, body = self.server.get("/")
+        self.assertNotIn(b"<script", body)
+        self.assertNotIn(b"style=", body)
+
+    def test_a_head_over_8_kib_is_refused_without_reading_a_body(self):
+        port = self.server.port
+        long_path = "/schedule.csv?name=" + "N" * 9000
+        reply = raw_exchange(port, ("GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % long_path).encode())
+        self.assertTrue(reply.startswith(b"HTTP/1.1 414 "), reply[:80])
+        big_header = "X-Padding: " + "p" * 9000 + "\r\n"
+        reply = raw_exchange(port, ("GET / HTTP/1.1\r\nHost: x\r\n%s\r\n" % big_header).encode())
+        self.assertTrue(reply.startswith(b"HTTP/1.1 431 "), reply[:80])
+        # Far over the limit: refused by the library before the head is all in.
+        reply = raw_exchange(port, ("GET / HTTP/1.1\r\nHost: x\r\nX-Padding: %s\r\n\r\n" % ("p" * 200000)).encode())
+        self.assertRegex(reply[:12], rb"HTTP/1.1 4(14|31)", reply[:80])
+        # A body announced and never sent: the answer comes at once.
+        started = time.monotonic()
+        reply = raw_exchange(port, ("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n%s\r\n"
+                                    % big_header).encode())
+        self.assertTrue(reply.startswith(b"HTTP/1.1 431 "), reply[:80])
+        reply = raw_exchange(port, b"POST /schedule HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n")
+        self.assertTrue(reply.startswith(b"HTTP/1.1 405 "), reply[:80])
+        self.assertLess(time.monotonic() - started, 2)
+        # Just under the limit the request is answered.
+        reply = raw_exchange(port, ("GET /schedule.csv?name=%s HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"
+                                    % ("N" * 7000)).encode())
+        self.assertTrue(reply.startswith(b"HTTP/1.1 400 "), reply[:80])  # no amount: refused, not too long
+        self.assertIn(b"amount: required", reply)
+
+    def test_nothing_reaches_the_printer_or_a_file_named_by_the_request(self):
+        for route, _ in DOWNLOADS:
+            self.server.get(with_query(route, dict(THIRTY_YEARS, name="../../printed")))
+        self.server.get("/schedule.txt?" + query(dict(THIRTY_YEARS, city="/tmp/quorvalex-city.txt")))
+        self.assertFalse(os.path.exists(self.server.printer))
+        self.assertEqual(sorted(os.listdir(self.server.folder)), [])
+        self.assertFalse(os.path.exists("/tmp/quorvalex-city.txt"))
+
+
+class Connections(ServerCase):
+    @classmethod
+    def setUpClass(cls):
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
+        super().setUpClass()
+
+    def timed_request(self):
+        started = time.monotonic()
+        status, _, _ = self.server.get("/payment.json?amount=100000&rate=.12&years=30")
+        return status, time.monotonic() - started
+
+    def test_slow_clients_do_not_hold_up_a_new_request(self):
+        slow = []
+        try:
+            for _ in range(300):
+                connection = socket.create_connection(("127.0.0.1", self.server.port), timeout=5)
+                connection.sendall(b"GET /schedule?amount=1")
+                slow.append(connection)
+            for step in range(3):
+                for connection in slow:
+                    try:
+                        connection.sendall(b"0")
+                    except OSError:
+                        pass
+                status, seconds = self.timed_request()
+                self.assertEqual(status, 200)
+                self.assertLess(seconds, 1.0)
+        finally:
+            for connection in slow:
+                connection.close()
+
+    def test_an_idle_connection_is_closed(self):
+        connection = socket.create_connection(("127.0.0.1", self.server.port), timeout=20)
+        connection.sendall(b"GET / HT")
+        started = time.monotonic()
+        self.assertEqual(connection.recv(100), b"")  # closed by the server
+        self.assertLess(time.monotonic() - started, 15)
+        connection.close()
+
+    def test_connections_past_the_cap_wait_outside(self):
+        held = []
+        try:
+            for _ in range(700):
+                held.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=5))
+            time.sleep(0.5)
+            # The server holds 512 of them; the rest wait in the kernel's queue.
+            sockets = [fd for fd in os.listdir("/proc/%d/fd" % self.server.process.pid)
+                       if os.readlink("/proc/%d/fd/%s" % (self.server.process.pid, fd)).startswith("socket:")]
+            self.assertGreater(len(sockets), 400)
+            self.assertLessEqual(len(sockets), 512 + 16)
+        finally:
+            for connection in held:
+                connection.close()
+        time.sleep(0.3)
+        self.assertEqual(self.timed_request()[0], 200)
+
+
+class Stopping(unittest.TestCase):
+    def test_sigterm_and_sigint_finish_the_request_in_flight_and_exit_0(self):
+        for stop in [signal.SIGTERM, signal.SIGINT]:
+            with self.subTest(signal=stop):
+                server = Served(COMMAND)
+                connection = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+                connection.sendall(("GET /report.pdf?%s HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"
+                                    % query(dict(THIRTY_YEARS, years="40"))).encode())
+                server.process.send_signal(stop)
+                reply = b""
+                while True:
+                    chunk = connection.recv(65536)
+                    if not chunk:
+                        break
+                    reply += chunk
+                connection.close()
+                self.assertEqual(server.process.wait(timeout=20), 0)
+                self.assertTrue(reply.startswith(b"HTTP/1.1 200 "), reply[:80])
+                self.assertTrue(reply.rstrip().endswith(b"%%EOF"))
+                with self.assertRaises(OSError):
+                    socket.create_connection(("127.0.0.1", server.port), timeout=2).close()
+                server.stop()
+
+    def test_listen_refusals(self):
+        import subprocess
+        for listen in ["8080", "localhost:8080", "127.0.0.1:99999", "::1:8080", "127.0.0.1:"]:
+            with self.subTest(listen=listen):
+                done = subprocess.run([COMMAND, "serve", "--listen", listen], capture_output=True, text=True,
+                                      timeout=10)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stderr, "--listen %s: must be ADDRESS:PORT, e.g. 127.0.0.1:8080 or [::1]:8080\n"
+                                 % listen)
+
+
+if __name__ == "__main__":
+    COMMAND = sys.argv.pop(1)
+    unittest.main()

@@ -1,0 +1,53 @@
+"""A `quorvalex serve` on a free port of the loopback, for the web tests."""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import urllib.error
+import urllib.request
+
+
+class Served:
+    """Starts the built command's server in a scratch folder that is also the
+    suite's state folder; the office printer points into it, so a printout
+    would show up there."""
+
+    def __init__(self, command):
+        self.command = command
+        self.folder = tempfile.mkdtemp(prefix="quorvalex-serve-")
+        self.printer = os.path.join(self.folder, "printer.txt")
+        self.env = dict(os.environ, QUORVALEX_STATE_DIR=self.folder, QUORVALEX_PRINTER=self.printer)
+        self.process = subprocess.Popen([command, "serve", "--listen", "127.0.0.1:0"], cwd=self.folder,
+                                        env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        match = re.fullmatch(r"listening on http://127\.0\.0\.1:(\d+)/\n", line)
+        if not match:
+            self.process.kill()
+            raise RuntimeError("the server did not say where it listens: %r %r" % (line, self.process.stderr.read()))
+        self.port = int(match.group(1))
+        self.url = "http://127.0.0.1:%d" % self.port
+
+    def get(self, path, method="GET"):
+        """(status, headers, body bytes)"""
+        request = urllib.request.Request(self.url + path, method=method)
+        try:
+            with urllib.request.urlopen(request, timeout=30) as reply:
+                return reply.status, reply.headers, reply.read()
+        except urllib.error.HTTPError as error:
+            return error.code, error.headers, error.read()
+
+    def run(self, *arguments):
+        """The command itself, with the server's state folder: (status, out, err)."""
+        done = subprocess.run([self.command, *arguments], cwd=self.folder, env=self.env, capture_output=True)
+        return done.returncode, done.stdout, done.stderr.decode()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        status = self.process.wait(timeout=30)
+        self.process.stdout.close()
+        self.process.stderr.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        return status
