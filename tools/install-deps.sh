@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev
           fonts-dejavu-core poppler-utils libbenchmark-dev libcli11-dev man-db dpkg-dev file
           nlohmann-json3-dev libcsv-dev parallel strace time clang-14 libclang-rt-14-dev)
+# The web server, the chart and the client report (quorvalex serve,
+# --format svg and report), their browser test and their load bench.
+web_packages=(libmicrohttpd-dev libpango1.0-dev chromium chromium-driver python3-selenium apache2-utils)
+packages+=("${web_packages[@]}")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
