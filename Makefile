@@ -54,6 +54,7 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
 	@bench/whole-process.sh $(BENCH_BUILD)/bin
+	@bench/serve-load.sh $(BENCH_BUILD)/bin
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \

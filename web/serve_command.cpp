@@ -4,8 +4,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
+#include <thread>
 
 #include "web/http_server.h"
 #include "web/routes.h"
@@ -56,6 +58,8 @@ int runServeCommand(const ServeOptions& options, std::FILE* out, std::FILE* erro
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // A thread a core, within bounds: the answers are computed, never waited on.
+  settings.threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   std::string reason;
   std::unique_ptr<HttpServer> server = HttpServer::start(settings, answerRequest, reason);
   if (!server) {
