@@ -19,13 +19,16 @@ class Served:
         self.folder = tempfile.mkdtemp(prefix="quorvalex-serve-")
         self.printer = os.path.join(self.folder, "printer.txt")
         self.env = dict(os.environ, QUORVALEX_STATE_DIR=self.folder, QUORVALEX_PRINTER=self.printer)
+        # Its error output in a file, so a full pipe never stops the server.
+        self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen([command, "serve", "--listen", "127.0.0.1:0"], cwd=self.folder,
-                                        env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                        env=self.env, stdout=subprocess.PIPE, stderr=self.errors, text=True)
         line = self.process.stdout.readline()
         match = re.fullmatch(r"listening on http://127\.0\.0\.1:(\d+)/\n", line)
         if not match:
             self.process.kill()
-            raise RuntimeError("the server did not say where it listens: %r %r" % (line, self.process.stderr.read()))
+            self.errors.seek(0)
+            raise RuntimeError("the server did not say where it listens: %r %r" % (line, self.errors.read()))
         self.port = int(match.group(1))
         self.url = "http://127.0.0.1:%d" % self.port
 
@@ -48,6 +51,6 @@ class Served:
             self.process.send_signal(signal.SIGTERM)
         status = self.process.wait(timeout=30)
         self.process.stdout.close()
-        self.process.stderr.close()
+        self.errors.close()
         shutil.rmtree(self.folder, ignore_errors=True)
         return status

@@ -1,0 +1,62 @@
+// The chart's SVG read back: the balance lines told apart by their dashes,
+// and a chart with nothing to show still a drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chart/chart_svg.h"
+
+namespace qx {
+namespace {
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+ChartSeries twoYears() {
+  ChartSeries series;
+  series.firstMonth = 7;
+  series.firstYear = 2020;
+  series.amount = 1000;
+  for (int month = 1; month <= 18; ++month) series.balance.push_back(1000 - month * 55.5);
+  series.years = {{2020, 300, 40}, {2021, 700, 25}};
+  return series;
+}
+
+// cairo writes the colours as percentages of the chart's own.
+constexpr const char* kBaselineStroke = "stroke:rgb(77%,35%,7%)";
+constexpr const char* kBalanceStroke = "stroke:rgb(12%,31%,47%)";
+
+TEST(ChartSvg, ABaselineIsADashedLineOfItsOwnColour) {
+  ChartSeries series = twoYears();
+  const std::string alone = chartSvg(series);
+  EXPECT_EQ(countOf(alone, kBaselineStroke), 0u);
+  EXPECT_EQ(countOf(alone, "stroke-dasharray"), 0u);
+  EXPECT_EQ(countOf(alone, kBalanceStroke), 2u);  // the line and its key
+
+  series.baselineBalance = series.balance;
+  for (double& balance : series.baselineBalance) balance += 100;
+  const std::string both = chartSvg(series);
+  // The line and its key, each dashed.
+  EXPECT_EQ(countOf(both, kBaselineStroke), 2u);
+  EXPECT_EQ(countOf(both, "stroke-dasharray"), 2u);
+  EXPECT_EQ(countOf(both, kBalanceStroke), 2u);
+}
+
+TEST(ChartSvg, EachYearIsOneBarPair) {
+  const std::string svg = chartSvg(twoYears());
+  EXPECT_EQ(countOf(svg, "fill:rgb(18%,46%,71%)"), 2u);
+  EXPECT_EQ(countOf(svg, "fill:rgb(95%,69%,51%)"), 2u);
+  EXPECT_NE(svg.find("<g id=\"chart\""), std::string::npos);
+}
+
+TEST(ChartSvg, NothingToShowIsStillADrawing) {
+  const std::string svg = chartSvg(ChartSeries{});
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,81 @@
+// The reader's texts of a schedule: rates as percentages moved from the
+// decimal as typed, the payoff month, and the figures of the CSV writer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/figure_text.h"
+#include "cli/schedule_figures.h"
+#include "printed/printed_schedule.h"
+
+namespace qx {
+namespace {
+
+LoanRequest loanOf(LoanAnswers answers) {
+  const LoanReading reading = readLoan(answers);
+  EXPECT_TRUE(reading.loan.has_value()) << reading.refusal.text("");
+  return *reading.loan;
+}
+
+LoanAnswers answers(const std::string& rate, const std::string& tax) {
+  LoanAnswers given;
+  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
+           {LoanField::amount, "10000"},
+           {LoanField::rate, rate},
+           {LoanField::years, "1"},
+           {LoanField::firstMonth, "11"},
+           {LoanField::firstYear, "1985"},
+           {LoanField::tax, tax}}) {
+    given[field] = text;
+  }
+  return given;
+}
+
+std::string valueOf(const std::vector<ReportItem>& items, const std::string& label) {
+  for (const ReportItem& item : items) {
+    if (item.label == label) return item.value;
+  }
+  return "(none)";
+}
+
+TEST(ScheduleFigures, RatesArePercentagesOfTheDecimalAsGiven) {
+  // The percentage is the typed decimal with its point moved two places.
+  struct Case {
+    std::string rate, tax, ratePercent, taxPercent;
+  };
+  for (const Case& c : std::vector<Case>{{".12", ".22", "12%", "22%"},
+                                         {".0875", ".3", "8.75%", "30%"},
+                                         {"0.125", ".015", "12.5%", "1.5%"},
+                                         {".005", ".4", "0.5%", "40%"}}) {
+    const std::vector<ReportItem> terms = termsItems(loanOf(answers(c.rate, c.tax)));
+    EXPECT_EQ(valueOf(terms, "Interest rate"), c.ratePercent) << c.rate;
+    EXPECT_EQ(valueOf(terms, "Tax rate"), c.taxPercent) << c.tax;
+  }
+  // No tax rate, no tax line.
+  EXPECT_EQ(valueOf(termsItems(loanOf(answers(".12", "0"))), "Tax rate"), "(none)");
+}
+
+TEST(ScheduleFigures, SummaryAndTablesAreTheRowsFigures) {
+  const LoanRequest loan = loanOf(answers(".12", ".22"));
+  const ScheduleRows rows = scheduleRowsOf(scheduleTable(loan.terms, *loan.program), loan.terms);
+  const std::vector<ReportItem> summary = summaryItems(loan, rows);
+  // Twelve payments from November 1985: the last in October 1986.
+  EXPECT_EQ(valueOf(summary, "Payments"), "12");
+  EXPECT_EQ(valueOf(summary, "Paid off"), "October 1986");
+  EXPECT_EQ(valueOf(summary, "Level payment"), figureText(rows.table.levelPayment));
+  EXPECT_EQ(valueOf(summary, "Total interest"), figureText(rows.years.back().totals.toDateInterest));
+
+  const ReportTable years = yearTable(loan, rows);
+  ASSERT_EQ(years.rows.size(), 2u);
+  EXPECT_EQ(years.rows[1][0], "1986");
+  EXPECT_EQ(years.columns.size(), 7u);  // with the tax savings
+  const ReportTable months = paymentTableOfYear(rows, 1985);
+  ASSERT_EQ(months.rows.size(), 2u);
+  EXPECT_EQ(months.rows[0][1], "November");
+  EXPECT_EQ(months.rows[1][6], figureText(rows.payments[1].line.balance));
+  EXPECT_EQ(paymentTable(rows).rows.size(), 12u);
+}
+
+}  // namespace
+}  // namespace qx
