@@ -61,6 +61,7 @@ double tickStep(double span, int most) {
 struct Panel {
   double left, top, width, height;
   double low, high;  // dollars at the bottom and the top
+  double step;       // between the dollar axis's marks
   double yearFrom, yearTo;  // the time at the left and right edge, in years
 
   double x(double year) const { return left + (year - yearFrom) / (yearTo - yearFrom) * width; }
@@ -71,15 +72,14 @@ struct Panel {
 void fitDollars(Panel& panel, double low, double high) {
   low = std::min(low, 0.0);
   if (high <= low) high = low + 1;
-  const double step = tickStep(high - low, 5);
-  panel.low = std::floor(low / step) * step;
-  panel.high = std::ceil(high / step) * step;
+  panel.step = tickStep(high - low, 5);
+  panel.low = std::floor(low / panel.step) * panel.step;
+  panel.high = std::ceil(high / panel.step) * panel.step;
 }
 
 void drawDollarAxis(cairo_t* cr, const Panel& panel, const std::string& title) {
-  const double step = tickStep(panel.high - panel.low, 5);
   cairo_set_line_width(cr, 0.5);
-  for (double value = panel.low; value <= panel.high + step / 2; value += step) {
+  for (double value = panel.low; value <= panel.high + panel.step / 2; value += panel.step) {
     const double y = panel.y(value);
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
     cairo_move_to(cr, panel.left, y);
@@ -157,19 +157,21 @@ void drawYearPanel(cairo_t* cr, Panel panel, const ChartSeries& series) {
   double high = 0;
   double low = 0;
   for (const ChartYear& year : series.years) {
-    high = std::max({high, year.principal, year.principal + year.interest});
-    low = std::min({low, year.principal, year.principal + year.interest});
+    high = std::max({high, year.principal, std::max(year.principal, 0.0) + year.interest});
+    low = std::min({low, year.principal, year.interest});
   }
   fitDollars(panel, low, high);
   drawDollarAxis(cr, panel, "Paid each year");
-  // One principal box and one interest box a year, interest stacked on top.
+  // One principal box and one interest box a year, interest stacked on
+  // top; a principal below 0 (the balance grew) hangs under the axis.
   for (const ChartYear& year : series.years) {
     const double left = panel.x(year.year + 0.15);
     const double right = panel.x(year.year + 0.85);
+    const double base = std::max(year.principal, 0.0);
     setColour(cr, ChartStyle::kPrincipal);
     fillBox(cr, panel, left, right, 0, year.principal);
     setColour(cr, ChartStyle::kInterest);
-    fillBox(cr, panel, left, right, year.principal, year.principal + year.interest);
+    fillBox(cr, panel, left, right, base, base + year.interest);
   }
   drawYearAxis(cr, panel, series);
 }
@@ -223,8 +225,8 @@ void drawChart(cairo_t* cr, const ChartSeries& series, double width, double heig
     yearTo = series.years.back().year + 1;
   }
   drawLegend(cr, series, left, 16);
-  drawBalancePanel(cr, Panel{left, 56, plotWidth, 160, 0, 1, yearFrom, yearTo}, series);
-  drawYearPanel(cr, Panel{left, 250, plotWidth, 140, 0, 1, yearFrom, yearTo}, series);
+  drawBalancePanel(cr, Panel{left, 56, plotWidth, 160, 0, 1, 1, yearFrom, yearTo}, series);
+  drawYearPanel(cr, Panel{left, 250, plotWidth, 140, 0, 1, 1, yearFrom, yearTo}, series);
   cairo_restore(cr);
 }
 

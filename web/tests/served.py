@@ -18,7 +18,10 @@ class Served:
         self.command = command
         self.folder = tempfile.mkdtemp(prefix="quorvalex-serve-")
         self.printer = os.path.join(self.folder, "printer.txt")
-        self.env = dict(os.environ, QUORVALEX_STATE_DIR=self.folder, QUORVALEX_PRINTER=self.printer)
+        # A sanitizer build lists the leak suppressions it used on stderr,
+        # which is not the command's to say.
+        self.env = dict(os.environ, QUORVALEX_STATE_DIR=self.folder, QUORVALEX_PRINTER=self.printer,
+                        LSAN_OPTIONS=os.environ.get("LSAN_OPTIONS", "") + ":print_suppressions=0")
         # Its error output in a file, so a full pipe never stops the server.
         self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen([command, "serve", "--listen", "127.0.0.1:0"], cwd=self.folder,
