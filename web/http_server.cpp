@@ -8,8 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace qx {
 
@@ -22,14 +25,96 @@ const std::vector<std::pair<std::string, std::string>> kSafetyHeaders = {
     {"Cache-Control", "no-store"},
 };
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Each open connection's socket and the time its request head must be in
+// by; a thread cuts off those past it. shutdown(), not close(): the library
+// sees the end of the stream and closes the connection itself.
+class HeadDeadlines {
+ public:
+  explicit HeadDeadlines(unsigned seconds) : allowed_(std::chrono::seconds(seconds)) {}
+
+  void opened(MHD_Connection* connection, int socket) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_[connection] = {socket, Clock::now() + allowed_};
+  }
+  void closed(MHD_Connection* connection) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_.erase(connection);
+  }
+  // The head is in: no deadline until the request is answered.
+  void headIn(MHD_Connection* connection) { setDeadline(connection, Clock::time_point::max()); }
+  void answered(MHD_Connection* connection) { setDeadline(connection, Clock::now() + allowed_); }
+
+  void start() {
+    watch_ = std::thread([this] { watch(); });
+  }
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    woken_.notify_all();
+    if (watch_.joinable()) watch_.join();
+  }
+
+ private:
+  struct Open {
+    int socket;
+    Clock::time_point deadline;
+  };
+
+  void setDeadline(MHD_Connection* connection, Clock::time_point deadline) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = open_.find(connection);
+    if (found != open_.end()) found->second.deadline = deadline;
+  }
+
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+      woken_.wait_for(lock, std::chrono::milliseconds(250));
+      const Clock::time_point now = Clock::now();
+      for (auto& [connection, open] : open_) {
+        if (open.deadline > now) continue;
+        shutdown(open.socket, SHUT_RDWR);
+        open.deadline = Clock::time_point::max();
+      }
+    }
+  }
+
+  const Clock::duration allowed_;
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  std::unordered_map<MHD_Connection*, Open> open_;
+  bool stopping_ = false;
+  std::thread watch_;
+};
+
+}  // namespace
+
 struct HttpServer::State {
   HttpHandler handler;
   HttpServerSettings settings;
   MHD_Daemon* daemon = nullptr;
   std::atomic<int> inFlight{0};
+  std::unique_ptr<HeadDeadlines> deadlines;
 };
 
 namespace {
+
+void connectionChanged(void* cls, MHD_Connection* connection, void** /*socketContext*/,
+                       MHD_ConnectionNotificationCode code) {
+  auto* state = static_cast<HttpServer::State*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info != nullptr) state->deadlines->opened(connection, info->connect_fd);
+  } else {
+    state->deadlines->closed(connection);
+  }
+}
 
 // What the server keeps of one request from its first line on.
 struct RequestState {
@@ -43,9 +128,10 @@ void* requestStarted(void* /*cls*/, const char* uri, MHD_Connection* /*connectio
   return request;
 }
 
-void requestCompleted(void* cls, MHD_Connection* /*connection*/, void** requestCls,
+void requestCompleted(void* cls, MHD_Connection* connection, void** requestCls,
                       MHD_RequestTerminationCode /*code*/) {
   auto* state = static_cast<HttpServer::State*>(cls);
+  state->deadlines->answered(connection);
   auto* request = static_cast<RequestState*>(*requestCls);
   if (request == nullptr) return;
   if (request->answering) --state->inFlight;
@@ -91,6 +177,7 @@ MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const 
   if (request == nullptr || request->answering) return MHD_NO;
   request->answering = true;
   ++state->inFlight;
+  state->deadlines->headIn(connection);
   const size_t limit = state->settings.requestHeadLimit;
   if (request->uriLength + std::strlen(method) + 11 > limit) {
     return send(connection, refusal(414, "the request line is longer than " + std::to_string(limit) + " bytes"));
@@ -142,6 +229,7 @@ std::unique_ptr<HttpServer> HttpServer::start(const HttpServerSettings& settings
   auto state = std::make_unique<State>();
   state->handler = std::move(handler);
   state->settings = settings;
+  state->deadlines = std::make_unique<HeadDeadlines>(settings.headSeconds);
   sockaddr_storage address;
   bool ipv6 = false;
   if (!socketAddress(settings.address, settings.port, address, ipv6)) {
@@ -160,13 +248,14 @@ std::unique_ptr<HttpServer> HttpServer::start(const HttpServerSettings& settings
       reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE, settings.threads,
       MHD_OPTION_CONNECTION_LIMIT, settings.connectionLimit, MHD_OPTION_CONNECTION_TIMEOUT, settings.idleSeconds,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool, MHD_OPTION_URI_LOG_CALLBACK, requestStarted, nullptr,
-      MHD_OPTION_NOTIFY_COMPLETED, requestCompleted, state.get(), MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U,
-      MHD_OPTION_END);
+      MHD_OPTION_NOTIFY_COMPLETED, requestCompleted, state.get(), MHD_OPTION_NOTIFY_CONNECTION,
+      connectionChanged, state.get(), MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U, MHD_OPTION_END);
   if (state->daemon == nullptr) {
     reason = "cannot listen on " + settings.address + ":" + std::to_string(settings.port) +
              (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
     return nullptr;
   }
+  state->deadlines->start();
   return std::unique_ptr<HttpServer>(new HttpServer(std::move(state)));
 }
 
@@ -185,6 +274,7 @@ void HttpServer::stop(unsigned graceSeconds) {
   }
   MHD_stop_daemon(state_->daemon);
   state_->daemon = nullptr;
+  state_->deadlines->stop();
 }
 
 }  // namespace qx

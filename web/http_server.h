@@ -34,6 +34,10 @@ struct HttpServerSettings {
   unsigned threads = 4;                // requests answered at once
   unsigned connectionLimit = 512;
   unsigned idleSeconds = 10;  // a connection with nothing received for this long is closed
+  // A request's head still not all in this long after the connection
+  // opened, or after its previous request, is cut off: a client sending a
+  // byte now and then is slow, not idle, and holds no place for long.
+  unsigned headSeconds = 10;
   // The request line or the header block over this is refused (414, 431)
   // before any body is read.
   size_t requestHeadLimit = 8192;

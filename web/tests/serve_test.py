@@ -380,13 +380,45 @@ class Connections(ServerCase):
             for connection in slow:
                 connection.close()
 
-    def test_an_idle_connection_is_closed(self):
-        connection = socket.create_connection(("127.0.0.1", self.server.port), timeout=20)
-        connection.sendall(b"GET / HT")
+    def test_idle_and_slow_connections_are_closed(self):
+        """A slow connection sends a header line every half second and never
+        ends its head; three seconds later an idle one sends half a request
+        line and waits. The server's limits are 10 seconds for a whole head
+        and 10 seconds of nothing received."""
+        import select
+        slow = socket.create_connection(("127.0.0.1", self.server.port))
+        slow.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n")
         started = time.monotonic()
-        self.assertEqual(connection.recv(100), b"")  # closed by the server
-        self.assertLess(time.monotonic() - started, 15)
-        connection.close()
+        idle = None
+        closed_after = {}
+        while len(closed_after) < 2 and time.monotonic() - started < 18:
+            if idle is None and time.monotonic() - started > 3:
+                idle = socket.create_connection(("127.0.0.1", self.server.port))
+                idle.sendall(b"GET / HT")
+            if "slow" not in closed_after:
+                try:
+                    slow.sendall(b"X-Slow: 1\r\n")
+                except OSError:
+                    pass
+            watched = [connection for connection in (slow, idle) if connection is not None]
+            readable, _, _ = select.select(watched, [], [], 0.5)
+            for connection in readable:
+                try:
+                    ended = connection.recv(100) == b""
+                except OSError:
+                    ended = True
+                name = "idle" if connection is idle else "slow"
+                if ended and name not in closed_after:
+                    closed_after[name] = time.monotonic() - started
+        slow.close()
+        if idle is not None:
+            idle.close()
+        self.assertIn("slow", closed_after)
+        self.assertGreater(closed_after["slow"], 8)
+        self.assertLess(closed_after["slow"], 12.5)
+        self.assertIn("idle", closed_after)
+        self.assertGreater(closed_after["idle"], 11)
+        self.assertLess(closed_after["idle"], 16)
 
     def test_connections_past_the_cap_wait_outside(self):
         held = []
