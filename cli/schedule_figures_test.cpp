@@ -7,7 +7,6 @@
 
 #include "cli/figure_text.h"
 #include "cli/schedule_figures.h"
-#include "printed/printed_schedule.h"
 
 namespace qx {
 namespace {
@@ -58,7 +57,7 @@ TEST(ScheduleFigures, RatesArePercentagesOfTheDecimalAsGiven) {
 
 TEST(ScheduleFigures, SummaryAndTablesAreTheRowsFigures) {
   const LoanRequest loan = loanOf(answers(".12", ".22"));
-  const ScheduleRows rows = scheduleRowsOf(scheduleTable(loan.terms, *loan.program), loan.terms);
+  const ScheduleRows rows = scheduleRowsOf(loan);
   const std::vector<ReportItem> summary = summaryItems(loan, rows);
   // Twelve payments from November 1985: the last in October 1986.
   EXPECT_EQ(valueOf(summary, "Payments"), "12");

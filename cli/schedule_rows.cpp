@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "printed/printed_schedule.h"
 #include "schedule/calendar_walk.h"
 
 namespace qx {
@@ -37,6 +38,10 @@ ScheduleRows scheduleRowsOf(const AmortizationTable& table, const LoanTerms& ter
   RowCollector collector(rows);
   walkCalendarYears(table, terms, collector);
   return rows;
+}
+
+ScheduleRows scheduleRowsOf(const LoanRequest& loan) {
+  return scheduleRowsOf(scheduleTable(loan.terms, *loan.program), loan.terms);
 }
 
 }  // namespace qx

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cli/loan_fields.h"
 #include "schedule/amortization.h"
 #include "schedule/loan_terms.h"
 #include "schedule/schedule_sink.h"
@@ -29,5 +30,7 @@ struct ScheduleRows {
 };
 
 ScheduleRows scheduleRowsOf(const AmortizationTable& table, const LoanTerms& terms);
+// The rows of the table the loan's printer program builds.
+ScheduleRows scheduleRowsOf(const LoanRequest& loan);
 
 }  // namespace qx

@@ -53,10 +53,6 @@ class PrintoutWriter : public ScheduleWriter {
   const RuleTexts rules_ = makeRuleTexts();
 };
 
-ScheduleRows rowsOf(const LoanRequest& loan) {
-  return scheduleRowsOf(scheduleTable(loan.terms, *loan.program), loan.terms);
-}
-
 // The tax savings, or empty cells when the tax is not projected.
 void appendTaxSavings(std::string& row, const YearTotals& totals, bool projected) {
   if (projected) {
@@ -88,7 +84,7 @@ class CsvWriter : public ScheduleWriter {
 
   void writeLoan(const LoanRequest& loan) override {
     writeHeaderOnce();
-    const ScheduleRows rows = rowsOf(loan);
+    const ScheduleRows rows = scheduleRowsOf(loan);
     const std::string lead = withId_ ? csvField(loan.id) + "," : "";
     // One buffer per loan, each cell appended in place.
     std::string text;
@@ -250,7 +246,7 @@ class JsonWriter : public ScheduleWriter {
   JsonWriter(ByteOutput& output, bool withId) : output_(output), withId_(withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    const ScheduleRows rows = rowsOf(loan);
+    const ScheduleRows rows = scheduleRowsOf(loan);
     const bool projected = taxProjected(loan.terms);
     JsonObject object;
     if (withId_) object.string("id", loan.id);
@@ -273,7 +269,7 @@ class ChartWriter : public ScheduleWriter {
   explicit ChartWriter(ByteOutput& output) : output_(output) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    const std::string svg = chartSvg(chartSeriesOf(loan, rowsOf(loan)));
+    const std::string svg = chartSvg(chartSeriesOf(loan, scheduleRowsOf(loan)));
     if (svg.empty()) drawn_ = Status::failure("cannot draw the chart");
     output_.write(svg);
   }
@@ -290,7 +286,7 @@ class ClientReportWriter : public ScheduleWriter {
   ClientReportWriter(ByteOutput& output, DateService& date) : output_(output), date_(date) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    const ClientReport report = clientReportOf(loan, rowsOf(loan), date_.today());
+    const ClientReport report = clientReportOf(loan, scheduleRowsOf(loan), date_.today());
     made_ = writeClientReport(report, [this](std::string_view bytes) { output_.write(bytes); });
   }
   Status finish() override { return made_.keepFirst(output_.close()); }

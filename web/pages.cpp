@@ -1,5 +1,7 @@
 #include "web/pages.h"
 
+#include <span>
+
 #include "cli/payment_command.h"
 #include "cli/schedule_figures.h"
 #include "cli/schedule_option_table.h"

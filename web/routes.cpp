@@ -6,7 +6,6 @@
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "cli/schedule_rows.h"
-#include "printed/printed_schedule.h"
 #include "web/pages.h"
 #include "web/request_fields.h"
 
@@ -45,9 +44,7 @@ HttpReply schedulePage(const HttpRequest& request) {
   if (fields.refusal) return refusedScheduleForm(request, *fields.refusal);
   const ScheduleJobReading reading = readScheduleJob(fields.options);
   if (!reading.job) return refusedScheduleForm(request, reading.refusal);
-  const ScheduleRows rows = scheduleRowsOf(scheduleTable(reading.job->loan.terms, *reading.job->loan.program),
-                                           reading.job->loan.terms);
-  return htmlReply(200, schedulePage(*reading.job, rows, queryString(request.query)));
+  return htmlReply(200, schedulePage(*reading.job, scheduleRowsOf(reading.job->loan), queryString(request.query)));
 }
 
 HttpReply download(const HttpRequest& request, const Download& kind) {
