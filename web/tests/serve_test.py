@@ -440,13 +440,20 @@ class Connections(ServerCase):
 
 class Stopping(unittest.TestCase):
     def test_sigterm_and_sigint_finish_the_request_in_flight_and_exit_0(self):
+        """The client's small receive window keeps the server writing the
+        report when the signal comes; the report still arrives whole."""
         for stop in [signal.SIGTERM, signal.SIGINT]:
             with self.subTest(signal=stop):
                 server = Served(COMMAND)
-                connection = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+                connection = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                connection.settimeout(20)
+                connection.connect(("127.0.0.1", server.port))
                 connection.sendall(("GET /report.pdf?%s HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"
                                     % query(dict(THIRTY_YEARS, years="40"))).encode())
+                time.sleep(0.5)  # the head is in and the answer on its way
                 server.process.send_signal(stop)
+                time.sleep(0.3)
                 reply = b""
                 while True:
                     chunk = connection.recv(65536)
@@ -457,6 +464,8 @@ class Stopping(unittest.TestCase):
                 self.assertEqual(server.process.wait(timeout=20), 0)
                 self.assertTrue(reply.startswith(b"HTTP/1.1 200 "), reply[:80])
                 self.assertTrue(reply.rstrip().endswith(b"%%EOF"))
+                length = int(reply.split(b"Content-Length: ")[1].split(b"\r\n")[0])
+                self.assertEqual(len(reply.split(b"\r\n\r\n", 1)[1]), length)
                 with self.assertRaises(OSError):
                     socket.create_connection(("127.0.0.1", server.port), timeout=2).close()
                 server.stop()
