@@ -30,6 +30,21 @@ constexpr Download kDownloads[] = {
     {"/chart.svg", "svg", "image/svg+xml"},
 };
 
+// A request's copies are bounded, so a request cannot have the server make
+// a printout of thousands of copies in memory.
+constexpr int kMostCopies = 10;
+
+// The job the fields ask for, or the refusal: the command's words, and the
+// bound on copies the command does not have.
+ScheduleJobReading readRequestJob(const ScheduleOptions& options) {
+  ScheduleJobReading reading = readScheduleJob(options);
+  if (reading.job && reading.job->writer.copies > kMostCopies) {
+    reading.refusal = {"copies", *options.copies, "at most " + std::to_string(kMostCopies) + " from the web page"};
+    reading.job.reset();
+  }
+  return reading;
+}
+
 HttpReply textReply(int status, const std::string& line) { return {status, kText, line + "\n", {}}; }
 
 HttpReply htmlReply(int status, std::string page) { return {status, kHtml, std::move(page), {}}; }
@@ -42,7 +57,7 @@ HttpReply refusedScheduleForm(const HttpRequest& request, const LoanRefusal& ref
 HttpReply schedulePage(const HttpRequest& request) {
   const ScheduleFieldReading fields = scheduleOptionsOf(request.query);
   if (fields.refusal) return refusedScheduleForm(request, *fields.refusal);
-  const ScheduleJobReading reading = readScheduleJob(fields.options);
+  const ScheduleJobReading reading = readRequestJob(fields.options);
   if (!reading.job) return refusedScheduleForm(request, reading.refusal);
   return htmlReply(200, schedulePage(*reading.job, scheduleRowsOf(reading.job->loan), queryString(request.query)));
 }
@@ -51,7 +66,7 @@ HttpReply download(const HttpRequest& request, const Download& kind) {
   ScheduleFieldReading fields = scheduleOptionsOf(request.query);
   if (fields.refusal) return textReply(400, fields.refusal->text(""));
   fields.options.format = std::string(kind.format);
-  const ScheduleJobReading reading = readScheduleJob(fields.options);
+  const ScheduleJobReading reading = readRequestJob(fields.options);
   if (!reading.job) return textReply(400, reading.refusal.text(""));
   StringOutput output;
   const Status written = writeScheduleJob(*reading.job, output);

@@ -181,6 +181,12 @@ class RefusedFields(ServerCase):
                 status, _, body = self.server.get("/schedule.csv?" + query(dict(THIRTY_YEARS, **extra)))
                 self.assertEqual((status, body.decode()), (400, line + "\n"))
         self.assertFalse(os.path.exists("/tmp/quorvalex-web-written"))
+        # Copies the command would print, bounded for a request.
+        for route in ["/schedule.txt", "/schedule.pdf", "/schedule"]:
+            status, _, body = self.server.get(route + "?" + query(dict(THIRTY_YEARS, copies="30000")))
+            self.assertEqual(status, 400)
+            self.assertIn("copies 30000: at most 10 from the web page", body.decode())
+        self.assertEqual(self.server.get("/schedule.txt?" + query(dict(THIRTY_YEARS, copies="10")))[0], 200)
         status, _, body = self.server.get("/schedule.csv?amount=1&amount=2")
         self.assertEqual((status, body.decode()), (400, "amount: given twice\n"))
         status, _, body = self.server.get("/schedule.json?" + query(THIRTY_YEARS) + "&by-year=1")
