@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   app.allow_extras();
   qx::ScheduleOptions schedule;
   CLI::App* scheduleCommand =
-      app.add_subcommand("schedule", "a schedule as text (the printout), pdf, csv or json");
+      app.add_subcommand("schedule", "a schedule as text (the printout), pdf, csv, json, the chart (svg) "
+                                     "or the client report");
   scheduleCommand->allow_extras();
   addScheduleOptions(*scheduleCommand, schedule);
   qx::PaymentOptions payment;

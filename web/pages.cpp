@@ -41,7 +41,8 @@ form > h2:first-child, section > h2:first-child, section > .scroll:first-child c
 form, section { background: #fff; border: 1px solid #d5d9e0; border-radius: 6px; padding: 1rem; margin: 0 0 1rem; }
 fieldset { border: 1px solid #d5d9e0; border-radius: 4px; margin: 0 0 1rem; padding: .5rem .8rem; }
 legend { font-weight: bold; padding: 0 .3rem; }
-.field { display: grid; grid-template-columns: minmax(10rem, 18rem) minmax(8rem, 1fr); gap: .2rem 1rem; margin: .45rem 0; align-items: center; }
+.field { display: grid; grid-template-columns: minmax(10rem, 18rem) minmax(8rem, 1fr); gap: .2rem 1rem;
+         margin: .45rem 0; align-items: center; }
 .field label { font-weight: 500; }
 input, select, button { font: inherit; padding: .4rem .5rem; border: 1px solid #8a94a6; border-radius: 4px; }
 input:focus, select:focus, button:focus, a:focus, summary:focus { outline: 3px solid #f4b183; outline-offset: 1px; }
@@ -156,7 +157,9 @@ std::string calculatorForm(const FormState& state, const std::optional<std::stri
     if (!row.label.empty()) html += fieldHtml("p", row.name, row.label, {}, state);
   }
   html += "<button type=\"submit\">Compute the payment</button>\n";
-  if (payment) html += "<p>Payment: <output class=\"answer\" id=\"payment\">" + htmlEscaped(*payment) + "</output></p>\n";
+  if (payment) {
+    html += "<p>Payment: <output class=\"answer\" id=\"payment\">" + htmlEscaped(*payment) + "</output></p>\n";
+  }
   return html + "</form>\n";
 }
 
@@ -213,14 +216,16 @@ std::string downloadsHtml(const std::string& query) {
 
 }  // namespace
 
-std::string formPage(const FormState& schedule, const FormState& calculator, const std::optional<std::string>& payment) {
+std::string formPage(const FormState& schedule, const FormState& calculator,
+                     const std::optional<std::string>& payment) {
   return pageOf("QUORVALEX mortgage schedules",
                 "<h1>Mortgage schedules</h1>\n" + scheduleForm(schedule) + calculatorForm(calculator, payment));
 }
 
 std::string schedulePage(const ScheduleJob& job, const ScheduleRows& rows, const std::string& query) {
   const ScheduleAddress& address = job.loan.address;
-  const std::string title = address.scheduleName.empty() ? "Mortgage schedule" : "Mortgage schedule for " + address.scheduleName;
+  const std::string title =
+      address.scheduleName.empty() ? "Mortgage schedule" : "Mortgage schedule for " + address.scheduleName;
   std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<nav><a href=\"/?" + htmlEscaped(query) +
                      "\">Change the terms</a></nav>\n<section>\n<h2>Summary</h2>\n" +
                      itemsHtml(summaryItems(job.loan, rows), "summary") + "<h2>Terms of the loan</h2>\n" +
