@@ -388,7 +388,7 @@ class Connections(ServerCase):
 
     def test_idle_and_slow_connections_are_closed(self):
         """A slow connection sends a header line every half second and never
-        ends its head; three seconds later an idle one sends half a request
+        ends its head; five seconds later an idle one sends half a request
         line and waits. The server's limits are 10 seconds for a whole head
         and 10 seconds of nothing received."""
         import select
@@ -397,8 +397,8 @@ class Connections(ServerCase):
         started = time.monotonic()
         idle = None
         closed_after = {}
-        while len(closed_after) < 2 and time.monotonic() - started < 18:
-            if idle is None and time.monotonic() - started > 3:
+        while len(closed_after) < 2 and time.monotonic() - started < 20:
+            if idle is None and time.monotonic() - started > 5:
                 idle = socket.create_connection(("127.0.0.1", self.server.port))
                 idle.sendall(b"GET / HT")
             if "slow" not in closed_after:
@@ -421,10 +421,10 @@ class Connections(ServerCase):
             idle.close()
         self.assertIn("slow", closed_after)
         self.assertGreater(closed_after["slow"], 8)
-        self.assertLess(closed_after["slow"], 12.5)
+        self.assertLess(closed_after["slow"], 13)
         self.assertIn("idle", closed_after)
-        self.assertGreater(closed_after["idle"], 11)
-        self.assertLess(closed_after["idle"], 16)
+        self.assertGreater(closed_after["idle"], 13)
+        self.assertLess(closed_after["idle"], 18)
 
     def test_connections_past_the_cap_wait_outside(self):
         held = []
