@@ -50,22 +50,24 @@ class LoanReader {
   }
   const std::optional<LoanRefusal>& refusal() const { return refusal_; }
 
-  // The answer as the dialog would read it, then through the dialog's checks.
-  float number(LoanField field, const TermsDialogProfile& dialog, float LoanTerms::*answer,
-               std::optional<float> whenAbsent = std::nullopt) {
-    if (refusal_) return 0;
+  // The answer as the dialog would read it, then through the dialog's
+  // checks, into `answer` of `terms`, with its text kept as typed.
+  void number(LoanField field, const TermsDialogProfile& dialog, LoanTerms& terms, float LoanTerms::*answer,
+              bool required = true) {
+    if (refusal_) return;
     if (!given(field)) {
-      if (!whenAbsent) refuse(field, "", "required");
-      return whenAbsent.value_or(0.0f);
+      if (required) refuse(field, "", "required");
+      return;
     }
     std::optional<float> value = parseSingleReply(textOf(field));
     if (!value) {
       refuse(field, textOf(field), "must be a number");
-      return 0;
+      return;
     }
     std::string_view refusal = refusalInPlainWords(dialog, answer, *value);
     if (!refusal.empty()) refuse(field, textOf(field), refusal);
-    return *value;
+    terms.*answer = *value;
+    recordTypedAnswer(terms, answer, textOf(field));
   }
 
  private:
@@ -88,18 +90,16 @@ void readBalloonPayment(LoanReader& reader, const PrinterProgramProfile& program
                   "give either payment or payment-rate with amortized-years, not both");
   }
   if (typed) {
-    terms.monthlyPayment = reader.number(LoanField::payment, dialog, &LoanTerms::monthlyPayment);
+    reader.number(LoanField::payment, dialog, terms, &LoanTerms::monthlyPayment);
     return;
   }
   if (!reader.given(LoanField::paymentRate)) {
     reader.refuse(LoanField::payment, "", "required for a balloon, or payment-rate with amortized-years");
   }
-  terms.paymentRate = reader.number(LoanField::paymentRate, dialog, &LoanTerms::paymentRate);
-  terms.amortizationYears = reader.number(LoanField::amortizedYears, dialog, &LoanTerms::amortizationYears);
+  reader.number(LoanField::paymentRate, dialog, terms, &LoanTerms::paymentRate);
+  reader.number(LoanField::amortizedYears, dialog, terms, &LoanTerms::amortizationYears);
   if (reader.refusal()) return;
-  terms.monthlyPayment = computeLevelPayment(terms.loanAmount, terms.paymentRate, terms.amortizationYears,
-                                             program.levelPayment.paymentRoundUpAddend);
-  terms.paymentComputed = true;
+  computeBalloonPayment(terms, program.levelPayment.paymentRoundUpAddend);
 }
 
 void refuseBalloonFields(LoanReader& reader) {
@@ -115,17 +115,17 @@ LoanRequest readAnswers(LoanReader& reader) {
   terms.kind = kindOf(reader);
   loan.program = terms.kind == LoanKind::balloon ? &kQX004Profile : &kQX002Profile;
   const TermsDialogProfile& dialog = loan.program->termsDialog;
-  terms.taxRate = reader.number(LoanField::tax, dialog, &LoanTerms::taxRate, 0.0f);
-  terms.loanAmount = reader.number(LoanField::amount, dialog, &LoanTerms::loanAmount);
+  reader.number(LoanField::tax, dialog, terms, &LoanTerms::taxRate, false);
+  reader.number(LoanField::amount, dialog, terms, &LoanTerms::loanAmount);
   if (terms.kind == LoanKind::balloon) {
     readBalloonPayment(reader, *loan.program, terms);
   } else {
     refuseBalloonFields(reader);
   }
-  terms.annualRate = reader.number(LoanField::rate, dialog, &LoanTerms::annualRate);
-  terms.termYears = reader.number(LoanField::years, dialog, &LoanTerms::termYears);
-  terms.firstMonth = reader.number(LoanField::firstMonth, dialog, &LoanTerms::firstMonth);
-  terms.firstYear = reader.number(LoanField::firstYear, dialog, &LoanTerms::firstYear);
+  reader.number(LoanField::rate, dialog, terms, &LoanTerms::annualRate);
+  reader.number(LoanField::years, dialog, terms, &LoanTerms::termYears);
+  reader.number(LoanField::firstMonth, dialog, terms, &LoanTerms::firstMonth);
+  reader.number(LoanField::firstYear, dialog, terms, &LoanTerms::firstYear);
   loan.address = {reader.textOr(LoanField::name, ""), reader.textOr(LoanField::street, ""),
                   reader.textOr(LoanField::city, "")};
   return loan;

@@ -1,5 +1,6 @@
 #include "cli/payment_command.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "cli/figure_text.h"
@@ -45,6 +46,7 @@ std::optional<PaymentTerms> readTerms(PaymentOptions options, std::string& refus
       return std::nullopt;
     }
     terms.*option.answer = *value;
+    recordTypedAnswer(terms, option.answer, *text);
   }
   return terms;
 }
@@ -58,25 +60,30 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
     return kExitRefused;
   }
   std::string refusal;
-  const std::optional<PaymentTerms> terms = readTerms(options, refusal);
+  const std::optional<Arithmetic> arithmetic =
+      arithmeticOfCommand(options.arithmetic, std::getenv(kArithmeticSetting.data()), refusal);
+  const std::optional<PaymentTerms> terms = arithmetic ? readTerms(options, refusal) : std::nullopt;
   if (!terms) {
     std::fprintf(errors, "%s\n", refusal.c_str());
     return kExitRefused;
   }
-  const std::optional<float> payment = levelPayment(*terms);
-  if (!payment) {
-    std::fprintf(errors, "NOT COMPUTABLE FOR THESE TERMS\n");
-    return kExitFailed;
-  }
-  if (format == "json") {
-    std::fprintf(out, "{\"amount\":%s,\"rate\":%s,\"years\":%s,\"per-year\":%s,\"payment\":%s}\n",
-                 exactText(terms->amount).c_str(), exactText(terms->rate).c_str(),
-                 exactText(terms->years).c_str(), exactText(terms->paymentsPerYear).c_str(),
-                 figureText(*payment).c_str());
-  } else {
-    std::fprintf(out, "%s\n", figureText(*payment).c_str());
-  }
-  return std::fflush(out) == 0 ? kExitDone : kExitFailed;
+  return withArithmetic(*arithmetic, [&]<class A>() {
+    const auto payment = levelPayment(*terms, A{});
+    if (!payment) {
+      std::fprintf(errors, "NOT COMPUTABLE FOR THESE TERMS\n");
+      return kExitFailed;
+    }
+    const PaymentFigures<A> figures = figuresOf(*terms, A{});
+    if (format == "json") {
+      std::fprintf(out, "{\"amount\":%s,\"rate\":%s,\"years\":%s,\"per-year\":%s,\"payment\":%s}\n",
+                   exactText(figures.amount).c_str(), exactText(figures.rate).c_str(),
+                   exactText(figures.years).c_str(), exactText(figures.paymentsPerYear).c_str(),
+                   figureText(*payment).c_str());
+    } else {
+      std::fprintf(out, "%s\n", figureText(*payment).c_str());
+    }
+    return std::fflush(out) == 0 ? kExitDone : kExitFailed;
+  });
 }
 
 }  // namespace qx

@@ -13,6 +13,7 @@ struct PaymentOptions {
   std::optional<std::string> years;
   std::optional<std::string> perYear;
   std::optional<std::string> format;  // text or json
+  std::optional<std::string> arithmetic;  // single or exact; else QUORVALEX_ARITHMETIC
 };
 
 // Writes the level payment to `out`; refusals, and terms with no payment,

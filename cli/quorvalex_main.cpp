@@ -42,6 +42,8 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
   addText(schedule, "--date", options.date, "date on the printout, MM-DD-YYYY (default: the suite's date)");
   addText(schedule, "--copies", options.copies, "copies of the printout (default 1)");
   addText(schedule, "--format", options.format, "text (default), pdf, csv or json");
+  addText(schedule, "--arithmetic", options.arithmetic,
+          "single (default: as the office machine) or exact (whole cents, as a lender)");
   addText(schedule, "-o", options.outputPath, "write to FILE instead of standard output");
   schedule.add_flag("--force", options.force, "replace the file of -o when it exists");
   schedule.add_flag("--by-year", options.byYear, "csv: one row per calendar year");
@@ -56,6 +58,8 @@ void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
   addText(payment, "--years", options.years, "term in years, at most 40");
   addText(payment, "--per-year", options.perYear, "payments per year, 1 to 12 (default 12)");
   addText(payment, "--format", options.format, "text (default) or json");
+  addText(payment, "--arithmetic", options.arithmetic,
+          "single (default: as the office machine) or exact (whole cents, as a lender)");
 }
 
 // One line naming what was not understood, pointing to the help.

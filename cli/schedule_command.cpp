@@ -1,5 +1,7 @@
 #include "cli/schedule_command.h"
 
+#include <cstdlib>
+
 #include <memory>
 
 #include "cli/csv_records.h"
@@ -62,6 +64,13 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   }
   if (options.byYear && run.writer.format != ScheduleFormat::csv) {
     refuseOption(run, "--by-year", "", "only with --format csv");
+  }
+  std::string arithmeticRefusal;
+  if (std::optional<Arithmetic> arithmetic =
+          arithmeticOfCommand(options.arithmetic, std::getenv(kArithmeticSetting.data()), arithmeticRefusal)) {
+    run.writer.arithmetic = *arithmetic;
+  } else if (run.refusal.empty()) {
+    run.refusal = arithmeticRefusal;
   }
   run.writer.byYear = options.byYear;
   run.writer.header = !options.noHeader;

@@ -14,6 +14,7 @@ struct ScheduleOptions {
   std::optional<std::string> date;
   std::optional<std::string> copies;
   std::optional<std::string> format;
+  std::optional<std::string> arithmetic;  // single or exact; else QUORVALEX_ARITHMETIC
   std::optional<std::string> outputPath;
   bool force = false;
   bool byYear = false;

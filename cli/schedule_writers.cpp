@@ -31,11 +31,13 @@ namespace {
 // The printout of the printer program, copies and form feeds included.
 class PrintoutWriter : public ScheduleWriter {
  public:
-  PrintoutWriter(std::unique_ptr<Printer> printer, OutputFile& output, DateService& date, int16_t copies)
-      : printer_(std::move(printer)), output_(output), date_(date), copies_(copies) {}
+  PrintoutWriter(std::unique_ptr<Printer> printer, OutputFile& output, DateService& date, int16_t copies,
+                 Arithmetic arithmetic)
+      : printer_(std::move(printer)), output_(output), date_(date), copies_(copies), arithmetic_(arithmetic) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_);
+    printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_, nullptr,
+                        arithmetic_);
   }
   Status finish() override {
     Status printed = printer_->close();
@@ -47,15 +49,18 @@ class PrintoutWriter : public ScheduleWriter {
   OutputFile& output_;
   DateService& date_;
   int16_t copies_;
+  Arithmetic arithmetic_;
   const RuleTexts rules_ = makeRuleTexts();
 };
 
-ScheduleRows rowsOf(const LoanRequest& loan) {
-  return scheduleRowsOf(scheduleTable(loan.terms, *loan.program), loan.terms);
+template <class A>
+ScheduleRowsOf<A> rowsOf(const LoanRequest& loan) {
+  return scheduleRowsOf(scheduleTableOf<A>(loan.program->levelPayment, loan.terms), loan.terms);
 }
 
 // The tax savings, or empty cells when the tax is not projected.
-void appendTaxSavings(std::string& row, const YearTotals& totals, bool projected) {
+template <class A>
+void appendTaxSavings(std::string& row, const YearTotalsOf<A>& totals, bool projected) {
   if (projected) {
     row += figureText(totals.yearTaxSaving) + "," + figureText(totals.toDateTaxSaving);
   } else {
@@ -81,18 +86,32 @@ void appendCells(std::string& row, std::initializer_list<std::string> cells) {
 class CsvWriter : public ScheduleWriter {
  public:
   CsvWriter(const ScheduleWriterSettings& settings, OutputFile& output)
-      : output_(output), byYear_(settings.byYear), withId_(settings.withId), headerDue_(settings.header) {}
+      : output_(output),
+        byYear_(settings.byYear),
+        withId_(settings.withId),
+        headerDue_(settings.header),
+        arithmetic_(settings.arithmetic) {}
 
   void writeLoan(const LoanRequest& loan) override {
     writeHeaderOnce();
-    const ScheduleRows rows = rowsOf(loan);
+    withArithmetic(arithmetic_, [&]<class A>() { writeRows(loan, rowsOf<A>(loan)); });
+  }
+  // An output with no loan still has its header.
+  Status finish() override {
+    writeHeaderOnce();
+    return output_.close();
+  }
+
+ private:
+  template <class A>
+  void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
     const std::string lead = withId_ ? csvField(loan.id) + "," : "";
     // One buffer per loan, each cell appended in place.
     std::string text;
     text.reserve((rows.payments.size() + 1) * (lead.size() + 64));
     if (byYear_) {
       const bool projected = taxProjected(loan.terms);
-      for (const YearRow& year : rows.years) {
+      for (const YearRowOf<A>& year : rows.years) {
         text += lead;
         appendCells(text, {wholeText(year.calendarYear), figureText(year.totals.yearPrincipal),
                            figureText(year.totals.yearInterest), figureText(year.totals.toDatePrincipal),
@@ -102,15 +121,15 @@ class CsvWriter : public ScheduleWriter {
         text += "\r\n";
       }
     } else {
-      for (const PaymentRow& payment : rows.payments) {
-        const ScheduleLine& line = payment.line;
+      for (const PaymentRowOf<A>& payment : rows.payments) {
+        const ScheduleLineOf<A>& line = payment.line;
         text += lead;
         appendInteger(text, payment.number);
         text += ',';
         appendInteger(text, payment.month);
         text += ',';
         appendWhole(text, line.calendarYear);
-        for (float figure : {line.paymentAmount, line.principal, line.interest, line.balance}) {
+        for (const typename A::Money figure : {line.paymentAmount, line.principal, line.interest, line.balance}) {
           text += ',';
           appendFigure(text, figure);
         }
@@ -119,13 +138,7 @@ class CsvWriter : public ScheduleWriter {
     }
     output_.write(text);
   }
-  // An output with no loan still has its header.
-  Status finish() override {
-    writeHeaderOnce();
-    return output_.close();
-  }
 
- private:
   void writeHeaderOnce() {
     if (!headerDue_) return;
     headerDue_ = false;
@@ -138,6 +151,7 @@ class CsvWriter : public ScheduleWriter {
   bool byYear_;
   bool withId_;
   bool headerDue_;
+  Arithmetic arithmetic_;
 };
 
 // A JSON object written member by member: figures go in as the digits of
@@ -168,20 +182,40 @@ class JsonObject {
   std::string text_ = "{";
 };
 
+// The answers as each arithmetic reads them: the floats the office machine
+// computed with, or the decimals as given.
+struct TermTexts {
+  std::string amount, rate, tax, payment, paymentRate;
+};
+
+TermTexts termTexts(const LoanRequest& loan, SinglePrecision) {
+  const LoanTerms& terms = loan.terms;
+  return {exactText(terms.loanAmount), exactText(terms.annualRate), exactText(terms.taxRate),
+          figureText(terms.monthlyPayment), exactText(terms.paymentRate)};
+}
+
+TermTexts termTexts(const LoanRequest& loan, ExactCents) {
+  const TypedDecimals& typed = loan.terms.typed;
+  return {exactText(typed.loanAmount), exactText(typed.annualRate), exactText(typed.taxRate),
+          figureText(toCents(typed.monthlyPayment)), exactText(typed.paymentRate)};
+}
+
+template <class A>
 std::string termsJson(const LoanRequest& loan) {
   const LoanTerms& terms = loan.terms;
+  const TermTexts texts = termTexts(loan, A{});
   JsonObject object;
   object.string("kind", terms.kind == LoanKind::balloon ? "balloon" : "conventional")
-      .number("amount", exactText(terms.loanAmount))
-      .number("rate", exactText(terms.annualRate))
+      .number("amount", texts.amount)
+      .number("rate", texts.rate)
       .number("years", exactText(terms.termYears))
       .number("first-month", exactText(terms.firstMonth))
       .number("first-year", exactText(terms.firstYear))
-      .number("tax", exactText(terms.taxRate));
+      .number("tax", texts.tax);
   if (terms.kind == LoanKind::balloon) {
-    object.number("payment", figureText(terms.monthlyPayment));
+    object.number("payment", texts.payment);
     if (terms.paymentComputed) {
-      object.number("payment-rate", exactText(terms.paymentRate))
+      object.number("payment-rate", texts.paymentRate)
           .number("amortized-years", exactText(terms.amortizationYears));
     }
   }
@@ -191,19 +225,21 @@ std::string termsJson(const LoanRequest& loan) {
       .done();
 }
 
-std::string summaryJson(const LoanRequest& loan, const AmortizationTable& table) {
+template <class A>
+std::string summaryJson(const LoanRequest& loan, const AmortizationTableOf<A>& table) {
   JsonObject object;
   object.number("payments", std::to_string(lastPaymentNumber(table)))
       .number("level_payment", figureText(table.levelPayment))
       .number("last_payment", figureText(table.finalPayment));
   if (taxProjected(loan.terms)) {
-    object.number("effective_interest", freeNumberText(effectiveInterestPercent(loan.terms)));
+    object.number("effective_interest", freeNumberText(effectiveInterestPercentOf<A>(loan.terms)));
   }
   return object.done();
 }
 
-std::string paymentJson(const PaymentRow& payment) {
-  const ScheduleLine& line = payment.line;
+template <class A>
+std::string paymentJson(const PaymentRowOf<A>& payment) {
+  const ScheduleLineOf<A>& line = payment.line;
   return JsonObject()
       .number("payment", std::to_string(payment.number))
       .number("month", std::to_string(payment.month))
@@ -215,7 +251,8 @@ std::string paymentJson(const PaymentRow& payment) {
       .done();
 }
 
-std::string yearJson(const YearRow& year, bool projected) {
+template <class A>
+std::string yearJson(const YearRowOf<A>& year, bool projected) {
   JsonObject object;
   object.number("year", wholeText(year.calendarYear))
       .number("principal", figureText(year.totals.yearPrincipal))
@@ -244,24 +281,30 @@ std::string jsonArray(const std::vector<Row>& rows, Write write) {
 // One object per loan, one loan a line.
 class JsonWriter : public ScheduleWriter {
  public:
-  JsonWriter(OutputFile& output, bool withId) : output_(output), withId_(withId) {}
+  JsonWriter(OutputFile& output, bool withId, Arithmetic arithmetic)
+      : output_(output), withId_(withId), arithmetic_(arithmetic) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    const ScheduleRows rows = rowsOf(loan);
-    const bool projected = taxProjected(loan.terms);
-    JsonObject object;
-    if (withId_) object.string("id", loan.id);
-    object.raw("terms", termsJson(loan))
-        .raw("summary", summaryJson(loan, rows.table))
-        .raw("payments", jsonArray(rows.payments, paymentJson))
-        .raw("years", jsonArray(rows.years, [&](const YearRow& year) { return yearJson(year, projected); }));
-    output_.write(object.done() + "\n");
+    withArithmetic(arithmetic_, [&]<class A>() { writeRows(loan, rowsOf<A>(loan)); });
   }
   Status finish() override { return output_.close(); }
 
  private:
+  template <class A>
+  void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
+    const bool projected = taxProjected(loan.terms);
+    JsonObject object;
+    if (withId_) object.string("id", loan.id);
+    object.raw("terms", termsJson<A>(loan))
+        .raw("summary", summaryJson(loan, rows.table))
+        .raw("payments", jsonArray(rows.payments, paymentJson<A>))
+        .raw("years", jsonArray(rows.years, [&](const YearRowOf<A>& year) { return yearJson(year, projected); }));
+    output_.write(object.done() + "\n");
+  }
+
   OutputFile& output_;
   bool withId_;
+  Arithmetic arithmetic_;
 };
 
 }  // namespace
@@ -272,15 +315,15 @@ std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings&
     case ScheduleFormat::text:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<TextPrinter>(std::make_unique<OutputDestination>(output)), output, date,
-          settings.copies);
+          settings.copies, settings.arithmetic);
     case ScheduleFormat::pdf:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output)),
-          output, date, settings.copies);
+          output, date, settings.copies, settings.arithmetic);
     case ScheduleFormat::csv:
       return std::make_unique<CsvWriter>(settings, output);
     case ScheduleFormat::json:
-      return std::make_unique<JsonWriter>(output, settings.withId);
+      return std::make_unique<JsonWriter>(output, settings.withId, settings.arithmetic);
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "cli/loan_fields.h"
 #include "cli/output_file.h"
 #include "date/date_service.h"
+#include "exact/arithmetic_choice.h"
 #include "status/status.h"
 
 namespace qx {
@@ -26,6 +27,8 @@ struct ScheduleWriterSettings {
   int16_t copies = 1;
   // pdf: the program named in the document title.
   std::string documentProgram = "QX002";
+  // How every figure is computed.
+  Arithmetic arithmetic = Arithmetic::single;
 };
 
 // Writes one loan's schedule after the other to the output, in one format.

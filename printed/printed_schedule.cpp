@@ -103,11 +103,12 @@ void showPrinterInUse(Console& console) {
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies. `copiesPrinted` counts the copies sent, also when a signal
 // ends the printout.
-void printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
+template <class A>
+void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const LoanTerms& terms,
                  const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
   for (;;) {
     report.beginCopy();
-    AmortizationTable table = scheduleTable(terms, profile);
+    const AmortizationTableOf<A> table = scheduleTableOf<A>(profile.levelPayment, terms);
     report.printPaymentSummary(table);
     walkCalendarYears(table, terms, report);
     ++copiesPrinted;
@@ -131,11 +132,12 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                              .destination = runtime.printer.destinationName(),
                              .pages = runtime.printer.pagesPrinted(),
                              .copies = copies,
-                             .outcome = outcome});
+                             .outcome = outcome,
+                             .arithmetic = std::string(journalNameOf(runtime.arithmetic))});
   };
   try {
     printScheduleCopies(runtime.printer, runtime.date, rules, address, terms, profile, copiesAnswer,
-                        &copies);
+                        &copies, runtime.arithmetic);
   } catch (const Interrupted& interrupted) {
     journal(Status::failure("interrupted by signal " + std::to_string(interrupted.signal)));
     throw;
@@ -162,20 +164,21 @@ void showPrinterFailure(Console& console, std::string_view reason) {
 }  // namespace
 
 AmortizationTable scheduleTable(const LoanTerms& terms, const PrinterProgramProfile& profile) {
-  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
-                                levelPaymentOf(profile.levelPayment, terms));
+  return scheduleTableOf<SinglePrecision>(profile.levelPayment, terms);
 }
 
 void printScheduleCopies(Printer& printer, DateService& date, const RuleTexts& rules,
                          const ScheduleAddress& address, const LoanTerms& terms,
                          const PrinterProgramProfile& profile, int16_t copiesAnswer,
-                         int16_t* copiesSent) {
+                         int16_t* copiesSent, Arithmetic arithmetic) {
   printer.setDocumentTitle(address.scheduleName);
-  PrintedScheduleReport report(printer, date, rules, address, terms, profile.reportStyle);
   int16_t copies = 0;
   int16_t& counted = copiesSent != nullptr ? *copiesSent : copies;
-  printCopies(report, printer, terms, profile, copiesAnswer, counted);
-  report.endRun();
+  withArithmetic(arithmetic, [&]<class A>() {
+    PrintedScheduleReportOf<A> report(printer, date, rules, address, terms, profile.reportStyle);
+    printCopies(report, printer, terms, profile, copiesAnswer, counted);
+    report.endRun();
+  });
 }
 
 Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile) {
@@ -184,7 +187,7 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profi
   const RuleTexts rules = makeRuleTexts();
   askScheduleDate(console, runtime.date);
   ScheduleAddress address = askAddress(console);
-  LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment);
+  LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment, runtime.arithmetic);
   int16_t copiesAnswer = console.askInteger("HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED");
   showPrintingNotice(console, profile);
   const Status printed = printSchedule(runtime, profile, rules, address, terms, copiesAnswer);

@@ -16,6 +16,9 @@ struct PrintoutRecord {
   int pages = 0;
   int copies = 0;
   Status outcome;           // ok, or why the printout failed
+  // How the figures were computed, as a field before the outcome; empty for
+  // the office machine's arithmetic, whose lines keep their old form.
+  std::string arithmetic;
 };
 
 // Where each printer run leaves a line, so that the office can tell later

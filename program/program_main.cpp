@@ -1,6 +1,7 @@
 #include "program/program_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -41,6 +42,12 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
     std::cout.flush();
     return *status;
   }
+  std::string refusal;
+  const std::optional<Arithmetic> arithmetic = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), refusal);
+  if (!arithmetic) {
+    std::cerr << name << ": " << refusal << "\n";
+    return kExitUsage;
+  }
   const std::filesystem::path self = executablePath(argc, argv);
 
   TerminalConsole console;
@@ -48,7 +55,7 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
                                                                     : std::make_unique<NoPrinter>();
   std::unique_ptr<DateService> date = openSystemDate();
   FileJournal journal(stateFolder(), name);
-  Runtime runtime{console, *printer, *date, &journal};
+  Runtime runtime{console, *printer, *date, &journal, *arithmetic};
 
   Transfer transfer;
   std::string stopped;
