@@ -85,6 +85,17 @@ TEST(CommandLineE2eTest, BadOptionOrArgumentIsOneLineOnStderrAndStatusTwo) {
   }
 }
 
+TEST(CommandLineE2eTest, UnknownArithmeticSettingIsOneLineAndStatusTwoBeforeTheScreen) {
+  for (const std::string& program : kPrograms) {
+    SCOPED_TRACE(program);
+    const Finished finished = runInTerminal("env QUORVALEX_ARITHMETIC=double " + programPath(program), true);
+    EXPECT_EQ(finished.status, 2);
+    EXPECT_EQ(finished.rows, std::vector<std::string>{"BEFORE"});
+    EXPECT_EQ(finished.error, program + ": QUORVALEX_ARITHMETIC=double: must be single or exact\n");
+    EXPECT_TRUE(finished.terminalAsBefore);
+  }
+}
+
 TEST(CommandLineE2eTest, DiagnosticsGoToStderrAndTheStatusSaysWhatHappened) {
   ScratchFolder lonely;
   std::filesystem::copy_file(programPath("QX000"), lonely / "QX000");

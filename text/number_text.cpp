@@ -518,6 +518,12 @@ std::string formatMasked(std::string_view mask, std::initializer_list<float> val
   return text;
 }
 
+std::string formatMasked(std::string_view mask, Decimal value) {
+  std::string text;
+  PictureMask(mask).append(text, {value});
+  return text;
+}
+
 std::string formatMaskedText(std::string_view mask, std::string_view text) {
   std::string out;
   PictureMask(mask).appendText(out, text);

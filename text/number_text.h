@@ -27,6 +27,7 @@ void appendFreeFormat(std::string& out, Decimal value);
 std::string formatMasked(std::string_view mask, std::initializer_list<float> values);
 void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values);
 std::string formatMaskedText(std::string_view mask, std::string_view text);
+std::string formatMasked(std::string_view mask, Decimal value);
 
 // A value rounded to `places` decimals as a mask's field rounds it, and
 // written as the field writes it but with no field around it: no blanks,
