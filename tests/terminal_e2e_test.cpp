@@ -43,7 +43,7 @@ class TerminalE2eTest : public ::testing::Test {
   void suspendAndResume() {
     session_->send("\x1a");
     ASSERT_TRUE(waitForStop()) << session_->screen().dump();
-    session_->settle(100ms);
+    session_->waitUntil([](const TerminalScreen& screen) { return screen.cursorVisible(); });
     EXPECT_TRUE(canonicalWithEcho(session_->terminalModes()));
     EXPECT_TRUE(session_->screen().cursorVisible()) << session_->screen().dump();
     session_->scribble("\x1b[H\x1b[2J[1]+  Stopped                 QX000\r\n$ fg\r\n");
@@ -101,7 +101,9 @@ TEST_F(TerminalE2eTest, SuspendedAtTheMenuTheScreenComesBackAndKeysNeedNoEnter) 
   const bool cursorBefore = session_->screen().cursorVisible();
   ASSERT_NO_FATAL_FAILURE(suspendAndResume());
   ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([&](const TerminalScreen& screen) {
+    return screen.rows() == before && screen.cursorVisible() == cursorBefore;
+  });
   EXPECT_EQ(session_->screen().rows(), before);
   EXPECT_EQ(session_->screen().cursorVisible(), cursorBefore);
   EXPECT_FALSE(canonicalWithEcho(session_->terminalModes()));
@@ -122,7 +124,9 @@ TEST_F(TerminalE2eTest, SuspendedWhileTypingTheAnswerIsStillThere) {
   ASSERT_NO_FATAL_FAILURE(suspendAndResume());
   ASSERT_TRUE(session_->waitUntil([&](const TerminalScreen& screen) { return screen.rows() == before; }))
       << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([&](const TerminalScreen& screen) {
+    return screen.cursorRow() == cursorRow && screen.cursorColumn() == cursorColumn;
+  });
   EXPECT_EQ(session_->screen().cursorRow(), cursorRow);
   EXPECT_EQ(session_->screen().cursorColumn(), cursorColumn);
   session_->send("00\r");
@@ -137,13 +141,13 @@ TEST_F(TerminalE2eTest, SuspendedAtASchedulePageTheShellHasACursor) {
   start("QX001");
   answer("> TAX RATE ?", "0\r100000\r.12\r40\r1\r1990\r");
   ASSERT_TRUE(session_->waitForText("Type P to proceed, type S to end schedule.")) << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([](const TerminalScreen& screen) { return !screen.cursorVisible(); });
   ASSERT_FALSE(session_->screen().cursorVisible()) << session_->screen().dump();
   const std::vector<std::string> before = session_->screen().rows();
   ASSERT_NO_FATAL_FAILURE(suspendAndResume());
   ASSERT_TRUE(session_->waitUntil([&](const TerminalScreen& screen) { return screen.rows() == before; }))
       << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([](const TerminalScreen& screen) { return !screen.cursorVisible(); });
   EXPECT_FALSE(session_->screen().cursorVisible()) << session_->screen().dump();
   session_->send("P");
   ASSERT_TRUE(session_->waitForText("YEAR")) << session_->screen().dump();
@@ -154,8 +158,9 @@ TEST_F(TerminalE2eTest, ResizingTheTerminalBreaksNoReadAndNoWrite) {
   ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
   session_->send("E");
   answer(kAmountPrompt, "100");
+  // The new sizes come while the program waits for the next key.
+  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 100")) << session_->screen().dump();
   session_->resize(30, 100);
-  session_->settle(100ms);
   session_->resize(25, 80);
   session_->send("000\r");
   ASSERT_TRUE(session_->waitForText(">>> INTEREST RATE (ENTER AS A DECIMAL)?")) << session_->screen().dump();
@@ -193,6 +198,8 @@ TEST_F(TerminalE2eTest, SmallTerminalIsToldOnceARun) {
     return (screen.row(1) + screen.row(2)) == kSizeLine;
   };
   ASSERT_TRUE(session_->waitUntil(showsSizeLine)) << session_->screen().dump();
+  // That the line waits for a key shows only as nothing else coming: a
+  // fixed wait is the only honest check.
   session_->settle(200ms);
   EXPECT_EQ(session_->runningProgram(), "QX000");
   EXPECT_FALSE(session_->screen().shows("SELECT")) << session_->screen().dump();
