@@ -55,7 +55,6 @@ class PrintedScheduleReport : public ScheduleSink {
   void countLine();
 
   int16_t lineCount() const { return lineCount_; }
-  int16_t pageNumber() const { return pageNumber_; }
 
  private:
   // The printer with every line end counted: the report's own lines go
