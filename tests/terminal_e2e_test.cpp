@@ -49,6 +49,15 @@ class TerminalE2eTest : public ::testing::Test {
     session_->scribble("\x1b[H\x1b[2J[1]+  Stopped                 QX000\r\n$ fg\r\n");
     session_->signal(SIGCONT);
   }
+  // The calculator from the menu, `digits` typed at its first question
+  // and shown: the program waits for the next key.
+  void typeAtTheAmountPrompt(const std::string& digits) {
+    start("QX000");
+    ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
+    session_->send("E");
+    answer(kAmountPrompt, digits);
+    ASSERT_TRUE(session_->waitForText(kAmountPrompt + " " + digits)) << session_->screen().dump();
+  }
   bool waitForStop() {
     for (int tries = 0; tries < 500 && !session_->stopped(); ++tries) session_->settle(10ms);
     return session_->stopped();
@@ -113,11 +122,7 @@ TEST_F(TerminalE2eTest, SuspendedAtTheMenuTheScreenComesBackAndKeysNeedNoEnter) 
 }
 
 TEST_F(TerminalE2eTest, SuspendedWhileTypingTheAnswerIsStillThere) {
-  start("QX000");
-  ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
-  session_->send("E");
-  answer(kAmountPrompt, "1000");
-  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 1000")) << session_->screen().dump();
+  ASSERT_NO_FATAL_FAILURE(typeAtTheAmountPrompt("1000"));
   const std::vector<std::string> before = session_->screen().rows();
   const int cursorRow = session_->screen().cursorRow();
   const int cursorColumn = session_->screen().cursorColumn();
@@ -154,12 +159,8 @@ TEST_F(TerminalE2eTest, SuspendedAtASchedulePageTheShellHasACursor) {
 }
 
 TEST_F(TerminalE2eTest, ResizingTheTerminalBreaksNoReadAndNoWrite) {
-  start("QX000");
-  ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
-  session_->send("E");
-  answer(kAmountPrompt, "100");
   // The new sizes come while the program waits for the next key.
-  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 100")) << session_->screen().dump();
+  ASSERT_NO_FATAL_FAILURE(typeAtTheAmountPrompt("100"));
   session_->resize(30, 100);
   session_->resize(25, 80);
   session_->send("000\r");
