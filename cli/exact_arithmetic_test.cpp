@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
+#include "testing/command_run.h"
 #include "printed/printed_programs.h"
 #include "testing/scratch_folder.h"
 #include "testing/virtual_runtime.h"

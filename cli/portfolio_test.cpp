@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
+#include "testing/command_run.h"
 #include "testing/scratch_folder.h"
 
 namespace qx {

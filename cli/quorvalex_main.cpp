@@ -10,6 +10,7 @@
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "program/hand_over.h"
+#include "program/version.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
+#include "payment/payment_calculator.h"
+#include "program/version.h"
+#include "testing/command_run.h"
 #include "testing/scratch_folder.h"
 #include "testing/virtual_runtime.h"
-#include "payment/payment_calculator.h"
 
 namespace qx {
 namespace {

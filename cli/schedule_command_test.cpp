@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
 #include "date/calendar_date.h"
 #include "date/stored_date.h"
 #include "printed/printed_programs.h"
 #include "printed/printed_schedule.h"
 #include "schedule/amortization.h"
+#include "testing/command_run.h"
 #include "testing/pdf_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/virtual_runtime.h"

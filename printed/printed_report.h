@@ -57,7 +57,6 @@ class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
   void countLine();
 
   int16_t lineCount() const { return lineCount_; }
-  int16_t pageNumber() const { return pageNumber_; }
 
  private:
   // The printer with every line end counted: the report's own lines go

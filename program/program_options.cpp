@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "program/version.h"
+
 namespace qx {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "program/version.h"
 #include "tests/menu_screen.h"
 #include "tests/pty_session.h"
 

@@ -330,6 +330,8 @@ TEST_F(PrinterRunsE2eTest, RunWaitsForThePrinterAndSaysSo) {
     ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 1));
     ASSERT_TRUE(session->waitForRow(12, kWaitingRow)) << session->screen().dump();
     EXPECT_EQ(session->screen().row(11), std::string(16, ' ') + "PRINTING ... please stand by ....");
+    // The run tries the lock now and then, so that it prints nothing while
+    // it waits shows only over time: a fixed wait is the only honest check.
     session->settle(200ms);
     EXPECT_EQ(contentsOf(log), "") << "nothing printed while the other run holds the file";
     if (c.otherRunFinishes) {
