@@ -62,7 +62,31 @@ Cents toCents(Decimal value) {
   return saturated(roundedQuotient(value.mantissa, powerOfTen128(value.scale - 2)));
 }
 
+namespace {
+
+// roundedProduct in 64 bits, for the sizes of every real loan: a month's
+// interest is one of these for each payment of a portfolio.
+std::optional<Cents> narrowRoundedProduct(Cents money, Decimal factor, int divisor) {
+  constexpr int64_t kNarrow = int64_t{1} << 31;
+  if (factor.scale > 9 || money.value >= kNarrow || money.value <= -kNarrow || factor.mantissa >= kNarrow ||
+      factor.mantissa <= -kNarrow) {
+    return std::nullopt;
+  }
+  const int64_t numerator = money.value * static_cast<int64_t>(factor.mantissa);
+  const int64_t denominator = divisor * static_cast<int64_t>(powerOfTen128(factor.scale));
+  int64_t quotient = numerator / denominator;
+  int64_t remainder = numerator % denominator;
+  if (remainder < 0) {
+    quotient -= 1;
+    remainder += denominator;
+  }
+  return Cents{remainder >= denominator - remainder ? quotient + 1 : quotient};
+}
+
+}  // namespace
+
 Cents roundedProduct(Cents money, Decimal factor, int divisor) {
+  if (std::optional<Cents> narrow = narrowRoundedProduct(money, factor, divisor)) return *narrow;
   Wide product = 0;
   const Wide denominator = static_cast<Wide>(divisor) * powerOfTen128(factor.scale);
   if (__builtin_mul_overflow(static_cast<Wide>(money.value), factor.mantissa, &product)) {

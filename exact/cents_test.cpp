@@ -38,6 +38,10 @@ TEST(CentsTest, RoundedProductIsTheExactProductToTheCent) {
       {-100, ".06", 12, 0},               // -0.5 of a cent goes up too
       {12345, ".22", 1, 2716},            // 27.159 -> 27.16
       {999999999999, ".99", 12, 82500000000},  // 82,499,999,999.9175 -> up
+      {3000000000, ".065", 12, 16250000},      // past 32 bits: 30,000,000 x .065 / 12
+      {2147483647, ".0625", 12, 11184811},     // 21,474,836.47 x .0625 / 12 = 111,848.1066...
+      {-2147483647, ".0625", 12, -11184811},   // the same below zero: -111,848.1067 -> -111,848.11
+      {12345, ".1234567891", 12, 127},         // ten places: 1.2700... by hand
   };
   for (const Case& c : cases) {
     EXPECT_EQ(roundedProduct(Cents{c.cents}, d(c.factor), c.divisor).value, c.expected) << c.cents;

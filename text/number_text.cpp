@@ -391,6 +391,17 @@ Significant significantOf(Decimal value) {
 void appendField(std::string& out, const Field& field, Decimal value) {
   Wide m = magnitudeOf(value);
   const int places = std::clamp(field.decimals, 0, 38);
+  // Cents through a field of two places, the figure of every schedule row:
+  // 64-bit digits, nothing to round.
+  if (value.scale == places && places <= 18 && m >> 63 == 0) {
+    const uint64_t unit = powerOfTen(places);
+    const uint64_t narrow = static_cast<uint64_t>(m);
+    char digits[20];
+    placesBefore(digits + places, narrow % unit, places);
+    appendNumber(out, field, value.mantissa < 0 && narrow != 0, Wide{narrow / unit},
+                 std::string_view(digits, static_cast<size_t>(places)));
+    return;
+  }
   Wide whole = 0;
   Wide fraction = 0;  // `places` digits; an exact value has no more than 18
   if (value.scale <= places) {
