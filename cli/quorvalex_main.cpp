@@ -30,7 +30,7 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
       {qx::LoanField::firstMonth, "month of the first payment, 1 to 12"},
       {qx::LoanField::firstYear, "year of the first payment"},
       {qx::LoanField::tax, "marginal tax rate as a decimal; 0 (default) leaves out the tax saving"},
-      {qx::LoanField::payment, "balloon: the monthly payment"},
+      {qx::LoanField::payment, "balloon: the monthly payment; conventional: a chosen payment (scenario)"},
       {qx::LoanField::paymentRate, "balloon: the rate the payment is computed at"},
       {qx::LoanField::amortizedYears, "balloon: the years the payment is computed over"},
       {qx::LoanField::name, "name for the schedule"},
@@ -40,6 +40,18 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
   for (const auto& [field, description] : loanOptions) {
     addText(schedule, "--" + std::string(qx::nameOf(field)), options.loan[field], description);
   }
+  addText(schedule, "--extra", options.loan[qx::LoanField::extra],
+          "scenario: extra principal paid with every payment");
+  addText(schedule, "--extra-from", options.loan[qx::LoanField::extraFrom],
+          "scenario: the extra from the payment of MM-YYYY on (default: the first)");
+  // Several lump sums make one answer, as a portfolio's lump column holds them.
+  std::optional<std::string>& lumps = options.loan[qx::LoanField::lump];
+  schedule.add_option_function<std::vector<std::string>>(
+      "--lump",
+      [&lumps](const std::vector<std::string>& given) {
+        for (const std::string& lump : given) lumps = lumps ? *lumps + ";" + lump : lump;
+      },
+      "scenario: one extra principal payment, AMOUNT@MM-YYYY; may be given again");
   addText(schedule, "--date", options.date, "date on the printout, MM-DD-YYYY (default: the suite's date)");
   addText(schedule, "--copies", options.copies, "copies of the printout (default 1)");
   addText(schedule, "--format", options.format, "text (default), pdf, csv or json");
@@ -48,6 +60,7 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
   addText(schedule, "-o", options.outputPath, "write to FILE instead of standard output");
   schedule.add_flag("--force", options.force, "replace the file of -o when it exists");
   schedule.add_flag("--by-year", options.byYear, "csv: one row per calendar year");
+  schedule.add_flag("--by-loan", options.byLoan, "csv: one row per loan: payments, payoff, interest");
   schedule.add_flag("--no-header", options.noHeader, "csv: leave out the header row");
   addText(schedule, "--loans", options.loans,
           "a portfolio CSV (- for standard input), one loan a row, the option names as columns");

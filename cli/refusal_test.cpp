@@ -76,7 +76,8 @@ TEST(CommandRefusal, ConventionalLoanValuesFollowQX002sChecks) {
                     {{"--tax", "1"}, "--tax 1: must be a decimal below 1"},
                     {{"--tax", "-1.5"}, "--tax -1.5: must not be below -1"},
                     {{"--kind", "fixed"}, "--kind fixed: must be conventional or balloon"},
-                    {{"--payment", "500"}, "--payment 500: only for a balloon loan"},
+                    // A conventional loan's payment is a chosen one, which must pay the interest.
+                    {{"--payment", "500"}, "--payment 500: does not cover the first month's interest of 1,000.00"},
                     {{"--amortized-years", "30"}, "--amortized-years 30: only for a balloon loan"},
                     // The first refusal in the dialog's order is the one told.
                     {{"--first-year", "1800", "--tax", "2"}, "--tax 2: must be a decimal below 1"},

@@ -1,5 +1,6 @@
 #include "cli/schedule_command.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <memory>
@@ -18,6 +19,7 @@ namespace {
 // The settings of the whole run, or the refusal of one of its options.
 struct RunSettings {
   ScheduleWriterSettings writer;
+  ArithmeticChoice arithmetic;
   CalendarDate date;
   std::string refusal;
 };
@@ -68,11 +70,17 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   std::string arithmeticRefusal;
   if (std::optional<Arithmetic> arithmetic =
           arithmeticOfCommand(options.arithmetic, std::getenv(kArithmeticSetting.data()), arithmeticRefusal)) {
-    run.writer.arithmetic = *arithmetic;
+    run.arithmetic = {*arithmetic, options.arithmetic.has_value()};
   } else if (run.refusal.empty()) {
     run.refusal = arithmeticRefusal;
   }
+  if (options.byLoan && run.writer.format != ScheduleFormat::csv) {
+    refuseOption(run, "--by-loan", "", "only with --format csv");
+  }
+  if (options.byLoan && options.byYear) refuseOption(run, "--by-loan", "", "not with --by-year");
   run.writer.byYear = options.byYear;
+  run.writer.byLoan = options.byLoan;
+  run.writer.scenarioColumns = asksScenario(options.loan);
   run.writer.header = !options.noHeader;
   run.writer.withId = options.loans.has_value();
   return run;
@@ -104,12 +112,13 @@ int finished(ScheduleWriter& writer, std::FILE* errors, bool rowsFailed) {
 }
 
 int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
-  const LoanReading reading = readLoan(options.loan);
+  const LoanReading reading = readLoan(options.loan, run.arithmetic);
   if (!reading.loan) {
     std::fprintf(errors, "%s\n", reading.refusal.text("--").c_str());
     return kExitRefused;
   }
   run.writer.documentProgram = reading.loan->program == &kQX004Profile ? "QX004" : "QX002";
+  run.writer.scenarioColumns = reading.loan->terms.scenario.given();
   std::optional<OutputFile> output = openOutput(options, run.writer.format, errors);
   if (!output) return kExitRefused;
   FixedDate date(run.date);
@@ -143,12 +152,22 @@ Columns columnsOf(const std::vector<std::string>& header) {
   return columns;
 }
 
+// Whether a portfolio's columns may give a loan a scenario.
+bool namesScenario(const Columns& columns) {
+  return std::ranges::any_of(columns.fields, [](LoanField field) {
+    return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
+  });
+}
+
 // Reads the rows one at a time and writes each loan's schedule before the
-// next row is read. A refused row is reported and the others go on.
+// next row is read. A refused row is reported and the others go on. The
+// writer is made once the header is read, which says whether the output
+// has a scenario's columns.
 class PortfolioRun {
  public:
-  PortfolioRun(const LoanAnswers& defaults, ScheduleWriter& writer, std::FILE* errors)
-      : defaults_(defaults), writer_(writer), errors_(errors) {}
+  PortfolioRun(const LoanAnswers& defaults, const RunSettings& run, OutputFile& output, DateService& date,
+               std::FILE* errors)
+      : defaults_(defaults), run_(run), output_(output), date_(date), errors_(errors) {}
 
   bool onRecord(std::vector<std::string>& cells) {
     if (!headerRead_) {
@@ -159,17 +178,26 @@ class PortfolioRun {
     ++rowNumber_;
     std::optional<LoanAnswers> answers = answersOf(cells);
     if (!answers) return true;
-    const LoanReading reading = readLoan(answers->over(defaults_));
+    const LoanReading reading = readLoan(answers->over(defaults_), run_.arithmetic);
     if (!reading.loan) {
       rowRefused(reading.refusal.text(""));
       return true;
     }
-    writer_.writeLoan(*reading.loan);
+    writer().writeLoan(*reading.loan);
     return true;
   }
 
   const std::string& headerRefusal() const { return columns_.refusal; }
   bool rowsFailed() const { return rowsFailed_; }
+
+  ScheduleWriter& writer() {
+    if (!writer_) {
+      ScheduleWriterSettings settings = run_.writer;
+      settings.scenarioColumns = settings.scenarioColumns || namesScenario(columns_);
+      writer_ = makeScheduleWriter(settings, output_, date_);
+    }
+    return *writer_;
+  }
 
  private:
   std::optional<LoanAnswers> answersOf(std::vector<std::string>& cells) {
@@ -190,8 +218,11 @@ class PortfolioRun {
   }
 
   const LoanAnswers& defaults_;
-  ScheduleWriter& writer_;
+  const RunSettings& run_;
+  OutputFile& output_;
+  DateService& date_;
   std::FILE* errors_;
+  std::unique_ptr<ScheduleWriter> writer_;
   bool headerRead_ = false;
   Columns columns_;
   long rowNumber_ = 0;
@@ -221,8 +252,7 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
   std::optional<OutputFile> output = openOutput(options, run.writer.format, errors);
   if (!output) return kExitRefused;
   FixedDate date(run.date);
-  std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(run.writer, *output, date);
-  PortfolioRun portfolio(options.loan, *writer, errors);
+  PortfolioRun portfolio(options.loan, run, *output, date, errors);
   const Status read = readCsvRecords(input.stream, [&](std::vector<std::string>& cells) {
     return portfolio.onRecord(cells);
   });
@@ -232,7 +262,7 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
     return kExitRefused;
   }
   if (!read.isOk()) std::fprintf(errors, "--loans %s: %s\n", options.loans->c_str(), read.reason().c_str());
-  return finished(*writer, errors, portfolio.rowsFailed() || !read.isOk());
+  return finished(portfolio.writer(), errors, portfolio.rowsFailed() || !read.isOk());
 }
 
 }  // namespace

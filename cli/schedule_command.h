@@ -18,6 +18,7 @@ struct ScheduleOptions {
   std::optional<std::string> outputPath;
   bool force = false;
   bool byYear = false;
+  bool byLoan = false;
   bool noHeader = false;
   std::optional<std::string> loans;  // a portfolio file, "-" for standard input
 };

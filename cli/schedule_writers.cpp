@@ -13,6 +13,7 @@
 #include "printer/text_printer.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
+#include "schedule/loan_outcome.h"
 
 namespace qx {
 
@@ -31,13 +32,12 @@ namespace {
 // The printout of the printer program, copies and form feeds included.
 class PrintoutWriter : public ScheduleWriter {
  public:
-  PrintoutWriter(std::unique_ptr<Printer> printer, OutputFile& output, DateService& date, int16_t copies,
-                 Arithmetic arithmetic)
-      : printer_(std::move(printer)), output_(output), date_(date), copies_(copies), arithmetic_(arithmetic) {}
+  PrintoutWriter(std::unique_ptr<Printer> printer, OutputFile& output, DateService& date, int16_t copies)
+      : printer_(std::move(printer)), output_(output), date_(date), copies_(copies) {}
 
   void writeLoan(const LoanRequest& loan) override {
     printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_, nullptr,
-                        arithmetic_);
+                        loan.arithmetic);
   }
   Status finish() override {
     Status printed = printer_->close();
@@ -49,7 +49,6 @@ class PrintoutWriter : public ScheduleWriter {
   OutputFile& output_;
   DateService& date_;
   int16_t copies_;
-  Arithmetic arithmetic_;
   const RuleTexts rules_ = makeRuleTexts();
 };
 
@@ -88,13 +87,20 @@ class CsvWriter : public ScheduleWriter {
   CsvWriter(const ScheduleWriterSettings& settings, OutputFile& output)
       : output_(output),
         byYear_(settings.byYear),
+        byLoan_(settings.byLoan),
         withId_(settings.withId),
         headerDue_(settings.header),
-        arithmetic_(settings.arithmetic) {}
+        scenarioColumns_(settings.scenarioColumns) {}
 
   void writeLoan(const LoanRequest& loan) override {
     writeHeaderOnce();
-    withArithmetic(arithmetic_, [&]<class A>() { writeRows(loan, rowsOf<A>(loan)); });
+    withArithmetic(loan.arithmetic, [&]<class A>() {
+      if (byLoan_) {
+        writeLoanRow<A>(loan);
+      } else {
+        writeRows(loan, rowsOf<A>(loan));
+      }
+    });
   }
   // An output with no loan still has its header.
   Status finish() override {
@@ -129,7 +135,15 @@ class CsvWriter : public ScheduleWriter {
         appendInteger(text, payment.month);
         text += ',';
         appendWhole(text, line.calendarYear);
-        for (const typename A::Money figure : {line.paymentAmount, line.principal, line.interest, line.balance}) {
+        text += ',';
+        appendFigure(text, line.paymentAmount);
+        text += ',';
+        appendFigure(text, line.principal);
+        if (scenarioColumns_) {
+          text += ',';
+          appendFigure(text, line.extra);
+        }
+        for (const typename A::Money figure : {line.interest, line.balance}) {
           text += ',';
           appendFigure(text, figure);
         }
@@ -139,19 +153,53 @@ class CsvWriter : public ScheduleWriter {
     output_.write(text);
   }
 
+  // One row: what the loan comes to, and with a scenario the loan as agreed.
+  template <class A>
+  void writeLoanRow(const LoanRequest& loan) {
+    const AmortizationTableOf<A> table = scheduleTableOf<A>(loan.program->levelPayment, loan.terms);
+    const LoanOutcomeOf<A> outcome = outcomeOf(table, loan.terms);
+    std::string text = csvField(loan.id.empty() ? "1" : loan.id);
+    text += ',';
+    appendInteger(text, outcome.payments);
+    text += ',';
+    appendCells(text, {figureText(table.levelPayment), figureText(table.finalPayment), monthText(outcome.payoff),
+                       figureText(outcome.totalInterest)});
+    if (scenarioColumns_) {
+      if (std::optional<ScenarioSavings> savings = scenarioSavingsOf(loan.program->levelPayment, loan.terms)) {
+        text += ',';
+        appendInteger(text, savings->agreed.payments);
+        text += ',';
+        appendCells(text, {monthText(savings->agreed.payoff), figureText(savings->agreed.totalInterest),
+                           figureText(savings->interestSaved())});
+        text += ',';
+        appendInteger(text, savings->paymentsSaved());
+      } else {
+        text += ",,,,,";
+      }
+    }
+    output_.write(text + "\r\n");
+  }
+
   void writeHeaderOnce() {
     if (!headerDue_) return;
     headerDue_ = false;
-    std::string header = withId_ ? "id," : "";
-    header += byYear_ ? kYearColumns : kPaymentColumns;
+    std::string header;
+    if (byLoan_) {
+      header = kLoanColumns;
+      if (scenarioColumns_) header += kScenarioLoanColumns;
+    } else {
+      header = withId_ ? "id," : "";
+      header += byYear_ ? kYearColumns : scenarioColumns_ ? kScenarioPaymentColumns : kPaymentColumns;
+    }
     output_.write(header + "\r\n");
   }
 
   OutputFile& output_;
   bool byYear_;
+  bool byLoan_;
   bool withId_;
   bool headerDue_;
-  Arithmetic arithmetic_;
+  bool scenarioColumns_;
 };
 
 // A JSON object written member by member: figures go in as the digits of
@@ -227,28 +275,40 @@ std::string termsJson(const LoanRequest& loan) {
 
 template <class A>
 std::string summaryJson(const LoanRequest& loan, const AmortizationTableOf<A>& table) {
+  const LoanOutcomeOf<A> outcome = outcomeOf(table, loan.terms);
   JsonObject object;
   object.number("payments", std::to_string(lastPaymentNumber(table)))
       .number("level_payment", figureText(table.levelPayment))
-      .number("last_payment", figureText(table.finalPayment));
+      .number("last_payment", figureText(table.finalPayment))
+      .number("total_interest", figureText(outcome.totalInterest))
+      .string("payoff", monthText(outcome.payoff));
   if (taxProjected(loan.terms)) {
     object.number("effective_interest", freeNumberText(effectiveInterestPercentOf<A>(loan.terms)));
+  }
+  if (std::optional<ScenarioSavings> savings = scenarioSavingsOf(loan.program->levelPayment, loan.terms)) {
+    object
+        .raw("baseline", JsonObject()
+                             .number("payments", std::to_string(savings->agreed.payments))
+                             .string("payoff", monthText(savings->agreed.payoff))
+                             .number("total_interest", figureText(savings->agreed.totalInterest))
+                             .done())
+        .number("interest_saved", figureText(savings->interestSaved()))
+        .number("payments_saved", std::to_string(savings->paymentsSaved()));
   }
   return object.done();
 }
 
 template <class A>
-std::string paymentJson(const PaymentRowOf<A>& payment) {
+std::string paymentJson(const PaymentRowOf<A>& payment, bool withExtra) {
   const ScheduleLineOf<A>& line = payment.line;
-  return JsonObject()
-      .number("payment", std::to_string(payment.number))
+  JsonObject object;
+  object.number("payment", std::to_string(payment.number))
       .number("month", std::to_string(payment.month))
       .number("year", wholeText(line.calendarYear))
       .number("amount", figureText(line.paymentAmount))
-      .number("principal", figureText(line.principal))
-      .number("interest", figureText(line.interest))
-      .number("balance", figureText(line.balance))
-      .done();
+      .number("principal", figureText(line.principal));
+  if (withExtra) object.number("extra", figureText(line.extra));
+  return object.number("interest", figureText(line.interest)).number("balance", figureText(line.balance)).done();
 }
 
 template <class A>
@@ -281,11 +341,10 @@ std::string jsonArray(const std::vector<Row>& rows, Write write) {
 // One object per loan, one loan a line.
 class JsonWriter : public ScheduleWriter {
  public:
-  JsonWriter(OutputFile& output, bool withId, Arithmetic arithmetic)
-      : output_(output), withId_(withId), arithmetic_(arithmetic) {}
+  JsonWriter(OutputFile& output, bool withId) : output_(output), withId_(withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    withArithmetic(arithmetic_, [&]<class A>() { writeRows(loan, rowsOf<A>(loan)); });
+    withArithmetic(loan.arithmetic, [&]<class A>() { writeRows(loan, rowsOf<A>(loan)); });
   }
   Status finish() override { return output_.close(); }
 
@@ -297,14 +356,16 @@ class JsonWriter : public ScheduleWriter {
     if (withId_) object.string("id", loan.id);
     object.raw("terms", termsJson<A>(loan))
         .raw("summary", summaryJson(loan, rows.table))
-        .raw("payments", jsonArray(rows.payments, paymentJson<A>))
+        .raw("payments", jsonArray(rows.payments,
+                                   [&](const PaymentRowOf<A>& payment) {
+                                     return paymentJson(payment, loan.terms.scenario.given());
+                                   }))
         .raw("years", jsonArray(rows.years, [&](const YearRowOf<A>& year) { return yearJson(year, projected); }));
     output_.write(object.done() + "\n");
   }
 
   OutputFile& output_;
   bool withId_;
-  Arithmetic arithmetic_;
 };
 
 }  // namespace
@@ -315,15 +376,15 @@ std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings&
     case ScheduleFormat::text:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<TextPrinter>(std::make_unique<OutputDestination>(output)), output, date,
-          settings.copies, settings.arithmetic);
+          settings.copies);
     case ScheduleFormat::pdf:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output)),
-          output, date, settings.copies, settings.arithmetic);
+          output, date, settings.copies);
     case ScheduleFormat::csv:
       return std::make_unique<CsvWriter>(settings, output);
     case ScheduleFormat::json:
-      return std::make_unique<JsonWriter>(output, settings.withId, settings.arithmetic);
+      return std::make_unique<JsonWriter>(output, settings.withId);
   }
   return nullptr;
 }

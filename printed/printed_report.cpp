@@ -109,13 +109,16 @@ void PrintedScheduleReportOf<A>::printTitleBlock() {
 }
 
 template <class A>
-void PrintedScheduleReportOf<A>::printPaymentSummary(const AmortizationTableOf<A>& table) {
+void PrintedScheduleReportOf<A>::printPaymentSummary(const AmortizationTableOf<A>& table,
+                                                     std::span<const std::string> scenario) {
   counted_.printLine(rules_.dashRule);
   counted_.printLine();
   writePaymentCount(counted_, "   THERE WILL BE ###", table);
   counted_.printLine();
   counted_.printLine(rules_.dashRule);
   counted_.printLine();
+  for (const std::string& line : scenario) counted_.printLine(line);
+  if (!scenario.empty()) counted_.printLine();
   counted_.print(rules_.starRule);
   counted_.print("SCHEDULE OF PAYMENTS");
   counted_.printLine(rules_.starRule);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,9 @@ class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
                           ScheduleAddress address, const LoanTerms& terms, PrintedReportStyle style);
 
   void beginCopy();
-  void printPaymentSummary(const AmortizationTableOf<A>& table);
+  // `scenario`: the lines on a scenario's extra payments, printed after
+  // the payment count; none for the loan as agreed.
+  void printPaymentSummary(const AmortizationTableOf<A>& table, std::span<const std::string> scenario = {});
   void beginYear() override;
   void paymentLine(const ScheduleLineOf<A>& line) override;
   bool endYear(const YearTotalsOf<A>& totals, bool lastYear) override;

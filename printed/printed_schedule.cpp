@@ -1,10 +1,12 @@
 #include "printed/printed_schedule.h"
 
 #include <string>
+#include <vector>
 
 #include "printed/printed_programs.h"
 #include "date/calendar_date.h"
 #include "printer/stop_signals.h"
+#include "report/scenario_lines.h"
 #include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
 
@@ -106,10 +108,11 @@ void showPrinterInUse(Console& console) {
 template <class A>
 void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const LoanTerms& terms,
                  const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
+  const std::vector<std::string> scenario = scenarioLinesOf(profile.levelPayment, terms);
   for (;;) {
     report.beginCopy();
     const AmortizationTableOf<A> table = scheduleTableOf<A>(profile.levelPayment, terms);
-    report.printPaymentSummary(table);
+    report.printPaymentSummary(table, scenario);
     walkCalendarYears(table, terms, report);
     ++copiesPrinted;
     bool another = copiesAnswer > copiesPrinted && printer.status().isOk();

@@ -27,9 +27,19 @@ float cappedPaymentCount(float years) {
   return count > static_cast<float>(maxPayments) ? static_cast<float>(maxPayments) : count;
 }
 
+// The part of the last payment's extra that the balance still needed after
+// its regular principal: none when that principal alone repays it.
+template <class Money>
+Money extraStillNeeded(Money offered, Money shortOf) {
+  if (!(Money{} < shortOf)) return Money{};
+  return shortOf < offered ? shortOf : offered;
+}
+
+// `extras`, when given, is indexed like the table.
 template <class A>
 AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate annualRate, float years,
-                                  typename A::Money levelPayment) {
+                                  typename A::Money levelPayment,
+                                  const std::array<typename A::Money, maxPayments + 1>* extras) {
   using Money = typename A::Money;
   AmortizationTableOf<A> table;
   table.monthlyRate = monthlyRateOf(annualRate);
@@ -41,11 +51,13 @@ AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate ann
   int k = 1;
   for (; k < last; ++k) {
     const Money interest = interestFor(balance, table.monthlyRate);
-    const Money principal = levelPayment - interest;
+    Money principal = levelPayment - interest;
+    if (extras != nullptr) principal = principal + (*extras)[k];
     if (repaysBalance(principal, balance)) break;
     table.interest[k] = interest;
     table.principal[k] = principal;
     table.balance[k] = balance - principal;
+    if (extras != nullptr) table.extra[k] = (*extras)[k];
     balance = table.balance[k];
   }
   if (k < last) table.paymentCount = static_cast<float>(k);
@@ -56,6 +68,7 @@ AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate ann
   table.principal[k] = balance;
   table.balance[k] = Money{};
   table.interest[k] = lastInterest;
+  if (extras != nullptr) table.extra[k] = extraStillNeeded((*extras)[k], balance - (levelPayment - lastInterest));
   return table;
 }
 
@@ -87,12 +100,12 @@ Cents computeExactLevelPayment(Cents amount, Decimal annualRate, float years) {
 int paymentsOver(float years) { return paymentNumber(cappedPaymentCount(years)); }
 
 AmortizationTable buildAmortizationTable(float amount, float annualRate, float years, float levelPayment) {
-  return buildTable<SinglePrecision>(amount, annualRate, years, levelPayment);
+  return buildTable<SinglePrecision>(amount, annualRate, years, levelPayment, nullptr);
 }
 
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
-                                              Cents levelPayment) {
-  return buildTable<ExactCents>(amount, annualRate, years, levelPayment);
+                                              Cents levelPayment, const ExtraPayments* extras) {
+  return buildTable<ExactCents>(amount, annualRate, years, levelPayment, extras);
 }
 
 template <class A>

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "schedule/arithmetics.h"
+#include "schedule/scenario.h"
 
 namespace qx {
 
@@ -27,6 +28,9 @@ struct AmortizationTableOf {
   std::array<Money, maxPayments + 1> principal{};
   std::array<Money, maxPayments + 1> interest{};
   std::array<Money, maxPayments + 1> balance{};
+  // The extra principal of a scenario paid with each payment, within its
+  // principal; all 0 without one.
+  std::array<Money, maxPayments + 1> extra{};
 };
 
 using AmortizationTable = AmortizationTableOf<SinglePrecision>;
@@ -49,8 +53,11 @@ int paymentsOver(float years);
 // interest. It is payment N, or in exact arithmetic an earlier payment
 // whose principal reaches the balance, so no balance goes below zero.
 AmortizationTable buildAmortizationTable(float amount, float annualRate, float years, float levelPayment);
+// With `extras`, each payment's principal takes that payment's extra too;
+// the payment whose principal and extra reach the balance is the last, and
+// its extra is only what the balance still needed.
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
-                                              Cents levelPayment);
+                                              Cents levelPayment, const ExtraPayments* extras = nullptr);
 
 // The number of the table's last payment: paymentCount rounded, 0 for an
 // empty table, never above maxPayments.

@@ -75,10 +75,11 @@ void walkCalendarYears(const AmortizationTableOf<A>& table, const LoanTerms& ter
       line.month = roundToInt16(month);
       line.monthName = monthNames[line.month];
       line.calendarYear = calendarYear;
-      line.paymentAmount = k == last ? table.finalPayment : table.levelPayment;
+      line.paymentAmount = k == last ? table.finalPayment : table.levelPayment + table.extra[k];
       line.principal = table.principal[k];
       line.interest = table.interest[k];
       line.balance = table.balance[k];
+      line.extra = table.extra[k];
       sink.paymentLine(line);
       month = month + 1.0f;
     }

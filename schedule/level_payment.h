@@ -22,13 +22,16 @@ float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms);
 float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, SinglePrecision);
 Cents levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, ExactCents);
 
-// The program's table of `terms` in arithmetic A.
+// The program's table of `terms` in arithmetic A, with the terms' scenario
+// in exact arithmetic (a single-precision run never has one).
+AmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms& terms, SinglePrecision);
+ExactAmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms& terms, ExactCents);
 template <class A>
 AmortizationTableOf<A> scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms& terms) {
-  const TermFigures<A> figures = figuresOf(terms, A{});
-  return buildAmortizationTable(figures.loanAmount, figures.annualRate, terms.termYears,
-                                levelPaymentOf(rule, terms, A{}));
+  return scheduleTableOf(rule, terms, A{});
 }
+// The loan as agreed, without its scenario, in exact arithmetic.
+ExactAmortizationTable agreedTableOf(const LevelPaymentRule& rule, const LoanTerms& terms);
 
 // A balloon's payment computed from its payment rate and amortized years,
 // in both arithmetics: the single-precision one rounded up with `addend`,

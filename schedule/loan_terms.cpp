@@ -22,4 +22,8 @@ void recordTypedAnswer(LoanTerms& terms, float LoanTerms::*answer, std::string_v
   }
 }
 
+PaymentMonth firstPaymentMonth(const LoanTerms& terms) {
+  return {static_cast<int>(terms.firstMonth), static_cast<int>(terms.firstYear)};
+}
+
 }  // namespace qx

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "exact/decimal.h"
+#include "schedule/scenario.h"
 
 namespace qx {
 
@@ -33,7 +34,12 @@ struct LoanTerms {
   float firstMonth = 0;      // 1 = January
   float firstYear = 0;
   TypedDecimals typed;
+  // Extra payments or a chosen payment; computed in exact arithmetic only.
+  Scenario scenario;
 };
+
+// The month of the first payment.
+PaymentMonth firstPaymentMonth(const LoanTerms& terms);
 
 // Keeps `reply`, the accepted text of the answer that filled `answer`, as the
 // exact decimal of that answer; answers that exact arithmetic takes as they

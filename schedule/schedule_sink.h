@@ -17,6 +17,7 @@ struct ScheduleLineOf {
   Money interest{};
   Money balance{};
   int month = 0;  // 1 to 12, the month of monthName
+  Money extra{};  // a scenario's extra principal, within paymentAmount and principal
 };
 
 // The totals at the end of a calendar year.

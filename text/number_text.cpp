@@ -455,6 +455,12 @@ void PictureMask::append(std::string& out, std::initializer_list<Cents> values) 
   out += after_;
 }
 
+std::string moneyText(Cents value, bool dollar) {
+  std::string text;
+  appendField(text, Field{.width = -1, .decimals = 2, .dollar = dollar, .commas = true}, asDecimal(value));
+  return text;
+}
+
 void appendPlainDecimal(std::string& out, Decimal value, int places) {
   appendField(out, Field{.width = -1, .decimals = places}, value);
 }

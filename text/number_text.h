@@ -38,6 +38,10 @@ inline void appendPlainDecimal(std::string& out, Cents value, int places) {
   appendPlainDecimal(out, asDecimal(value), places);
 }
 
+// Money written out with commas between thousands and two places, with a
+// "$" in front when asked: "1,000.00", "$123,456.78", "-$5.00".
+std::string moneyText(Cents value, bool dollar);
+
 // What a number field asks of a number: the width before its point (below 0
 // for no field: the bare number), the places after it, a "$" in front and
 // commas between thousands.
