@@ -14,6 +14,11 @@ struct Parser {
   ~Parser() {
     if (ready) csv_free(&state);
   }
+  // Drops the record under way.
+  void restart() {
+    if (ready) csv_free(&state);
+    ready = csv_init(&state, CSV_STRICT | CSV_STRICT_FINI) == 0;
+  }
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 };
@@ -42,15 +47,62 @@ Status malformed(const Reading& reading, int error) {
 
 }  // namespace
 
-Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord) {
+// Where the records end, found ahead of the parser: a line end outside
+// quotes. Every quote turns quoting on or off, which a doubled quote inside
+// a quoted field does twice; a record that is not well formed is the
+// parser's to refuse.
+struct RecordBounds {
+  size_t length = 0;  // bytes of the record under way
+  bool quoted = false;
+  bool skipping = false;  // the rest of a record too long to be read
+
+  // True when `byte` ends a record (or the blank line after one).
+  bool endsRecord(char byte) {
+    if (byte == '"') quoted = !quoted;
+    if (!quoted && (byte == '\n' || byte == '\r')) {
+      length = 0;
+      return true;
+    }
+    ++length;
+    return false;
+  }
+};
+
+Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord, const CsvTooLongHandler& onTooLong) {
   Parser parser;
   if (!parser.ready) return Status::failure("cannot start the CSV reader");
   Reading reading{onRecord, {}};
+  RecordBounds bounds;
   char chunk[1 << 16];
+  const auto parse = [&](const char* bytes, size_t size) {
+    return csv_parse(&parser.state, bytes, size, onField, onRecordEnd, &reading) == size;
+  };
   while (!reading.stopped) {
     const size_t got = std::fread(chunk, 1, sizeof chunk, stream);
     if (got == 0) break;
-    if (csv_parse(&parser.state, chunk, got, onField, onRecordEnd, &reading) != got) {
+    size_t unparsed = 0;
+    for (size_t at = 0; at < got && !reading.stopped; ++at) {
+      const bool ended = bounds.endsRecord(chunk[at]);
+      if (bounds.skipping) {
+        if (ended) {
+          bounds.skipping = false;
+          unparsed = at + 1;
+        }
+        continue;
+      }
+      if (bounds.length <= kLongestCsvRecord) continue;
+      // The records before this one are read; this one is dropped.
+      if (!parse(chunk + unparsed, at - unparsed)) return malformed(reading, csv_error(&parser.state));
+      if (reading.stopped) break;
+      parser.restart();
+      if (!parser.ready) return Status::failure("cannot start the CSV reader");
+      reading.fields.clear();
+      ++reading.records;
+      bounds.skipping = true;
+      reading.stopped = !onTooLong();
+    }
+    if (reading.stopped) break;
+    if (!bounds.skipping && !parse(chunk + unparsed, got - unparsed)) {
       return malformed(reading, csv_error(&parser.state));
     }
   }

@@ -3,6 +3,7 @@
 #include "dialog/terms_dialog.h"
 #include "schedule/amortization.h"
 #include "text/number_input.h"
+#include "text/utf8.h"
 
 namespace qx {
 
@@ -26,7 +27,7 @@ LoanAnswers LoanAnswers::over(const LoanAnswers& defaults) const {
 std::string LoanRefusal::text(std::string_view fieldPrefix) const {
   std::string line(fieldPrefix);
   line += field;
-  if (!given.empty()) line += " " + given;
+  if (!given.empty()) line += " " + shownInMessage(given);
   return line + ": " + reason;
 }
 
@@ -49,6 +50,16 @@ class LoanReader {
     refusal_ = LoanRefusal{std::string(nameOf(field)), std::move(given), std::string(reason)};
   }
   const std::optional<LoanRefusal>& refusal() const { return refusal_; }
+
+  // A name or address, printed as given: no control character (it would
+  // move the paper or drive the printer) and nothing that is not UTF-8.
+  std::string text(LoanField field) {
+    if (refusal_ || !given(field)) return "";
+    if (std::optional<TextFault> fault = firstFault(textOf(field))) {
+      refuse(field, "", "must not hold " + faultInWords(*fault));
+    }
+    return textOf(field);
+  }
 
   // The answer as the dialog would read it, then through the dialog's checks.
   float number(LoanField field, const TermsDialogProfile& dialog, float LoanTerms::*answer,
@@ -126,8 +137,7 @@ LoanRequest readAnswers(LoanReader& reader) {
   terms.termYears = reader.number(LoanField::years, dialog, &LoanTerms::termYears);
   terms.firstMonth = reader.number(LoanField::firstMonth, dialog, &LoanTerms::firstMonth);
   terms.firstYear = reader.number(LoanField::firstYear, dialog, &LoanTerms::firstYear);
-  loan.address = {reader.textOr(LoanField::name, ""), reader.textOr(LoanField::street, ""),
-                  reader.textOr(LoanField::city, "")};
+  loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};
   return loan;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/payment_command.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "cli/figure_text.h"
@@ -76,7 +78,9 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
   } else {
     std::fprintf(out, "%s\n", figureText(*payment).c_str());
   }
-  return std::fflush(out) == 0 ? kExitDone : kExitFailed;
+  if (std::fflush(out) == 0 && std::ferror(out) == 0) return kExitDone;
+  std::fprintf(errors, "quorvalex: standard output: cannot be written: %s\n", std::strerror(errno));
+  return kExitFailed;
 }
 
 }  // namespace qx

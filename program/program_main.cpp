@@ -1,6 +1,8 @@
 #include "program/program_main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -39,6 +41,10 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
   const ProgramUsage usage{.name = program.name, .summary = program.summary};
   if (std::optional<int> status = handleOptions(argc, argv, usage, std::cout, std::cerr)) {
     std::cout.flush();
+    if (!std::cout) {
+      std::fprintf(stderr, "%s: standard output: cannot be written: %s\n", name.c_str(), std::strerror(errno));
+      return kExitInputEnded;
+    }
     return *status;
   }
   const std::filesystem::path self = executablePath(argc, argv);
