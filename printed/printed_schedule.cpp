@@ -131,7 +131,8 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                              .destination = runtime.printer.destinationName(),
                              .pages = runtime.printer.pagesPrinted(),
                              .copies = copies,
-                             .outcome = outcome});
+                             .outcome = outcome,
+                             .said = runtime.printer.saidByDestination()});
   };
   try {
     printScheduleCopies(runtime.printer, runtime.date, rules, address, terms, profile, copiesAnswer,

@@ -314,6 +314,42 @@ TEST_F(PrinterRunsE2eTest, CtrlCWhilePrintingInATerminalEndsThePrintoutAndGivesT
   ASSERT_NO_FATAL_FAILURE(expectCutAtALineEnd(printed, copy));
 }
 
+TEST_F(PrinterRunsE2eTest, CtrlCWhilePrintingToACommandEndsThePrintoutAndWaitsForTheCommand) {
+  const std::string copy = oneCopy(folder_.path());
+  // The command reads nothing for a second: the pipe fills and the run is
+  // still printing when Ctrl-C comes.
+  ScopedSetting printer("QUORVALEX_PRINTER", "|(sleep 1; cat) > slow.txt");
+  std::unique_ptr<PtySession> session = startInPty();
+  ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 99));
+  ASSERT_TRUE(session->waitForText("PRINTING ... please stand by")) << session->screen().dump();
+  session->send("\x03");
+  EXPECT_EQ(session->waitForExit(), 128 + SIGINT);
+  EXPECT_TRUE(canonicalWithEcho(session->terminalModes()));
+
+  std::string printed = contentsOf(inFolder("slow.txt"));
+  ASSERT_TRUE(printed.ends_with("\n" + kMarker)) << printed.size() << " bytes";
+  printed.resize(printed.size() - kMarker.size());
+  ASSERT_NO_FATAL_FAILURE(expectCutAtALineEnd(printed, copy));
+  const std::string journal = contentsOf(folder_ / "state/printouts.log");
+  EXPECT_TRUE(journal.ends_with("\tinterrupted by signal 2\n")) << journal;
+}
+
+TEST_F(PrinterRunsE2eTest, ACommandsOutputGoesToTheJournalNeverToTheScreen) {
+  const std::string copy = oneCopy(folder_.path());
+  ScopedSetting printer("QUORVALEX_PRINTER",
+                        "|echo 'request id is office-12 (1 file(s))'; echo second line; cat > printed.txt");
+  std::unique_ptr<PtySession> session = startInPty();
+  ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 1));
+  ASSERT_TRUE(session->waitUntil(showsMenu)) << session->screen().dump();
+  session->send("X");
+  EXPECT_EQ(session->waitForExit(), 0);
+  EXPECT_EQ(session->output().find("request id"), std::string::npos);
+  EXPECT_EQ(session->output().find("second line"), std::string::npos);
+  EXPECT_EQ(contentsOf(inFolder("printed.txt")), copy);
+  const std::string journal = contentsOf(folder_ / "state/printouts.log");
+  EXPECT_TRUE(journal.ends_with("\t1 copy\tok\trequest id is office-12 (1 file(s))\n")) << journal;
+}
+
 TEST_F(PrinterRunsE2eTest, RunWaitsForThePrinterAndSaysSo) {
   const std::string copy = oneCopy(folder_.path());
   struct Case {
