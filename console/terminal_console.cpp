@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -376,17 +377,30 @@ void TerminalConsole::repaint() {
 }
 
 // Held output goes out first: the screen must be complete while the
-// program waits for a key.
+// program waits for a key. SIGCONT is held back from the look at the resumed
+// flag until the wait, which lets it in: one that comes in between ends the
+// wait at once and the screen is repainted, instead of waiting for a key.
 bool TerminalConsole::waitReadable(int timeoutMs) {
   pollfd request{input_, POLLIN, 0};
+  sigset_t continued;
+  sigemptyset(&continued);
+  sigaddset(&continued, SIGCONT);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &continued, &before);
+  sigset_t waiting = before;
+  sigdelset(&waiting, SIGCONT);
+  const timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  int ready;
   for (;;) {
     repaintIfResumed();
     flush();
-    const int ready = poll(&request, 1, timeoutMs);
-    if (ready >= 0) return ready != 0;
+    if (beforeKeyWait != nullptr) beforeKeyWait();
+    ready = ppoll(&request, 1, timeoutMs < 0 ? nullptr : &timeout, &waiting);
     // Anything but a signal: the read says what it is.
-    if (errno != EINTR) return true;
+    if (ready >= 0 || errno != EINTR) break;
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ready != 0;
 }
 
 int TerminalConsole::readByte(int timeoutMs) {

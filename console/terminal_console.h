@@ -42,6 +42,11 @@ class TerminalConsole : public Console {
   void finishLine();
   // Sends out what is held.
   void flush() override;
+
+  // A test seam: called in the wait for a key after the look at whether the
+  // program was stopped and went on, just before the wait itself, where a
+  // Ctrl-Z and `fg` must still repaint the screen at once.
+  static inline void (*beforeKeyWait)() = nullptr;
   // On a terminal smaller than 80x25 says so on one line and waits for a
   // key, once in a run of the suite: the programs started later are told
   // through the environment.
