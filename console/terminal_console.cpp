@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ struct TerminalToRestore {
   // The holder's output not yet sent.
   const char* pending = nullptr;
   volatile sig_atomic_t* pendingLength = nullptr;
+  // Whether that output leaves the cursor inside a line.
+  volatile sig_atomic_t* midLine = nullptr;
 };
 
 TerminalToRestore gTerminal;
@@ -81,7 +84,14 @@ void giveTerminalBack() {
   if (gTerminal.rawMode) tcsetattr(gTerminal.input, TCSANOW, &gTerminal.savedModes);
 }
 
+// The shell's prompt comes on a line of its own, also after Ctrl-C at a
+// question.
 extern "C" void onFatalSignal(int signal) {
+  if (gTerminalHeld && gTerminal.midLine != nullptr && *gTerminal.midLine) {
+    sendPending();
+    const char* lineEnd = gTerminal.escapes ? "\r\n" : "\n";
+    writeAll(gTerminal.output, lineEnd, std::strlen(lineEnd));
+  }
   giveTerminalBack();
   _exit(128 + signal);
 }
@@ -214,7 +224,7 @@ TerminalConsole::TerminalConsole(int input, int output)
   // nobody to give it back.
   if ((modesSaved || outputIsTerminal_) && gHolder == nullptr) {
     holdTerminal(this, TerminalToRestore{input_, output_, modesSaved, outputIsTerminal_, savedModes_, raw,
-                                         pending_.data(), &pendingLength_});
+                                         pending_.data(), &pendingLength_, &midLine_});
   }
   if (modesSaved) rawMode_ = tcsetattr(input_, TCSANOW, &raw) == 0;
 }
@@ -300,12 +310,14 @@ void TerminalConsole::emit(std::string_view plain) {
   });
   if (!plain.empty()) plainLineStarted_ = true;
   write(out);
+  noteLineState();
 }
 
 void TerminalConsole::emitLineEnd() {
   write(lineEnd());
   plainLineStarted_ = false;
   screen_.newRow();
+  noteLineState();
 }
 
 void TerminalConsole::clearScreen() {
@@ -315,6 +327,7 @@ void TerminalConsole::clearScreen() {
     startPlainLine();
   }
   screen_.clear();
+  noteLineState();
 }
 
 void TerminalConsole::applyReverse(bool reverse) {
@@ -338,6 +351,7 @@ void TerminalConsole::placeCursor(int row, int column) {
   } else {
     startPlainLine();
   }
+  noteLineState();
 }
 
 void TerminalConsole::eraseBack(int width) {
@@ -349,6 +363,11 @@ void TerminalConsole::eraseBack(int width) {
   // from one terminal to the next.
   const std::string column = columnMove(screen_.cursor().cellColumn());
   if (escapes_) write(moves + column + std::string(static_cast<size_t>(width), ' ') + column);
+  noteLineState();
+}
+
+void TerminalConsole::noteLineState() {
+  midLine_ = outputIsTerminal_ ? !screen_.cursor().atLineStart() : plainLineStarted_;
 }
 
 void TerminalConsole::repaintIfResumed() {

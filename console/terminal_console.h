@@ -82,6 +82,8 @@ class TerminalConsole : public Console {
   void write(std::string_view bytes);
   void writeNow(std::string_view bytes) const;
   void startPlainLine();
+  // Keeps midLine_ as the output held so far leaves the cursor.
+  void noteLineState();
   std::string lineEnd() const { return outputIsTerminal_ ? "\r\n" : "\n"; }
   // After the program was stopped and went on: the screen as it was.
   void repaintIfResumed();
@@ -110,6 +112,7 @@ class TerminalConsole : public Console {
   // Read by the signal handlers too: bytes first, then the length.
   std::array<char, kOutputBufferSize> pending_{};
   volatile sig_atomic_t pendingLength_ = 0;
+  volatile sig_atomic_t midLine_ = 0;
 };
 
 }  // namespace qx

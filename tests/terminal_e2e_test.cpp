@@ -58,6 +58,18 @@ class TerminalE2eTest : public ::testing::Test {
   std::unique_ptr<PtySession> session_;
 };
 
+TEST_F(TerminalE2eTest, CtrlCAtAQuestionLeavesTheShellPromptOnALineOfItsOwn) {
+  start("QX005");
+  ASSERT_NO_FATAL_FAILURE(answer(kAmountPrompt, "12"));
+  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 12")) << session_->screen().dump();
+  const int questionRow = session_->screen().cursorRow();
+  session_->send("\x03");
+  EXPECT_EQ(session_->waitForExit(), 128 + SIGINT);
+  EXPECT_EQ(session_->screen().cursorColumn(), 1) << session_->screen().dump();
+  EXPECT_EQ(session_->screen().cursorRow(), questionRow + 1) << session_->screen().dump();
+  EXPECT_TRUE(canonicalWithEcho(session_->terminalModes()));
+}
+
 TEST_F(TerminalE2eTest, Utf8NamesAreEchoedEditedAndPrintedAsTyped) {
   ScopedSetting printer("QUORVALEX_PRINTER", folder_.path() + "/printout.txt");
   ScopedSetting state("QUORVALEX_STATE_DIR", folder_.path() + "/state");
