@@ -65,8 +65,13 @@ TEST_F(TerminalE2eTest, CtrlCAtAQuestionLeavesTheShellPromptOnALineOfItsOwn) {
   const int questionRow = session_->screen().cursorRow();
   session_->send("\x03");
   EXPECT_EQ(session_->waitForExit(), 128 + SIGINT);
-  EXPECT_EQ(session_->screen().cursorColumn(), 1) << session_->screen().dump();
-  EXPECT_EQ(session_->screen().cursorRow(), questionRow + 1) << session_->screen().dump();
+  // The terminal itself may echo "^C" once its modes are given back.
+  const TerminalScreen& screen = session_->screen();
+  EXPECT_EQ(screen.cursorRow(), questionRow + 1) << screen.dump();
+  EXPECT_EQ(screen.row(questionRow), kAmountPrompt + " 12") << screen.dump();
+  const std::string echoed = screen.row(questionRow + 1);
+  EXPECT_TRUE(echoed == "" || echoed == "^C") << screen.dump();
+  EXPECT_EQ(screen.cursorColumn(), static_cast<int>(echoed.size()) + 1) << screen.dump();
   EXPECT_TRUE(canonicalWithEcho(session_->terminalModes()));
 }
 
