@@ -317,11 +317,12 @@ TEST_F(PrinterRunsE2eTest, CtrlCWhilePrintingInATerminalEndsThePrintoutAndGivesT
 TEST_F(PrinterRunsE2eTest, CtrlCWhilePrintingToACommandEndsThePrintoutAndWaitsForTheCommand) {
   const std::string copy = oneCopy(folder_.path());
   // The command reads nothing for a second: the pipe fills and the run is
-  // still printing when Ctrl-C comes.
-  ScopedSetting printer("QUORVALEX_PRINTER", "|(sleep 1; cat) > slow.txt");
+  // still printing when Ctrl-C comes, once the command has started.
+  ScopedSetting printer("QUORVALEX_PRINTER", "|touch started; (sleep 1; cat) > slow.txt");
   std::unique_ptr<PtySession> session = startInPty();
   ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 99));
-  ASSERT_TRUE(session->waitForText("PRINTING ... please stand by")) << session->screen().dump();
+  for (int tries = 0; tries < 500 && !fs::exists(inFolder("started")); ++tries) session->settle(10ms);
+  ASSERT_TRUE(fs::exists(inFolder("started"))) << session->screen().dump();
   session->send("\x03");
   EXPECT_EQ(session->waitForExit(), 128 + SIGINT);
   EXPECT_TRUE(canonicalWithEcho(session->terminalModes()));
