@@ -19,8 +19,13 @@ namespace qx {
 // record is read as usual, so memory stays bounded by that size.
 inline constexpr size_t kLongestCsvRecord = 64 * 1024;
 using CsvRecordHandler = std::function<bool(std::vector<std::string>& fields)>;
+// The input is read straight from the stream's file descriptor, in waits
+// that a signal ends: `stopRequested` is asked then, and true stops the
+// reading at once (ok, like a handler's false).
 using CsvTooLongHandler = std::function<bool()>;
+using CsvStopCheck = std::function<bool()>;
 Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord,
-                      const CsvTooLongHandler& onTooLong = [] { return true; });
+                      const CsvTooLongHandler& onTooLong = [] { return true; },
+                      const CsvStopCheck& stopRequested = [] { return false; });
 
 }  // namespace qx

@@ -19,7 +19,10 @@ struct Read {
 // A record too long to be read stands in `records` as {"TOO LONG"}.
 Read readAll(std::string text, size_t stopAfter = 1000) {
   Read read;
-  std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+  // A file with a descriptor, which the reader reads from.
+  std::FILE* stream = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::rewind(stream);
   read.status = readCsvRecords(
       stream,
       [&](std::vector<std::string>& fields) {

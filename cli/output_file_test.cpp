@@ -62,6 +62,16 @@ class StartedCommand {
     return false;
   }
   void signal(int number) { kill(child_, number); }
+  // Whether it ends within `patience` (it is then still to be waited for).
+  bool endsWithin(std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      siginfo_t info{};
+      if (waitid(P_PID, child_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child_) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   // The exit status (-1 when ended by a signal), and the largest memory in KiB.
   int wait() {
     int status = 0;
@@ -148,11 +158,31 @@ TEST(WholeOutput, ASignalEndsStandardOutputAfterTheRowOrLineUnderWay) {
       for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
     } else if (format == "json") {
       ASSERT_TRUE(out.ends_with("}\n"));
-      for (const std::string& line : lines) EXPECT_NO_THROW((void)nlohmann::json::parse(line));
+      for (const std::string& line : lines) EXPECT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 80);
     } else {
       EXPECT_TRUE(out.ends_with("\n*** PRINTOUT INTERRUPTED ***\n\f\n")) << out.substr(out.size() - 200);
     }
   }
+}
+
+TEST(WholeOutput, ASignalWhileTheInputIsAwaitedEndsTheRun) {
+  ScratchFolder folder;
+  // Standard input a FIFO whose writer, held here, sends one row and waits.
+  ASSERT_EQ(mkfifo((folder / "stdin").c_str(), 0600), 0);
+  const int writer = ::open((folder / "stdin").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  const std::string rows = "amount,rate,years,first-month,first-year\n1000,.1,1,1,2020\n";
+  ASSERT_EQ(::write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  StartedCommand command(folder, {"schedule", "--loans", "-", "-o", "out.csv"});
+  ASSERT_TRUE(command.waitUntil([&] { return !temporaryIn(folder).empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  command.signal(SIGINT);
+  const bool ended = command.endsWithin(std::chrono::seconds(10));
+  ::close(writer);
+  ASSERT_TRUE(ended) << "still waiting for input after the signal";
+  EXPECT_EQ(command.wait(), 128 + SIGINT);
+  EXPECT_EQ(contentsOf(folder / "stderr"), "quorvalex: interrupted by SIGINT; -o out.csv is as it was\n");
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"stderr", "stdin", "stdout"}));
 }
 
 TEST(WholeOutput, AFailedWriteLeavesTheFileAsItWasAndSaysWhy) {
@@ -256,7 +286,8 @@ TEST(WholeOutput, TheNameOfTheOutput) {
 }
 
 TEST(WholeOutput, AnOverlongPortfolioRecordIsRefusedWithFlatMemory) {
-  // The same three loans, the second with a short name, then with a 40 MB one.
+  // The same three loans, the second with a short name, then with one of
+  // 16 MB and one of 64 MB.
   // The name is written a megabyte at a time: the test's own memory, which
   // the started command shares until it execs, stays small.
   const auto runWithName = [](int megabytes, std::string& out, std::string& err) {
@@ -276,9 +307,10 @@ TEST(WholeOutput, AnOverlongPortfolioRecordIsRefusedWithFlatMemory) {
     err = contentsOf(folder / "stderr");
     return std::pair{status, command.peakKiB()};
   };
-  std::string shortOut, shortErr, longOut, longErr;
+  std::string shortOut, shortErr, longOut, longErr, longerOut, longerErr;
   const auto [shortStatus, shortPeak] = runWithName(0, shortOut, shortErr);
-  const auto [longStatus, longPeak] = runWithName(40, longOut, longErr);
+  const auto [longStatus, longPeak] = runWithName(16, longOut, longErr);
+  const auto [longerStatus, longerPeak] = runWithName(64, longerOut, longerErr);
   EXPECT_EQ(shortStatus, 0) << shortErr;
   EXPECT_EQ(longStatus, 1);
   EXPECT_EQ(longErr, "row 2: longer than 64 KiB\n");
@@ -288,8 +320,10 @@ TEST(WholeOutput, AnOverlongPortfolioRecordIsRefusedWithFlatMemory) {
     if (!line.starts_with("B,")) withoutB += line + "\n";
   }
   EXPECT_EQ(longOut, withoutB);
-  // Reading the 40 MB takes no more memory than the short name, give or take 8 MB.
-  EXPECT_LT(longPeak - shortPeak, 8 * 1024) << shortPeak << " KiB, then " << longPeak << " KiB";
+  EXPECT_EQ(longerOut, withoutB);
+  // Four times the field takes no more memory, give or take 8 MB.
+  EXPECT_LT(longerPeak - longPeak, 8 * 1024) << shortPeak << " KiB, " << longPeak << " KiB, then " << longerPeak
+                                             << " KiB";
 }
 
 }  // namespace

@@ -236,6 +236,12 @@ class PortfolioRun {
     return true;
   }
 
+  // A signal to stop came while the input was awaited.
+  bool stopRequested() {
+    stopSignal_ = DeferredStopSignals::take();
+    return stopSignal_ != 0;
+  }
+
   const std::string& headerRefusal() const { return columns_.refusal; }
   bool rowsFailed() const { return rowsFailed_; }
   int stopSignal() const { return stopSignal_; }
@@ -300,7 +306,7 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
   PortfolioRun portfolio(options.loan, *writer, *output, errors);
   const Status read = readCsvRecords(
       input.stream, [&](std::vector<std::string>& cells) { return portfolio.onRecord(cells); },
-      [&] { return portfolio.onTooLong(); });
+      [&] { return portfolio.onTooLong(); }, [&] { return portfolio.stopRequested(); });
   if (portfolio.stopSignal() != 0) return interrupted(*output, portfolio.stopSignal(), errors);
   if (!portfolio.headerRefusal().empty()) {
     // Nothing was written: the output is only let go.
