@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace qx {
 namespace {
 
@@ -86,7 +88,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::isTerminal() const { return isatty(fileno(stream_)) == 1; }
 
-std::string OutputFile::name() const { return path_.empty() ? "standard output" : "-o " + path_; }
+std::string OutputFile::name() const { return path_.empty() ? "standard output" : "-o " + shownInMessage(path_); }
 
 void OutputFile::write(std::string_view bytes) {
   if (writeError_ != 0 || closed_) return;
@@ -96,7 +98,7 @@ void OutputFile::write(std::string_view bytes) {
 Status OutputFile::failure(int error) {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   std::string reason = name() + ": cannot be written: " + std::strerror(error);
-  if (!temporary_.empty()) reason += "; " + path_ + " is as it was";
+  if (!temporary_.empty()) reason += "; " + shownInMessage(path_) + " is as it was";
   temporary_.clear();
   return Status::failure(reason);
 }

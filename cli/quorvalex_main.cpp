@@ -13,6 +13,7 @@
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "program/hand_over.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
   const char* what = first.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument";
-  std::fprintf(stderr, "quorvalex: %s %s; see quorvalex --help\n", what, first.c_str());
+  std::fprintf(stderr, "quorvalex: %s %s; see quorvalex --help\n", what, qx::shownInMessage(first).c_str());
   return qx::kExitRefused;
 }
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
       app.exit(error);
       return outputWritten();
     }
-    std::fprintf(stderr, "quorvalex: %s; see quorvalex --help\n", error.what());
+    std::fprintf(stderr, "quorvalex: %s; see quorvalex --help\n", qx::shownInMessage(error.what(), 200).c_str());
     return qx::kExitRefused;
   }
   const std::vector<std::string> extras = app.remaining(true);

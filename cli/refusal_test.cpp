@@ -192,6 +192,8 @@ TEST(CommandRefusal, HelpVersionAndUnknownOptions) {
   const CommandRun unknown = runCommand(folder.path(), {"--frobnicate"});
   EXPECT_EQ(unknown.exitStatus, 2);
   EXPECT_EQ(unknown.err, "quorvalex: unknown option --frobnicate; see quorvalex --help\n");
+  const CommandRun longOption = runCommand(folder.path(), {"schedule", "--" + std::string(100, 'x')});
+  EXPECT_EQ(longOption.err, "quorvalex: unknown option --" + std::string(58, 'x') + "\u2026; see quorvalex --help\n");
   EXPECT_EQ(runCommand(folder.path(), {"payment", "--amount"}).exitStatus, 2);
 }
 
@@ -248,6 +250,8 @@ TEST(PaymentCommand, RefusalsAndTermsWithNoPayment) {
       {{"--amount", ""}, 2, "--amount: required"},
       {{"--amount", "lots"}, 2, "--amount lots: must be a number"},
       {{"--format", "csv"}, 2, "--format csv: must be text or json"},
+      // An echoed value is cut at 60 characters.
+      {{"--amount", std::string(100, 'x')}, 2, "--amount " + std::string(60, 'x') + "\u2026: must be a number"},
       {{"--years", "0"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
       {{"--rate", "-12"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
   };
