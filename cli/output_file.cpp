@@ -50,7 +50,9 @@ std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return refuse(refusal, "is a folder; name a file", true);
-  if (!exists && errno != ENOENT) return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
+  if (!exists && errno != ENOENT) {
+    return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
+  }
   if (exists && (!S_ISREG(info.st_mode) || namesDevice(path))) {
     std::FILE* device = std::fopen(path.c_str(), "wb");
     if (device == nullptr) return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);

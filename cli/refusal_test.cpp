@@ -157,7 +157,7 @@ TEST(CommandRefusal, RepeatedOptionsAreNamed) {
 }
 
 TEST(CommandRefusal, NamesAndAddressesHoldPrintableUtf8Only) {
-  // As long as one argument may be (128 KiB).
+  // Under the 128 KiB one argument may take.
   const std::string longValue(100000, 'x');
   expectRefused(kConventional,
                 {
@@ -168,9 +168,11 @@ TEST(CommandRefusal, NamesAndAddressesHoldPrintableUtf8Only) {
                     {{"--name", "NEXT\xc2\x85LINE"}, "--name: must not hold a control character (U+0085)"},
                     {{"--city", "A\xe2\x80\xa8" "B"}, "--city: must not hold a control character (U+2028)"},
                     // An echoed value is cut at 60 characters, its faults shown as U+FFFD.
-                    {{"--kind", longValue}, "--kind " + longValue.substr(0, 60) + "\u2026: must be conventional or balloon"},
+                    {{"--kind", longValue},
+                     "--kind " + longValue.substr(0, 60) + "\u2026: must be conventional or balloon"},
                     {{"--rate", "\x1b[31m"}, "--rate \ufffd[31m: must be a number"},
-                    {{"--kind", repeated("\u00c9", 70)}, "--kind " + repeated("\u00c9", 60) + "\u2026: must be conventional or balloon"},
+                    {{"--kind", repeated("\u00c9", 70)},
+                     "--kind " + repeated("\u00c9", 60) + "\u2026: must be conventional or balloon"},
                 });
 }
 

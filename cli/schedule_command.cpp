@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <string.h>
 
+#include <cctype>
 #include <memory>
 
 #include "cli/csv_records.h"
@@ -59,7 +60,8 @@ void readFormat(const ScheduleOptions& options, RunSettings& run) {
   if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
     run.writer.format = *format;
     if (named && *named != *format) {
-      refuseOption(run, "--format", *options.format, "contradicts the name of -o " + shownInMessage(*options.outputPath));
+      refuseOption(run, "--format", *options.format,
+                   "contradicts the name of -o " + shownInMessage(*options.outputPath));
     }
   } else {
     refuseOption(run, "--format", *options.format, "must be text, pdf, csv or json");
