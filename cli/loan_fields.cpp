@@ -4,6 +4,7 @@
 #include "schedule/amortization.h"
 #include "text/number_input.h"
 #include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace qx {
 
@@ -27,7 +28,7 @@ LoanAnswers LoanAnswers::over(const LoanAnswers& defaults) const {
 std::string LoanRefusal::text(std::string_view fieldPrefix) const {
   std::string line(fieldPrefix);
   line += field;
-  if (!given.empty()) line += " " + given;
+  if (!given.empty()) line += " " + shownInMessage(given);
   return line + ": " + reason;
 }
 
@@ -50,6 +51,16 @@ class LoanReader {
     refusal_ = LoanRefusal{std::string(nameOf(field)), std::move(given), std::string(reason)};
   }
   const std::optional<LoanRefusal>& refusal() const { return refusal_; }
+
+  // A name or address, printed as given: no control character (it would
+  // move the paper or drive the printer) and nothing that is not UTF-8.
+  std::string text(LoanField field) {
+    if (refusal_ || !given(field)) return "";
+    if (std::optional<TextFault> fault = firstFault(textOf(field))) {
+      refuse(field, "", "must not hold " + faultInWords(*fault));
+    }
+    return textOf(field);
+  }
 
   // The answer as the dialog would read it, then through the dialog's
   // checks, into `answer` of `terms`, with its text kept as typed.
@@ -266,8 +277,7 @@ LoanRequest readAnswers(LoanReader& reader, ArithmeticChoice arithmetic) {
   reader.number(LoanField::years, dialog, terms, &LoanTerms::termYears);
   reader.number(LoanField::firstMonth, dialog, terms, &LoanTerms::firstMonth);
   reader.number(LoanField::firstYear, dialog, terms, &LoanTerms::firstYear);
-  loan.address = {reader.textOr(LoanField::name, ""), reader.textOr(LoanField::street, ""),
-                  reader.textOr(LoanField::city, "")};
+  loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};
   readScenario(reader, terms);
   settleArithmetic(reader, terms, arithmetic, loan);
   return loan;

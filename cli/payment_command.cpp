@@ -1,12 +1,15 @@
 #include "cli/payment_command.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "cli/figure_text.h"
 #include "cli/schedule_command.h"
 #include "payment/payment_terms.h"
 #include "text/number_input.h"
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -30,7 +33,7 @@ std::optional<PaymentTerms> readTerms(PaymentOptions options, std::string& refus
   PaymentTerms terms;
   for (const PaymentOption& option : kPaymentOptions) {
     const std::optional<std::string>& text = options.*option.given;
-    const std::string named = std::string(option.name) + " " + text.value_or("");
+    const std::string named = std::string(option.name) + " " + shownInMessage(text.value_or(""));
     if (!text || text->empty()) {
       refusal = std::string(option.name) + ": required";
       return std::nullopt;
@@ -56,7 +59,7 @@ std::optional<PaymentTerms> readTerms(PaymentOptions options, std::string& refus
 int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* errors) {
   const std::string format = options.format.value_or("text");
   if (format != "text" && format != "json") {
-    std::fprintf(errors, "--format %s: must be text or json\n", format.c_str());
+    std::fprintf(errors, "--format %s: must be text or json\n", shownInMessage(format).c_str());
     return kExitRefused;
   }
   std::string refusal;
@@ -82,7 +85,9 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
     } else {
       std::fprintf(out, "%s\n", figureText(*payment).c_str());
     }
-    return std::fflush(out) == 0 ? kExitDone : kExitFailed;
+    if (std::fflush(out) == 0 && std::ferror(out) == 0) return kExitDone;
+    std::fprintf(errors, "quorvalex: standard output: cannot be written: %s\n", std::strerror(errno));
+    return kExitFailed;
   });
 }
 

@@ -2,7 +2,10 @@
 // `schedule` and `payment` run the engine without a dialog.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,14 +14,37 @@
 #include "cli/schedule_command.h"
 #include "program/hand_over.h"
 #include "program/version.h"
+#include "text/utf8.h"
 
 namespace {
+
+constexpr const char* kExitStatuses = R"(Exit status:
+  0      done
+  1      a failure while running: an output that cannot be opened or written,
+         an input that cannot be read, a refused portfolio row
+  2      a refused option or value; nothing written
+  128+n  ended by signal n; a file of -o is left as it was)";
 
 // An option whose text, when given, lands in `target`.
 void addText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
              const std::string& description) {
-  command.add_option_function<std::string>(
-      name, [&target](const std::string& text) { target = text; }, description);
+  // Each one given is taken, so that a repeat is told in the command's words.
+  command
+      .add_option_function<std::string>(
+          name, [&target](const std::string& text) { target = text; }, description)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// "--rate given twice": an option with a value given more than once.
+std::optional<std::string> repeatedOption(const CLI::App& command) {
+  for (const CLI::Option* option : command.get_options()) {
+    if (option->get_expected_min() == 0 || option->count() < 2) continue;
+    // An option meant to be given again (--lump) takes every value.
+    if (option->get_multi_option_policy() == CLI::MultiOptionPolicy::TakeAll) continue;
+    const std::string times = option->count() == 2 ? "twice" : std::to_string(option->count()) + " times";
+    return option->get_name() + " given " + times;
+  }
+  return std::nullopt;
 }
 
 void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
@@ -51,13 +77,16 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
       [&lumps](const std::vector<std::string>& given) {
         for (const std::string& lump : given) lumps = lumps ? *lumps + ";" + lump : lump;
       },
-      "scenario: one extra principal payment, AMOUNT@MM-YYYY; may be given again");
+      "scenario: one extra principal payment, AMOUNT@MM-YYYY; may be given again")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   addText(schedule, "--date", options.date, "date on the printout, MM-DD-YYYY (default: the suite's date)");
   addText(schedule, "--copies", options.copies, "copies of the printout (default 1)");
   addText(schedule, "--format", options.format, "text (default), pdf, csv or json");
   addText(schedule, "--arithmetic", options.arithmetic,
           "single (default: as the office machine) or exact (whole cents, as a lender)");
-  addText(schedule, "-o", options.outputPath, "write to FILE instead of standard output");
+  addText(schedule, "-o", options.outputPath,
+          "write to FILE (- for standard output), put in place only once complete; "
+          "a name ending in .pdf, .csv, .json or .txt gives the format");
   schedule.add_flag("--force", options.force, "replace the file of -o when it exists");
   schedule.add_flag("--by-year", options.byYear, "csv: one row per calendar year");
   schedule.add_flag("--by-loan", options.byLoan, "csv: one row per loan: payments, payoff, interest");
@@ -80,8 +109,16 @@ void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
   const char* what = first.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument";
-  std::fprintf(stderr, "quorvalex: %s %s; see quorvalex --help\n", what, first.c_str());
+  std::fprintf(stderr, "quorvalex: %s %s; see quorvalex --help\n", what, qx::shownInMessage(first).c_str());
   return qx::kExitRefused;
+}
+
+// Whether what went to standard output got out; said on stderr when not.
+int outputWritten() {
+  std::cout.flush();
+  if (std::cout && std::fflush(stdout) == 0) return qx::kExitDone;
+  std::fprintf(stderr, "quorvalex: standard output: cannot be written: %s\n", std::strerror(errno));
+  return qx::kExitFailed;
 }
 
 }  // namespace
@@ -96,6 +133,7 @@ int main(int argc, char** argv) {
   CLI::App app("QUORVALEX mortgage schedules. Without arguments: the master menu.", "quorvalex");
   app.set_version_flag("--version", "quorvalex (QUORVALEX) " QUORVALEX_VERSION);
   app.allow_extras();
+  app.footer(kExitStatuses);
   qx::ScheduleOptions schedule;
   CLI::App* scheduleCommand =
       app.add_subcommand("schedule", "a schedule as text (the printout), pdf, csv or json");
@@ -109,12 +147,21 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::fprintf(stderr, "quorvalex: %s; see quorvalex --help\n", error.what());
+    if (error.get_exit_code() == 0) {  // --help, --version
+      app.exit(error);
+      return outputWritten();
+    }
+    std::fprintf(stderr, "quorvalex: %s; see quorvalex --help\n", qx::shownInMessage(error.what(), 200).c_str());
     return qx::kExitRefused;
   }
   const std::vector<std::string> extras = app.remaining(true);
   if (!extras.empty()) return refuseArguments(extras);
+  for (const CLI::App* command : {scheduleCommand, paymentCommand}) {
+    if (std::optional<std::string> repeat = repeatedOption(*command)) {
+      std::fprintf(stderr, "%s\n", repeat->c_str());
+      return qx::kExitRefused;
+    }
+  }
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);

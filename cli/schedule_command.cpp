@@ -1,8 +1,11 @@
 #include "cli/schedule_command.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <signal.h>
+#include <string.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 
 #include "cli/csv_records.h"
@@ -11,7 +14,9 @@
 #include "cli/schedule_writers.h"
 #include "date/calendar_date.h"
 #include "date/stored_date.h"
+#include "printer/stop_signals.h"
 #include "text/number_input.h"
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -27,7 +32,7 @@ struct RunSettings {
 void refuseOption(RunSettings& run, std::string_view option, std::string_view given, std::string_view reason) {
   if (!run.refusal.empty()) return;
   run.refusal = std::string(option);
-  if (!given.empty()) run.refusal += " " + std::string(given);
+  if (!given.empty()) run.refusal += " " + shownInMessage(given);
   run.refusal += ": " + std::string(reason);
 }
 
@@ -39,22 +44,50 @@ std::optional<ScheduleFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// The format a -o name ends in (".pdf", ".csv", ".json", ".txt", in any case).
+std::optional<ScheduleFormat> formatOfName(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return std::nullopt;
+  std::string ending(path.substr(dot + 1));
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == "txt") return ScheduleFormat::text;
+  return ending == "json" || ending == "csv" || ending == "pdf" ? formatNamed(ending) : std::nullopt;
+}
+
+void readFormat(const ScheduleOptions& options, RunSettings& run) {
+  const std::optional<ScheduleFormat> named = options.outputPath ? formatOfName(*options.outputPath) : std::nullopt;
+  if (!options.format) {
+    if (named) run.writer.format = *named;
+    return;
+  }
+  if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
+    run.writer.format = *format;
+    if (named && *named != *format) {
+      refuseOption(run, "--format", *options.format,
+                   "contradicts the name of -o " + shownInMessage(*options.outputPath));
+    }
+  } else {
+    refuseOption(run, "--format", *options.format, "must be text, pdf, csv or json");
+  }
+}
+
+void readCopies(const std::string& text, RunSettings& run) {
+  if (!parseSingleReply(text) || text.find_first_not_of(' ') == std::string::npos) {
+    refuseOption(run, "--copies", text, "must be a whole number");
+    return;
+  }
+  std::optional<int16_t> copies = parseInt16Reply(text);
+  if (!copies || *copies < 0) {
+    refuseOption(run, "--copies", text, "must be from 0 to 32767");
+    return;
+  }
+  run.writer.copies = *copies;
+}
+
 RunSettings readRunSettings(const ScheduleOptions& options) {
   RunSettings run;
-  if (options.format) {
-    if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
-      run.writer.format = *format;
-    } else {
-      refuseOption(run, "--format", *options.format, "must be text, pdf, csv or json");
-    }
-  }
-  if (options.copies) {
-    if (std::optional<int16_t> copies = parseInt16Reply(*options.copies); copies && !options.copies->empty()) {
-      run.writer.copies = *copies;
-    } else {
-      refuseOption(run, "--copies", *options.copies, "must be a whole number");
-    }
-  }
+  readFormat(options, run);
+  if (options.copies) readCopies(*options.copies, run);
   if (options.date) {
     if (std::optional<CalendarDate> date = parseDateText(*options.date)) {
       run.date = *date;
@@ -64,8 +97,11 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   } else {
     run.date = StoredDate(stateFolder()).today();
   }
-  if (options.byYear && run.writer.format != ScheduleFormat::csv) {
-    refuseOption(run, "--by-year", "", "only with --format csv");
+  const bool csv = run.writer.format == ScheduleFormat::csv;
+  if (options.byYear && !csv) refuseOption(run, "--by-year", "", "only with --format csv");
+  if (options.noHeader && !csv) refuseOption(run, "--no-header", "", "only with --format csv");
+  if (options.copies && (csv || run.writer.format == ScheduleFormat::json)) {
+    refuseOption(run, "--copies", "", "only with --format text or pdf");
   }
   std::string arithmeticRefusal;
   if (std::optional<Arithmetic> arithmetic =
@@ -74,9 +110,7 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   } else if (run.refusal.empty()) {
     run.refusal = arithmeticRefusal;
   }
-  if (options.byLoan && run.writer.format != ScheduleFormat::csv) {
-    refuseOption(run, "--by-loan", "", "only with --format csv");
-  }
+  if (options.byLoan && !csv) refuseOption(run, "--by-loan", "", "only with --format csv");
   if (options.byLoan && options.byYear) refuseOption(run, "--by-loan", "", "not with --by-year");
   run.writer.byYear = options.byYear;
   run.writer.byLoan = options.byLoan;
@@ -86,17 +120,21 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   return run;
 }
 
-// The output, or nothing when it was refused (the reason is then written).
-std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFormat format, std::FILE* errors) {
-  if (options.outputPath) {
-    std::string reason;
-    std::optional<OutputFile> file = OutputFile::open(*options.outputPath, options.force, reason);
-    if (!file) std::fprintf(errors, "-o %s: %s\n", options.outputPath->c_str(), reason.c_str());
-    return file;
+// The output, or nothing when it was refused or failed to open; then the
+// reason is written and `status` says which.
+std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFormat format, std::FILE* errors,
+                                     int& status) {
+  OutputFile::Refusal refusal;
+  std::optional<OutputFile> output =
+      OutputFile::open(options.outputPath.value_or("-"), options.force, refusal);
+  if (!output) {
+    std::fprintf(errors, "-o %s: %s\n", shownInMessage(*options.outputPath).c_str(), refusal.reason.c_str());
+    status = refusal.refused ? kExitRefused : kExitFailed;
+    return std::nullopt;
   }
-  std::optional<OutputFile> output(std::in_place);
   if (format == ScheduleFormat::pdf && output->isTerminal()) {
     std::fprintf(errors, "--format pdf: not written to a terminal; give -o FILE or a pipe\n");
+    status = kExitRefused;
     return std::nullopt;
   }
   return output;
@@ -111,6 +149,17 @@ int finished(ScheduleWriter& writer, std::FILE* errors, bool rowsFailed) {
   return rowsFailed ? kExitFailed : kExitDone;
 }
 
+// A signal to stop: a file is left as it was, standard output ends after
+// the row or line under way.
+int interrupted(OutputFile& output, int signal, std::FILE* errors) {
+  const bool file = output.replacesAtClose();
+  output.abandon();
+  const char* abbreviation = sigabbrev_np(signal);
+  std::fprintf(errors, "quorvalex: interrupted by SIG%s%s\n", abbreviation != nullptr ? abbreviation : "?",
+               file ? ("; " + output.name() + " is as it was").c_str() : "");
+  return 128 + signal;
+}
+
 int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
   const LoanReading reading = readLoan(options.loan, run.arithmetic);
   if (!reading.loan) {
@@ -119,11 +168,17 @@ int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* erro
   }
   run.writer.documentProgram = reading.loan->program == &kQX004Profile ? "QX004" : "QX002";
   run.writer.scenarioColumns = reading.loan->terms.scenario.given();
-  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors);
-  if (!output) return kExitRefused;
+  int status = kExitDone;
+  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors, status);
+  if (!output) return status;
   FixedDate date(run.date);
   std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(run.writer, *output, date);
-  writer->writeLoan(*reading.loan);
+  try {
+    writer->writeLoan(*reading.loan);
+  } catch (const Interrupted& stop) {
+    return interrupted(*output, stop.signal, errors);
+  }
+  if (int signal = DeferredStopSignals::take()) return interrupted(*output, signal, errors);
   return finished(*writer, errors, false);
 }
 
@@ -169,6 +224,8 @@ class PortfolioRun {
                std::FILE* errors)
       : defaults_(defaults), run_(run), output_(output), date_(date), errors_(errors) {}
 
+  // False once the reading is to stop: a refused header, a signal to stop,
+  // an output that failed.
   bool onRecord(std::vector<std::string>& cells) {
     if (!headerRead_) {
       headerRead_ = true;
@@ -183,12 +240,38 @@ class PortfolioRun {
       rowRefused(reading.refusal.text(""));
       return true;
     }
-    writer().writeLoan(*reading.loan);
+    // No exception may cross the CSV reader.
+    try {
+      writer().writeLoan(*reading.loan);
+    } catch (const Interrupted& stop) {
+      stopSignal_ = stop.signal;
+      return false;
+    }
+    stopSignal_ = DeferredStopSignals::take();
+    return stopSignal_ == 0 && !output_.failed();
+  }
+
+  // A record too long to be read: refused as its row.
+  bool onTooLong() {
+    if (!headerRead_) {
+      headerRead_ = true;
+      columns_.refusal = "the header is longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB";
+      return false;
+    }
+    ++rowNumber_;
+    rowRefused("longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB");
     return true;
+  }
+
+  // A signal to stop came while the input was awaited.
+  bool stopRequested() {
+    stopSignal_ = DeferredStopSignals::take();
+    return stopSignal_ != 0;
   }
 
   const std::string& headerRefusal() const { return columns_.refusal; }
   bool rowsFailed() const { return rowsFailed_; }
+  int stopSignal() const { return stopSignal_; }
 
   ScheduleWriter& writer() {
     if (!writer_) {
@@ -223,18 +306,21 @@ class PortfolioRun {
   DateService& date_;
   std::FILE* errors_;
   std::unique_ptr<ScheduleWriter> writer_;
+  int stopSignal_ = 0;
   bool headerRead_ = false;
   Columns columns_;
   long rowNumber_ = 0;
   bool rowsFailed_ = false;
 };
 
-// The portfolio file, or standard input for "-".
+// The portfolio file, or standard input for "-"; the system's reason when
+// it cannot be opened.
 struct InputFile {
   std::FILE* stream = nullptr;
   bool owned = false;
+  int error = 0;
   explicit InputFile(const std::string& path)
-      : stream(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), owned(path != "-") {}
+      : stream(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), owned(path != "-"), error(errno) {}
   ~InputFile() {
     if (owned && stream != nullptr) std::fclose(stream);
   }
@@ -243,25 +329,30 @@ struct InputFile {
 };
 
 int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
+  const std::string loans = "--loans " + shownInMessage(*options.loans);
   InputFile input(*options.loans);
   if (input.stream == nullptr) {
-    std::fprintf(errors, "--loans %s: cannot be read\n", options.loans->c_str());
-    return kExitRefused;
+    std::fprintf(errors, "%s: cannot be read: %s\n", loans.c_str(), strerror(input.error));
+    return kExitFailed;
   }
   run.writer.documentProgram = "quorvalex";
-  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors);
-  if (!output) return kExitRefused;
+  int status = kExitDone;
+  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors, status);
+  if (!output) return status;
   FixedDate date(run.date);
   PortfolioRun portfolio(options.loan, run, *output, date, errors);
-  const Status read = readCsvRecords(input.stream, [&](std::vector<std::string>& cells) {
-    return portfolio.onRecord(cells);
-  });
+  const Status read = readCsvRecords(
+      input.stream, [&](std::vector<std::string>& cells) { return portfolio.onRecord(cells); },
+      [&] { return portfolio.onTooLong(); }, [&] { return portfolio.stopRequested(); });
+  if (portfolio.stopSignal() != 0) return interrupted(*output, portfolio.stopSignal(), errors);
   if (!portfolio.headerRefusal().empty()) {
-    // Nothing was written: the output is only closed.
-    std::fprintf(errors, "--loans %s: %s\n", options.loans->c_str(), portfolio.headerRefusal().c_str());
+    // Nothing was written: the output is only let go.
+    output->abandon();
+    std::fprintf(errors, "%s: %s\n", loans.c_str(), portfolio.headerRefusal().c_str());
     return kExitRefused;
   }
-  if (!read.isOk()) std::fprintf(errors, "--loans %s: %s\n", options.loans->c_str(), read.reason().c_str());
+  if (!read.isOk()) std::fprintf(errors, "%s: %s\n", loans.c_str(), read.reason().c_str());
+  if (int signal = DeferredStopSignals::take()) return interrupted(*output, signal, errors);
   return finished(portfolio.writer(), errors, portfolio.rowsFailed() || !read.isOk());
 }
 
@@ -273,6 +364,9 @@ int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors) {
     std::fprintf(errors, "%s\n", run.refusal.c_str());
     return kExitRefused;
   }
+  // A file over its size limit is a failed write, not the end of the run.
+  signal(SIGXFSZ, SIG_IGN);
+  DeferredStopSignals stopSignals;
   return options.loans ? runPortfolio(options, run, errors) : runOneLoan(options, run, errors);
 }
 

@@ -75,8 +75,10 @@ std::vector<std::string> argumentsFor(const Loan& loan, const std::string& forma
                                         "--tax", loan.tax, "--amount", loan.amount, "--rate", loan.rate,
                                         "--years", loan.years, "--first-month", loan.month,
                                         "--first-year", loan.year, "--name", loan.name, "--street",
-                                        loan.street, "--city", loan.city, "--copies", loan.copies,
-                                        "--date", kDate, "--format", format};
+                                        loan.street, "--city", loan.city, "--date", kDate, "--format",
+                                        format};
+  // Copies are the printout's alone.
+  if (format == "text" || format == "pdf") arguments.insert(arguments.end(), {"--copies", loan.copies});
   if (!loan.payment.empty()) arguments.insert(arguments.end(), {"--payment", loan.payment});
   if (!loan.paymentRate.empty()) {
     arguments.insert(arguments.end(),

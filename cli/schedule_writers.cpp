@@ -10,6 +10,7 @@
 #include "date/calendar_date.h"
 #include "pdf/pdf_printer.h"
 #include "printed/printed_schedule.h"
+#include "printer/stop_signals.h"
 #include "printer/text_printer.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
@@ -41,7 +42,9 @@ class PrintoutWriter : public ScheduleWriter {
   }
   Status finish() override {
     Status printed = printer_->close();
-    return printed.keepFirst(output_.close());
+    // A failed output's own reason says more than the printer's.
+    Status closed = output_.close();
+    return closed.isOk() ? printed : closed;
   }
 
  private:
@@ -125,6 +128,7 @@ class CsvWriter : public ScheduleWriter {
         text += ',';
         appendTaxSavings(text, year.totals, projected);
         text += "\r\n";
+        stopAfterRow(text);
       }
     } else {
       for (const PaymentRowOf<A>& payment : rows.payments) {
@@ -148,6 +152,7 @@ class CsvWriter : public ScheduleWriter {
           appendFigure(text, figure);
         }
         text += "\r\n";
+        stopAfterRow(text);
       }
     }
     output_.write(text);
@@ -178,6 +183,13 @@ class CsvWriter : public ScheduleWriter {
       }
     }
     output_.write(text + "\r\n");
+  }
+
+  // A signal to stop: the rows so far go out, then the run ends.
+  void stopAfterRow(const std::string& text) {
+    if (DeferredStopSignals::pending() == 0) return;
+    output_.write(text);
+    throw Interrupted{DeferredStopSignals::take()};
   }
 
   void writeHeaderOnce() {

@@ -253,8 +253,10 @@ bool passes(Test test, float value) {
   return false;
 }
 
-// Each test's refusal for a reader of one line rather than of the screen.
-constexpr std::array<std::string_view, static_cast<size_t>(Test::count)> kPlainReasons = {
+// Each test's refusal for a reader of one line rather than of the screen,
+// in the order of Test. A test added without its words does not build: the
+// command would read an empty reason as no refusal and take the value.
+constexpr std::string_view kPlainReasons[] = {
     "",
     "must be a decimal below 1",
     "must be a decimal not above 1",
@@ -268,6 +270,16 @@ constexpr std::array<std::string_view, static_cast<size_t>(Test::count)> kPlainR
     "must be under 10,000,000,000 in size",
     "must not be below -1",
 };
+static_assert(std::size(kPlainReasons) == static_cast<size_t>(Test::count),
+              "every check of the terms dialog needs its reason in plain words");
+
+constexpr bool everyRefusalHasWords() {
+  for (size_t test = static_cast<size_t>(Test::any) + 1; test < std::size(kPlainReasons); ++test) {
+    if (kPlainReasons[test].empty()) return false;
+  }
+  return true;
+}
+static_assert(everyRefusalHasWords(), "only Test::any, which refuses nothing, may go without words");
 
 // The first check the answer fails, or nothing when it passes all.
 const Check* failedCheck(const Question& question, float answer) {

@@ -45,6 +45,7 @@ class PdfPrinter : public Printer {
   void setDocumentTitle(std::string_view title) override { title_ = std::string(title); }
   const Destination& destination() const { return *destination_; }
   std::string destinationName() const override { return "pdf: " + destination_->fullName(); }
+  std::string saidByDestination() const override { return destination_->saidOnOutput(); }
 
  protected:
   Status open() override;

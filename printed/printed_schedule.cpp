@@ -9,6 +9,7 @@
 #include "report/scenario_lines.h"
 #include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
+#include "text/utf8.h"
 
 namespace qx {
 
@@ -136,7 +137,8 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                              .pages = runtime.printer.pagesPrinted(),
                              .copies = copies,
                              .outcome = outcome,
-                             .arithmetic = std::string(journalNameOf(runtime.arithmetic))});
+                             .arithmetic = std::string(journalNameOf(runtime.arithmetic)),
+                             .said = runtime.printer.saidByDestination()});
   };
   try {
     printScheduleCopies(runtime.printer, runtime.date, rules, address, terms, profile, copiesAnswer,
@@ -153,11 +155,12 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
   return printed;
 }
 
-// The reason on one row in reverse video, cut to the screen's width; then
-// a key before the menu comes back.
+// The reason on one row in reverse video, cut to the screen's width by
+// display columns, never inside a character; then a key before the menu
+// comes back.
 void showPrinterFailure(Console& console, std::string_view reason) {
   std::string line = " PRINTER FAILED: " + std::string(reason) + " ";
-  if (line.size() > kColumns) line = line.substr(0, kColumns - 4) + "... ";
+  if (displayWidth(line) > kColumns) line = std::string(leadingColumns(line, kColumns - 4)) + "... ";
   showEntryError(console, line, kOneLineRefusal);
   console.print("PRESS ANY KEY TO RETURN TO THE MENU");
   console.showCursor();

@@ -1,7 +1,9 @@
 #include "program/program_main.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -40,6 +42,10 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
   const ProgramUsage usage{.name = program.name, .summary = program.summary};
   if (std::optional<int> status = handleOptions(argc, argv, usage, std::cout, std::cerr)) {
     std::cout.flush();
+    if (!std::cout) {
+      std::fprintf(stderr, "%s: standard output: cannot be written: %s\n", name.c_str(), std::strerror(errno));
+      return kExitInputEnded;
+    }
     return *status;
   }
   std::string refusal;

@@ -67,6 +67,23 @@ class TerminalE2eTest : public ::testing::Test {
   std::unique_ptr<PtySession> session_;
 };
 
+TEST_F(TerminalE2eTest, CtrlCAtAQuestionLeavesTheShellPromptOnALineOfItsOwn) {
+  start("QX005");
+  ASSERT_NO_FATAL_FAILURE(answer(kAmountPrompt, "12"));
+  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 12")) << session_->screen().dump();
+  const int questionRow = session_->screen().cursorRow();
+  session_->send("\x03");
+  EXPECT_EQ(session_->waitForExit(), 128 + SIGINT);
+  // The terminal itself may echo "^C" once its modes are given back.
+  const TerminalScreen& screen = session_->screen();
+  EXPECT_EQ(screen.cursorRow(), questionRow + 1) << screen.dump();
+  EXPECT_EQ(screen.row(questionRow), kAmountPrompt + " 12") << screen.dump();
+  const std::string echoed = screen.row(questionRow + 1);
+  EXPECT_TRUE(echoed == "" || echoed == "^C") << screen.dump();
+  EXPECT_EQ(screen.cursorColumn(), static_cast<int>(echoed.size()) + 1) << screen.dump();
+  EXPECT_TRUE(canonicalWithEcho(session_->terminalModes()));
+}
+
 TEST_F(TerminalE2eTest, Utf8NamesAreEchoedEditedAndPrintedAsTyped) {
   ScopedSetting printer("QUORVALEX_PRINTER", folder_.path() + "/printout.txt");
   ScopedSetting state("QUORVALEX_STATE_DIR", folder_.path() + "/state");

@@ -1,15 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
-# As root it runs apt-get; otherwise it names the command and stops.
+# Installs the Debian packages of the named groups, when missing:
+#   tools/install-deps.sh GROUP...      (no group: build)
+# As root it runs apt-get, waiting for another package run to let go of the
+# package manager's lock; otherwise it names the command and stops.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev
-          fonts-dejavu-core poppler-utils libbenchmark-dev libcli11-dev man-db dpkg-dev file
-          nlohmann-json3-dev libcsv-dev parallel strace time clang-14 libclang-rt-14-dev)
+declare -A groups=(
+  # building the suite and its tests, and running it (the PDF font)
+  [build]="g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libcli11-dev
+           nlohmann-json3-dev libcsv-dev fonts-dejavu-core"
+  # what the tests start: the PDF reader, GNU parallel, man for the installed page
+  [test]="poppler-utils parallel man-db"
+  # make package
+  [package]="dpkg-dev file"
+  # make fuzz
+  [fuzz]="clang-14 libclang-rt-14-dev"
+  # make bench, and tools/count-writes.sh
+  [bench]="libbenchmark-dev time strace"
+)
+# How long apt-get waits for the lock held by another run, in seconds.
+lock_timeout=${QUORVALEX_APT_LOCK_TIMEOUT:-600}
+
+[ $# -eq 0 ] && set -- build
+wanted=()
+for group in "$@"; do
+  [ -n "${groups[$group]+set}" ] || { echo "install-deps.sh: no group \"$group\" (${!groups[*]})" >&2; exit 2; }
+  read -r -a listed <<<"${groups[$group]//$'\n'/ }"
+  wanted+=("${listed[@]}")
+done
+
+# Present whatever its trigger state: installed (ii), triggers pending (it)
+# or awaited (iW) all work.
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
+for package in "${wanted[@]}"; do
+  state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+  [[ $state =~ ^.[itW] ]] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -19,4 +44,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y "${missing[@]}" || { apt-get update && apt-get install -y "${missing[@]}"; }
+apt=(apt-get -o "DPkg::Lock::Timeout=$lock_timeout" -o "Acquire::Lock::Timeout=$lock_timeout")
+"${apt[@]}" install -y "${missing[@]}" || { "${apt[@]}" update && "${apt[@]}" install -y "${missing[@]}"; }
