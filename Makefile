@@ -23,20 +23,25 @@ QUIET_BUILD = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_TARGET_MESSAGES=OFF
 
 .PHONY: all deps run test sanitize install package bench fuzz clean
 
+# Each target installs the package groups it needs (tools/install-deps.sh).
+DEPS = tools/install-deps.sh
+
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QUIET_BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 deps:
-	@tools/install-deps.sh
+	@$(DEPS) build
 
 run: all
 	@$(BUILD)/bin/QX000
 
 test: all
+	@$(DEPS) test browser
 	@tools/run-tests.sh $(BUILD) $(JOBS)
 
 sanitize: deps
+	@$(DEPS) test browser
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVALEX_SANITIZE=ON $(QUIET_BUILD) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@tools/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
@@ -45,11 +50,13 @@ install: all
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 package: all
+	@$(DEPS) package
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
 # Google Benchmark first, then the whole programs of the same Release build
 # timed against cat; the last table is the one to read.
 bench: deps
+	@$(DEPS) bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON $(QUIET_BUILD) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
@@ -57,6 +64,7 @@ bench: deps
 	@bench/serve-load.sh $(BENCH_BUILD)/bin
 
 fuzz: deps
+	@$(DEPS) fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DQUORVALEX_FUZZ=ON $(QUIET_BUILD) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target quorvalex_fuzzers

@@ -14,7 +14,18 @@ namespace qx {
 // Blanks around an unquoted field are dropped; empty lines are skipped.
 // `onRecord` returning false stops the reading. A malformed record (a stray
 // quote, a quote left open) stops it with a failure naming its record.
+// A record longer than kLongestCsvRecord bytes is not read: `onTooLong` is
+// called for it instead (returning false stops the reading), and the next
+// record is read as usual, so memory stays bounded by that size.
+inline constexpr size_t kLongestCsvRecord = 64 * 1024;
 using CsvRecordHandler = std::function<bool(std::vector<std::string>& fields)>;
-Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord);
+// The input is read straight from the stream's file descriptor, in waits
+// that a signal ends: `stopRequested` is asked then, and true stops the
+// reading at once (ok, like a handler's false).
+using CsvTooLongHandler = std::function<bool()>;
+using CsvStopCheck = std::function<bool()>;
+Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord,
+                      const CsvTooLongHandler& onTooLong = [] { return true; },
+                      const CsvStopCheck& stopRequested = [] { return false; });
 
 }  // namespace qx

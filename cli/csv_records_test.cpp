@@ -16,13 +16,23 @@ struct Read {
   Status status;
 };
 
+// A record too long to be read stands in `records` as {"TOO LONG"}.
 Read readAll(std::string text, size_t stopAfter = 1000) {
   Read read;
-  std::FILE* stream = fmemopen(text.data(), text.size(), "r");
-  read.status = readCsvRecords(stream, [&](std::vector<std::string>& fields) {
-    read.records.push_back(fields);
-    return read.records.size() < stopAfter;
-  });
+  // A file with a descriptor, which the reader reads from.
+  std::FILE* stream = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::rewind(stream);
+  read.status = readCsvRecords(
+      stream,
+      [&](std::vector<std::string>& fields) {
+        read.records.push_back(fields);
+        return read.records.size() < stopAfter;
+      },
+      [&] {
+        read.records.push_back({"TOO LONG"});
+        return true;
+      });
   std::fclose(stream);
   return read;
 }
@@ -66,10 +76,27 @@ TEST(CsvRecords, HandlerStopsTheReading) {
   EXPECT_EQ(read.records, (Records{{"a"}, {"b"}}));
 }
 
-TEST(CsvRecords, RecordsLongerThanTheReadChunk) {
-  const std::string longField(200000, 'x');
-  const Read read = readAll("id\n\"" + longField + "\"\nlast\n");
-  EXPECT_EQ(read.records, (Records{{"id"}, {longField}, {"last"}}));
+TEST(CsvRecords, RecordsAcrossTheReadChunks) {
+  // The second record starts 40,000 bytes in and ends past the first 64 KiB read.
+  const std::string first(40000, 'a');
+  const std::string longField(60000, 'x');
+  const Read read = readAll(first + "\n\"" + longField + "\"\nlast\n");
+  EXPECT_EQ(read.records, (Records{{first}, {longField}, {"last"}}));
+}
+
+TEST(CsvRecords, RecordsLongerThan64KiBAreRefusedEachAsARecord) {
+  const std::string atLimit(kLongestCsvRecord, 'a');
+  const std::string overLimit = atLimit + "a";
+  // Quoted, with line ends and doubled quotes that must not end it early.
+  const std::string quotedOver = "\"" + std::string(40000, 'q') + "\n\"\"\r\n" + std::string(40000, 'q') + "\"";
+  const Read read = readAll("id\n" + atLimit + "\n" + overLimit + "\nnext\n" + quotedOver + ",z\r\n" +
+                            overLimit + "\n" + overLimit + "\nafter\n" + overLimit);
+  EXPECT_TRUE(read.status.isOk()) << read.status;
+  EXPECT_EQ(read.records, (Records{{"id"}, {atLimit}, {"TOO LONG"}, {"next"}, {"TOO LONG"}, {"TOO LONG"},
+                                   {"TOO LONG"}, {"after"}, {"TOO LONG"}}));
+  // A refused record still counts in the numbers of the later ones.
+  const Read malformed = readAll(overLimit + "\na\nb\"c\n");
+  EXPECT_EQ(malformed.status.reason().substr(0, 9), "record 3:") << malformed.status;
 }
 
 }  // namespace

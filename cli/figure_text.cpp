@@ -39,6 +39,23 @@ std::string plainNumber(std::string_view text) {
 
 void appendFigure(std::string& out, float value) { appendPlainDecimal(out, value, 2); }
 
+void appendFigure(std::string& out, Cents value) { appendPlainDecimal(out, value, 2); }
+
+std::string figureText(Cents value) {
+  std::string text;
+  appendFigure(text, value);
+  return text;
+}
+
+std::string freeNumberText(Decimal value) { return plainNumber(freeFormat(value)); }
+
+std::string exactText(Decimal value) {
+  value = normalized(value);
+  std::string text;
+  appendPlainDecimal(text, value, value.scale);
+  return text;
+}
+
 void appendWhole(std::string& out, float value) { appendPlainDecimal(out, value, 0); }
 
 std::string figureText(float value) {

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "exact/cents.h"
+#include "exact/decimal.h"
+
 namespace qx {
 
 // A figure as a plain decimal with two places ("1028.61", "-500.25",
@@ -10,6 +13,8 @@ namespace qx {
 // all its digits.
 std::string figureText(float value);
 void appendFigure(std::string& out, float value);
+std::string figureText(Cents value);
+void appendFigure(std::string& out, Cents value);
 
 // A whole number the printout shows, such as a calendar year ("1985").
 std::string wholeText(float value);
@@ -18,9 +23,13 @@ void appendWhole(std::string& out, float value);
 // A number as the printout's free format shows it, as a JSON number
 // ("9.36", "0.5", "-0.25", "1.234568E+07").
 std::string freeNumberText(float value);
+std::string freeNumberText(Decimal value);
 
 // The shortest decimal, without exponent, that reads back as the same
 // float ("0.12", "100000", "10000000000"), for the answers a loan was given.
 std::string exactText(float value);
+// An exact decimal written out in full ("0.065", "300000", "-0.5").
+std::string exactText(Decimal value);
+inline std::string exactText(Cents value) { return exactText(asDecimal(value)); }
 
 }  // namespace qx

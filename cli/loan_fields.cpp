@@ -3,6 +3,8 @@
 #include "dialog/terms_dialog.h"
 #include "schedule/amortization.h"
 #include "text/number_input.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace qx {
 
@@ -26,7 +28,7 @@ LoanAnswers LoanAnswers::over(const LoanAnswers& defaults) const {
 std::string LoanRefusal::text(std::string_view fieldPrefix) const {
   std::string line(fieldPrefix);
   line += field;
-  if (!given.empty()) line += " " + given;
+  if (!given.empty()) line += " " + shownInMessage(given);
   return line + ": " + reason;
 }
 
@@ -50,22 +52,34 @@ class LoanReader {
   }
   const std::optional<LoanRefusal>& refusal() const { return refusal_; }
 
-  // The answer as the dialog would read it, then through the dialog's checks.
-  float number(LoanField field, const TermsDialogProfile& dialog, float LoanTerms::*answer,
-               std::optional<float> whenAbsent = std::nullopt) {
-    if (refusal_) return 0;
+  // A name or address, printed as given: no control character (it would
+  // move the paper or drive the printer) and nothing that is not UTF-8.
+  std::string text(LoanField field) {
+    if (refusal_ || !given(field)) return "";
+    if (std::optional<TextFault> fault = firstFault(textOf(field))) {
+      refuse(field, "", "must not hold " + faultInWords(*fault));
+    }
+    return textOf(field);
+  }
+
+  // The answer as the dialog would read it, then through the dialog's
+  // checks, into `answer` of `terms`, with its text kept as typed.
+  void number(LoanField field, const TermsDialogProfile& dialog, LoanTerms& terms, float LoanTerms::*answer,
+              bool required = true) {
+    if (refusal_) return;
     if (!given(field)) {
-      if (!whenAbsent) refuse(field, "", "required");
-      return whenAbsent.value_or(0.0f);
+      if (required) refuse(field, "", "required");
+      return;
     }
     std::optional<float> value = parseSingleReply(textOf(field));
     if (!value) {
       refuse(field, textOf(field), "must be a number");
-      return 0;
+      return;
     }
     std::string_view refusal = refusalInPlainWords(dialog, answer, *value);
     if (!refusal.empty()) refuse(field, textOf(field), refusal);
-    return *value;
+    terms.*answer = *value;
+    recordTypedAnswer(terms, answer, textOf(field));
   }
 
  private:
@@ -88,54 +102,199 @@ void readBalloonPayment(LoanReader& reader, const PrinterProgramProfile& program
                   "give either payment or payment-rate with amortized-years, not both");
   }
   if (typed) {
-    terms.monthlyPayment = reader.number(LoanField::payment, dialog, &LoanTerms::monthlyPayment);
+    reader.number(LoanField::payment, dialog, terms, &LoanTerms::monthlyPayment);
     return;
   }
   if (!reader.given(LoanField::paymentRate)) {
     reader.refuse(LoanField::payment, "", "required for a balloon, or payment-rate with amortized-years");
   }
-  terms.paymentRate = reader.number(LoanField::paymentRate, dialog, &LoanTerms::paymentRate);
-  terms.amortizationYears = reader.number(LoanField::amortizedYears, dialog, &LoanTerms::amortizationYears);
+  reader.number(LoanField::paymentRate, dialog, terms, &LoanTerms::paymentRate);
+  reader.number(LoanField::amortizedYears, dialog, terms, &LoanTerms::amortizationYears);
   if (reader.refusal()) return;
-  terms.monthlyPayment = computeLevelPayment(terms.loanAmount, terms.paymentRate, terms.amortizationYears,
-                                             program.levelPayment.paymentRoundUpAddend);
-  terms.paymentComputed = true;
+  computeBalloonPayment(terms, program.levelPayment.paymentRoundUpAddend);
 }
 
 void refuseBalloonFields(LoanReader& reader) {
-  for (LoanField field : {LoanField::payment, LoanField::paymentRate, LoanField::amortizedYears}) {
+  // A conventional loan's payment is a scenario's chosen payment.
+  for (LoanField field : {LoanField::paymentRate, LoanField::amortizedYears}) {
     if (reader.given(field)) reader.refuse(field, reader.textOf(field), "only for a balloon loan");
   }
 }
 
-LoanRequest readAnswers(LoanReader& reader) {
+constexpr std::string_view kMonthForm = "must be a month as MM-YYYY";
+constexpr std::string_view kLumpForm = "must be AMOUNT@MM-YYYY, as 5000@06-2030";
+
+// "06-2030" as a month, or nothing.
+std::optional<PaymentMonth> monthNamed(std::string_view text) {
+  if (text.size() != 7 || text[2] != '-') return std::nullopt;
+  for (size_t i : {0, 1, 3, 4, 5, 6}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  PaymentMonth month{(text[0] - '0') * 10 + (text[1] - '0'),
+                     ((text[3] - '0') * 10 + (text[4] - '0')) * 100 + (text[5] - '0') * 10 + (text[6] - '0')};
+  if (month.month < 1 || month.month > 12) return std::nullopt;
+  return month;
+}
+
+// An amount of extra principal: a decimal above 0 and under ten billion,
+// taken to the cent; or the reason it is refused.
+std::optional<Cents> extraAmount(std::string_view text, std::string& reason) {
+  const std::optional<Decimal> value = parseDecimal(text);
+  if (!value || text.empty()) {
+    reason = "must be an amount";
+    return std::nullopt;
+  }
+  const Cents cents = toCents(*value);
+  if (cents.value <= 0) {
+    reason = "must be more than 0";
+  } else if (cents.value >= 1'000'000'000'000) {
+    reason = "must be under 10,000,000,000";
+  } else {
+    return cents;
+  }
+  return std::nullopt;
+}
+
+// The months of the loan as agreed, from its first payment to its last.
+struct AgreedMonths {
+  PaymentMonth first;
+  PaymentMonth last;
+
+  // Why `month` cannot take an extra payment, or "" when it can.
+  std::string refusalOf(PaymentMonth month) const {
+    if (paymentNumberIn(month, first) < 1) return "is before the first payment, " + monthText(first);
+    if (paymentNumberIn(month, last) > 1) return "is after the last payment, " + monthText(last);
+    return "";
+  }
+};
+
+void readLumps(LoanReader& reader, const AgreedMonths& months, Scenario& scenario) {
+  if (!reader.given(LoanField::lump)) return;
+  std::string_view all = reader.textOf(LoanField::lump);
+  while (!all.empty()) {
+    const size_t end = all.find(';');
+    const std::string_view one = all.substr(0, end);
+    all = end == std::string_view::npos ? std::string_view{} : all.substr(end + 1);
+    const size_t at = one.find('@');
+    const std::optional<PaymentMonth> month =
+        at == std::string_view::npos ? std::nullopt : monthNamed(one.substr(at + 1));
+    std::string reason;
+    if (!month) {
+      reader.refuse(LoanField::lump, std::string(one), kLumpForm);
+      return;
+    }
+    const std::optional<Cents> amount = extraAmount(one.substr(0, at), reason);
+    if (reason.empty()) reason = months.refusalOf(*month);
+    if (!reason.empty()) {
+      reader.refuse(LoanField::lump, std::string(one), reason);
+      return;
+    }
+    scenario.lumps.push_back({*amount, *month});
+  }
+}
+
+void readMonthlyExtra(LoanReader& reader, const AgreedMonths& months, Scenario& scenario) {
+  if (reader.given(LoanField::extraFrom) && !reader.given(LoanField::extra)) {
+    reader.refuse(LoanField::extraFrom, reader.textOf(LoanField::extraFrom), "only with extra");
+    return;
+  }
+  if (!reader.given(LoanField::extra)) return;
+  std::string reason;
+  const std::optional<Cents> extra = extraAmount(reader.textOf(LoanField::extra), reason);
+  if (!extra) {
+    reader.refuse(LoanField::extra, reader.textOf(LoanField::extra), reason);
+    return;
+  }
+  scenario.monthlyExtra = *extra;
+  if (!reader.given(LoanField::extraFrom)) return;
+  const std::string& fromText = reader.textOf(LoanField::extraFrom);
+  const std::optional<PaymentMonth> from = monthNamed(fromText);
+  reason = from ? months.refusalOf(*from) : std::string(kMonthForm);
+  if (!reason.empty()) {
+    reader.refuse(LoanField::extraFrom, fromText, reason);
+    return;
+  }
+  scenario.extraFrom = from;
+}
+
+// A conventional loan's chosen payment must at least pay the first month's interest.
+void readChosenPayment(LoanReader& reader, const LoanTerms& terms, Scenario& scenario) {
+  if (terms.kind != LoanKind::conventional || !reader.given(LoanField::payment)) return;
+  const std::string& text = reader.textOf(LoanField::payment);
+  std::string reason;
+  const std::optional<Cents> payment = extraAmount(text, reason);
+  const Cents firstInterest =
+      interestFor(toCents(terms.typed.loanAmount), monthlyRateOf(terms.typed.annualRate));
+  if (payment && *payment < firstInterest) {
+    reason = "does not cover the first month's interest of " + moneyText(firstInterest, false);
+  }
+  if (!reason.empty()) {
+    reader.refuse(LoanField::payment, text, reason);
+    return;
+  }
+  scenario.chosenPayment = payment;
+}
+
+void readScenario(LoanReader& reader, LoanTerms& terms) {
+  if (reader.refusal()) return;
+  const PaymentMonth first = firstPaymentMonth(terms);
+  const AgreedMonths months{first, monthOfPayment(paymentsOver(terms.termYears), first)};
+  readChosenPayment(reader, terms, terms.scenario);
+  readMonthlyExtra(reader, months, terms.scenario);
+  readLumps(reader, months, terms.scenario);
+}
+
+// A scenario is computed in exact cents; an explicit single precision is refused.
+void settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice, LoanRequest& loan) {
+  loan.arithmetic = choice.arithmetic;
+  if (reader.refusal() || !terms.scenario.given()) return;
+  if (choice.byOption && choice.arithmetic == Arithmetic::single) {
+    for (LoanField field : {LoanField::extra, LoanField::lump, LoanField::payment}) {
+      if (reader.given(field)) {
+        reader.refuse(field, reader.textOf(field), "a scenario is computed in exact arithmetic, not --arithmetic single");
+        return;
+      }
+    }
+  }
+  loan.arithmetic = Arithmetic::exact;
+}
+
+LoanRequest readAnswers(LoanReader& reader, ArithmeticChoice arithmetic) {
   LoanRequest loan;
   loan.id = reader.textOr(LoanField::id, "");
   LoanTerms& terms = loan.terms;
   terms.kind = kindOf(reader);
   loan.program = terms.kind == LoanKind::balloon ? &kQX004Profile : &kQX002Profile;
   const TermsDialogProfile& dialog = loan.program->termsDialog;
-  terms.taxRate = reader.number(LoanField::tax, dialog, &LoanTerms::taxRate, 0.0f);
-  terms.loanAmount = reader.number(LoanField::amount, dialog, &LoanTerms::loanAmount);
+  reader.number(LoanField::tax, dialog, terms, &LoanTerms::taxRate, false);
+  reader.number(LoanField::amount, dialog, terms, &LoanTerms::loanAmount);
   if (terms.kind == LoanKind::balloon) {
     readBalloonPayment(reader, *loan.program, terms);
   } else {
     refuseBalloonFields(reader);
   }
-  terms.annualRate = reader.number(LoanField::rate, dialog, &LoanTerms::annualRate);
-  terms.termYears = reader.number(LoanField::years, dialog, &LoanTerms::termYears);
-  terms.firstMonth = reader.number(LoanField::firstMonth, dialog, &LoanTerms::firstMonth);
-  terms.firstYear = reader.number(LoanField::firstYear, dialog, &LoanTerms::firstYear);
-  loan.address = {reader.textOr(LoanField::name, ""), reader.textOr(LoanField::street, ""),
-                  reader.textOr(LoanField::city, "")};
+  reader.number(LoanField::rate, dialog, terms, &LoanTerms::annualRate);
+  reader.number(LoanField::years, dialog, terms, &LoanTerms::termYears);
+  reader.number(LoanField::firstMonth, dialog, terms, &LoanTerms::firstMonth);
+  reader.number(LoanField::firstYear, dialog, terms, &LoanTerms::firstYear);
+  loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};
+  readScenario(reader, terms);
+  settleArithmetic(reader, terms, arithmetic, loan);
   return loan;
 }
 
 }  // namespace
 
-LoanReading readLoan(const LoanAnswers& answers) {
+bool asksScenario(const LoanAnswers& answers) {
+  for (LoanField field : {LoanField::extra, LoanField::extraFrom, LoanField::lump}) {
+    if (answers[field] && !answers[field]->empty()) return true;
+  }
+  return false;
+}
+
+LoanReading readLoan(const LoanAnswers& answers, ArithmeticChoice arithmetic) {
   LoanReader reader(answers);
-  LoanRequest loan = readAnswers(reader);
+  LoanRequest loan = readAnswers(reader, arithmetic);
   if (reader.refusal()) return {std::nullopt, *reader.refusal()};
   return {std::move(loan), {}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -28,12 +29,18 @@ enum class LoanField {
   name,
   street,
   city,
+  extra,
+  extraFrom,
+  lump,
   count,
 };
 
 inline constexpr std::array<std::string_view, static_cast<size_t>(LoanField::count)> kLoanFieldNames = {
     "id",      "kind",         "amount",          "rate", "years",  "first-month", "first-year",
-    "tax",     "payment",      "payment-rate",    "amortized-years", "name", "street", "city"};
+    "tax",     "payment",      "payment-rate",    "amortized-years", "name", "street", "city",
+    "extra",   "extra-from",   "lump"};
+static_assert(std::ranges::none_of(kLoanFieldNames, [](std::string_view name) { return name.empty(); }),
+              "every loan field has its name");
 
 std::string_view nameOf(LoanField field);
 // The field of that name, or nothing.
@@ -59,6 +66,15 @@ struct LoanRequest {
   // QX002 for a conventional loan, QX004 for a balloon: their dialog's
   // checks, their level-payment rule and their printout.
   const PrinterProgramProfile* program = nullptr;
+  // The run's arithmetic, or exact for a loan with a scenario.
+  Arithmetic arithmetic = Arithmetic::single;
+};
+
+// The arithmetic a run was given, and whether by an explicit --arithmetic
+// (which a scenario may not contradict).
+struct ArithmeticChoice {
+  Arithmetic arithmetic = Arithmetic::single;
+  bool byOption = false;
 };
 
 // Why a loan was refused: the field, the text given (empty when none was)
@@ -79,6 +95,12 @@ struct LoanReading {
 // Checks the answers in the order the dialog asks them and stops at the
 // first refusal. A balloon's payment is either typed (payment) or computed
 // as the dialog computes it (payment-rate with amortized-years).
-LoanReading readLoan(const LoanAnswers& answers);
+// The scenario fields (extra, extra-from, lump, and payment for a
+// conventional loan) are checked against the loan as agreed and select
+// exact arithmetic; an explicit --arithmetic single refuses them.
+LoanReading readLoan(const LoanAnswers& answers, ArithmeticChoice arithmetic = {});
+
+// Whether the answers hold a scenario field.
+bool asksScenario(const LoanAnswers& answers);
 
 }  // namespace qx

@@ -1,43 +1,144 @@
 #include "cli/output_file.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace qx {
+namespace {
+
+// Names that stand for an open file or a device even when they resolve to
+// a regular file (/dev/stdout redirected to one): never renamed over.
+bool namesDevice(std::string_view path) { return path.starts_with("/dev/") || path.starts_with("/proc/"); }
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode a plain create would give, or the replaced file's own.
+mode_t modeFor(const struct stat* existing) {
+  if (existing != nullptr) return existing->st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+std::optional<OutputFile> refuse(OutputFile::Refusal& refusal, std::string reason, bool refused) {
+  refusal = {std::move(reason), refused};
+  return std::nullopt;
+}
+
+}  // namespace
 
 OutputFile::OutputFile() : stream_(stdout) {}
 
-std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace, std::string& reason) {
-  // "x": the file must not exist yet, checked by the same call that creates it.
-  std::FILE* file = std::fopen(path.c_str(), replace ? "wb" : "wbx");
-  if (file == nullptr) {
-    reason = errno == EEXIST ? "exists; add --force to replace it" : std::strerror(errno);
-    return std::nullopt;
+std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace, Refusal& refusal) {
+  if (path == "-") return OutputFile();
+  struct stat info {};
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return refuse(refusal, "is a folder; name a file", true);
+  if (!exists && errno != ENOENT) {
+    return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
   }
-  return OutputFile(file, path);
+  if (exists && (!S_ISREG(info.st_mode) || namesDevice(path))) {
+    std::FILE* device = std::fopen(path.c_str(), "wb");
+    if (device == nullptr) return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
+    return OutputFile(device, path, "", false);
+  }
+  if (exists && !replace) return refuse(refusal, "exists; add --force to replace it", true);
+  std::string temporary = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return refuse(refusal, std::string("cannot be created: ") + std::strerror(errno), false);
+  (void)fchmod(fd, modeFor(exists ? &info : nullptr));
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return refuse(refusal, std::string("cannot be created: ") + std::strerror(error), false);
+  }
+  return OutputFile(file, path, std::move(temporary), replace);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : stream_(other.stream_), name_(std::move(other.name_)), closed_(other.closed_) {
+    : stream_(other.stream_),
+      path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      replace_(other.replace_),
+      closed_(other.closed_),
+      writeError_(other.writeError_) {
   other.closed_ = true;
+  other.temporary_.clear();
 }
 
-OutputFile::~OutputFile() { (void)close(); }
+OutputFile::~OutputFile() {
+  if (!closed_) abandon();
+}
 
 bool OutputFile::isTerminal() const { return isatty(fileno(stream_)) == 1; }
 
-void OutputFile::write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stream_); }
+std::string OutputFile::name() const { return path_.empty() ? "standard output" : "-o " + shownInMessage(path_); }
+
+void OutputFile::write(std::string_view bytes) {
+  if (writeError_ != 0 || closed_) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) writeError_ = errno != 0 ? errno : EIO;
+}
+
+Status OutputFile::failure(int error) {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  std::string reason = name() + ": cannot be written: " + std::strerror(error);
+  if (!temporary_.empty()) reason += "; " + shownInMessage(path_) + " is as it was";
+  temporary_.clear();
+  return Status::failure(reason);
+}
+
+// The temporary file takes the name; without `replace_` only while the name
+// is still free, checked by the same call that renames.
+Status OutputFile::putInPlace() {
+  if (replace_) {
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return failure(errno);
+  } else if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    if (error == EEXIST) return Status::failure(name() + ": exists now; add --force to replace it");
+    return Status::failure(name() + ": cannot be written: " + std::strerror(error));
+  }
+  temporary_.clear();
+  return Status::ok();
+}
 
 Status OutputFile::close() {
   if (closed_) return Status::ok();
   closed_ = true;
-  bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-  if (!name_.empty()) written = std::fclose(stream_) == 0 && written;
-  if (written) return Status::ok();
-  return Status::failure(std::string(name_.empty() ? "standard output" : name_) + ": " +
-                         std::strerror(errno));
+  int error = writeError_;
+  if (std::fflush(stream_) != 0 && error == 0) error = errno;
+  if (!temporary_.empty() && error == 0 && fsync(fileno(stream_)) != 0) error = errno;
+  if (!path_.empty() && std::fclose(stream_) != 0 && error == 0) error = errno;
+  if (error != 0) return failure(error);
+  return temporary_.empty() ? Status::ok() : putInPlace();
+}
+
+void OutputFile::abandon() {
+  if (closed_) return;
+  closed_ = true;
+  (void)std::fflush(stream_);
+  if (!path_.empty()) std::fclose(stream_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 }  // namespace qx

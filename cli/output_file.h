@@ -13,29 +13,58 @@
 namespace qx {
 
 // Where the command writes: its standard output, or a file it opened and
-// closes. A file is created; an existing one is replaced only when asked.
+// closes. A file is whole or not there: the bytes go to a temporary file in
+// the same folder, renamed over the file only once all of them are written
+// and flushed, so an interrupted or failed run leaves the file as it was.
+// A device, a FIFO or a name under /dev/ or /proc/ (/dev/stdout) is written
+// to as it is, with no temporary file and no --force.
 class OutputFile : public ByteOutput {
  public:
   // Standard output.
   OutputFile();
-  // `path` created, or replaced when `replace` is set; the reason when not.
-  static std::optional<OutputFile> open(const std::string& path, bool replace, std::string& reason);
+
+  // Why a file was not opened: `refused` when the name itself is refused (a
+  // folder, an existing file without `replace`), else the system said no.
+  struct Refusal {
+    std::string reason;
+    bool refused = false;
+  };
+  // "-" is standard output. `path` created, or replaced when `replace` is
+  // set; the refusal when not.
+  static std::optional<OutputFile> open(const std::string& path, bool replace, Refusal& refusal);
+  // Abandons a file not closed: its temporary file is removed.
   ~OutputFile() override;
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
   OutputFile(const OutputFile&) = delete;
 
   bool isTerminal() const;
+  // After the first failed write nothing more is written.
   void write(std::string_view bytes) override;
-  // Flushes, and closes a file; whether every byte got out.
+  bool failed() const override { return writeError_ != 0; }
+  // Flushes, and puts a file in place; whether every byte got out, with the
+  // system's reason when not (the temporary file is then removed).
   Status close() override;
+  // Removes the temporary file: the file stays as it was. Standard output
+  // and devices are only flushed.
+  void abandon();
+  // "-o NAME" or "standard output", for messages.
+  std::string name() const override;
+  // True when a temporary file stands in for the file until close().
+  bool replacesAtClose() const { return !temporary_.empty(); }
 
  private:
-  explicit OutputFile(std::FILE* file, std::string name) : stream_(file), name_(std::move(name)) {}
+  OutputFile(std::FILE* file, std::string path, std::string temporary, bool replace)
+      : stream_(file), path_(std::move(path)), temporary_(std::move(temporary)), replace_(replace) {}
+  Status failure(int error);
+  Status putInPlace();
 
   std::FILE* stream_;
-  std::string name_;  // "" for standard output
+  std::string path_;       // "" for standard output
+  std::string temporary_;  // "" when written in place
+  bool replace_ = false;
   bool closed_ = false;
+  int writeError_ = 0;
 };
 
 // A printer's destination over an output held open: opening
@@ -47,7 +76,7 @@ class OutputDestination : public Destination {
   Status open() override { return Status::ok(); }
   Status write(std::string_view bytes) override {
     output_.write(bytes);
-    return Status::ok();
+    return output_.failed() ? Status::failure(output_.name() + ": cannot be written") : Status::ok();
   }
   Status close() override { return Status::ok(); }
   std::string name() const override { return "output"; }

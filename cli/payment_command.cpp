@@ -1,11 +1,17 @@
 #include "cli/payment_command.h"
 
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "cli/figure_text.h"
 #include "cli/schedule_command.h"
+#include "cli/schedule_option_table.h"
 #include "payment/payment_terms.h"
 #include "text/number_input.h"
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -18,6 +24,8 @@ const PaymentOptionRow kPaymentOptionRows[] = {
     {"per-year", "payments per year, 1 to 12 (default 12)", "Payments per year (1 to 12)",
      &PaymentOptions::perYear, &PaymentTerms::paymentsPerYear},
     {"format", "text (default) or json", "", &PaymentOptions::format},
+    {"arithmetic", "single (default: as the office machine) or exact (whole cents, as a lender)", "Arithmetic",
+     &PaymentOptions::arithmetic, nullptr, kArithmeticChoices, suiteArithmetic},
 };
 
 // The terms as the calculator would take them, or nothing and the refusal.
@@ -43,6 +51,7 @@ std::optional<PaymentTerms> readTerms(PaymentOptions options, LoanRefusal& refus
       return std::nullopt;
     }
     terms.*option.answer = *value;
+    recordTypedAnswer(terms, option.answer, *text);
   }
   return terms;
 }
@@ -58,30 +67,40 @@ PaymentAnswer answerPayment(const PaymentOptions& options) {
     answer.refusal = {"format", format, "must be text or json"};
     return answer;
   }
-  const std::optional<PaymentTerms> terms = readTerms(options, answer.refusal);
-  if (!terms) return answer;
-  const std::optional<float> payment = levelPayment(*terms);
-  if (!payment) {
-    answer.outcome = PaymentAnswer::Outcome::notComputable;
+  std::string setting;
+  const std::optional<Arithmetic> arithmetic =
+      arithmeticOfCommand(options.arithmetic, std::getenv(kArithmeticSetting.data()), setting);
+  if (!arithmetic) {
+    answer.refusal = arithmeticRefusal(options.arithmetic, setting);
     return answer;
   }
-  answer.outcome = PaymentAnswer::Outcome::payment;
-  answer.payment = figureText(*payment);
-  if (format == "json") {
-    answer.output = "{\"amount\":" + exactText(terms->amount) + ",\"rate\":" + exactText(terms->rate) +
-                    ",\"years\":" + exactText(terms->years) + ",\"per-year\":" + exactText(terms->paymentsPerYear) +
-                    ",\"payment\":" + answer.payment + "}\n";
-  } else {
-    answer.output = answer.payment + "\n";
-  }
-  return answer;
+  const std::optional<PaymentTerms> terms = readTerms(options, answer.refusal);
+  if (!terms) return answer;
+  return withArithmetic(*arithmetic, [&]<class A>() {
+    const auto payment = levelPayment(*terms, A{});
+    if (!payment) {
+      answer.outcome = PaymentAnswer::Outcome::notComputable;
+      return answer;
+    }
+    const PaymentFigures<A> figures = figuresOf(*terms, A{});
+    answer.outcome = PaymentAnswer::Outcome::payment;
+    answer.payment = figureText(*payment);
+    if (format == "json") {
+      answer.output = "{\"amount\":" + exactText(figures.amount) + ",\"rate\":" + exactText(figures.rate) +
+                      ",\"years\":" + exactText(figures.years) + ",\"per-year\":" +
+                      exactText(figures.paymentsPerYear) + ",\"payment\":" + answer.payment + "}\n";
+    } else {
+      answer.output = answer.payment + "\n";
+    }
+    return answer;
+  });
 }
 
 int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* errors) {
   const PaymentAnswer answer = answerPayment(options);
   switch (answer.outcome) {
     case PaymentAnswer::Outcome::refused:
-      std::fprintf(errors, "%s\n", answer.refusal.text("--").c_str());
+      std::fprintf(errors, "%s\n", refusalLine(answer.refusal).c_str());
       return kExitRefused;
     case PaymentAnswer::Outcome::notComputable:
       std::fprintf(errors, "%s\n", std::string(kNotComputable).c_str());
@@ -90,7 +109,9 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
       break;
   }
   std::fwrite(answer.output.data(), 1, answer.output.size(), out);
-  return std::fflush(out) == 0 ? kExitDone : kExitFailed;
+  if (std::fflush(out) == 0 && std::ferror(out) == 0) return kExitDone;
+  std::fprintf(errors, "quorvalex: standard output: cannot be written: %s\n", std::strerror(errno));
+  return kExitFailed;
 }
 
 }  // namespace qx

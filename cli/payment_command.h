@@ -18,6 +18,7 @@ struct PaymentOptions {
   std::optional<std::string> years;
   std::optional<std::string> perYear;
   std::optional<std::string> format;  // text or json
+  std::optional<std::string> arithmetic;  // single or exact; else QUORVALEX_ARITHMETIC
 };
 
 // One option of `quorvalex payment`, for the command's parser and the web
@@ -27,7 +28,10 @@ struct PaymentOptionRow {
   std::string_view description;
   std::string_view label;  // on the web form; empty when the form has no field for it
   std::optional<std::string> PaymentOptions::*text;
-  float PaymentTerms::*answer = nullptr;  // the calculator's answer it gives; null for the format
+  float PaymentTerms::*answer = nullptr;  // the calculator's answer it gives; null for the others
+  // The answers a form offers, as the schedule form's choices are.
+  std::span<const std::string_view> choices = {};
+  std::string (*whenNotGiven)() = nullptr;  // as the schedule table's
 };
 
 std::span<const PaymentOptionRow> paymentOptionTable();
@@ -38,13 +42,15 @@ struct PaymentAnswer {
   Outcome outcome = Outcome::refused;
   std::string payment;  // the figure, for Outcome::payment
   std::string output;   // what the command writes for it, in the format asked for
-  LoanRefusal refusal;  // for Outcome::refused; the field is the option's name
+  // For Outcome::refused; the field is the option's name, or empty when the
+  // reason is the suite's setting and says all.
+  LoanRefusal refusal;
 };
 
 inline constexpr std::string_view kNotComputable = "NOT COMPUTABLE FOR THESE TERMS";
 
 // Reads the options as the calculator reads its answers (per-year 12 when
-// not given) and computes the payment.
+// not given) and computes the payment in the arithmetic chosen.
 PaymentAnswer answerPayment(const PaymentOptions& options);
 
 // Writes the level payment to `out`; refusals, and terms with no payment,

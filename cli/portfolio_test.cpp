@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
+#include "testing/command_run.h"
 #include "testing/scratch_folder.h"
 
 namespace qx {
@@ -64,6 +64,26 @@ TEST(Portfolio, BadRowsAreToldAndTheOthersWritten) {
                                                   "--first-month", "3", "--first-year", "2001"},
                                   "csv").out);
   EXPECT_EQ(run.out, expected);
+}
+
+TEST(Portfolio, ARowWithAControlCharacterOrBadUtf8IsRefusedAlone) {
+  ScratchFolder folder;
+  const std::string loans = "id,amount,rate,years,first-month,first-year,name,city\n"
+                            "A,1000,.1,1,1,2020,GOOD,TOWN\n"
+                            "B,1000,.1,1,1,2020,\"TWO\nLINES\",TOWN\n"
+                            "C,1000,.1,1,1,2020,GOOD,\"\x1b[2JTOWN\"\n"
+                            "D,1000,.1,1,1,2020,JOS\xc9,TOWN\n"
+                            "E,1000,.1,1,1,2020,JOS\xc3\x89,TOWN\n";
+  const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "json"}, loans);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "row 2: name: must not hold a control character (U+000A)\n"
+            "row 3: city: must not hold a control character (U+001B)\n"
+            "row 4: name: must not hold a byte that is not UTF-8 (0xC9)\n");
+  std::istringstream lines(run.out);
+  std::vector<std::string> ids;
+  for (std::string line; std::getline(lines, line);) ids.push_back(nlohmann::json::parse(line)["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"A", "E"}));
 }
 
 TEST(Portfolio, TextAndJsonAreEachLoansOutputInTurn) {
@@ -161,8 +181,9 @@ TEST(Portfolio, GnuParallelWithFourJobsGivesTheSingleProcessOutput) {
     const CommandRun whole = runCommand(folder.path(), single, loans);
     ASSERT_EQ(whole.exitStatus, 0) << whole.err;
 
+    // JSON Lines has no header to leave out.
     std::vector<std::string> split = single;
-    split.push_back("--no-header");
+    if (format[1] == "csv") split.push_back("--no-header");
     const CommandRun parallel = runCommandLine(
         folder.path(), "parallel --will-cite --pipe --header : --keep-order --block 20k -j 4 ", split, loans);
     ASSERT_EQ(parallel.exitStatus, 0) << parallel.err;

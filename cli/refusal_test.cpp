@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
+#include "payment/payment_calculator.h"
+#include "program/version.h"
+#include "testing/command_run.h"
 #include "testing/scratch_folder.h"
 #include "testing/virtual_runtime.h"
-#include "payment/payment_calculator.h"
 
 namespace qx {
 namespace {
@@ -40,6 +41,12 @@ std::vector<std::string> changed(std::vector<std::string> loan, const std::vecto
   }
   if (changes.size() % 2 == 1) loan.push_back(changes.back());  // a flag
   return loan;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
 }
 
 void expectRefused(const std::vector<std::string>& base, const std::vector<RefusalCase>& cases) {
@@ -75,7 +82,8 @@ TEST(CommandRefusal, ConventionalLoanValuesFollowQX002sChecks) {
                     {{"--tax", "1"}, "--tax 1: must be a decimal below 1"},
                     {{"--tax", "-1.5"}, "--tax -1.5: must not be below -1"},
                     {{"--kind", "fixed"}, "--kind fixed: must be conventional or balloon"},
-                    {{"--payment", "500"}, "--payment 500: only for a balloon loan"},
+                    // A conventional loan's payment is a chosen one, which must pay the interest.
+                    {{"--payment", "500"}, "--payment 500: does not cover the first month's interest of 1,000.00"},
                     {{"--amortized-years", "30"}, "--amortized-years 30: only for a balloon loan"},
                     // The first refusal in the dialog's order is the one told.
                     {{"--first-year", "1800", "--tax", "2"}, "--tax 2: must be a decimal below 1"},
@@ -114,13 +122,62 @@ TEST(CommandRefusal, OutputOptions) {
                 {
                     {{"--format", "xml"}, "--format xml: must be text, pdf, csv, json, svg or report"},
                     {{"--copies", "two"}, "--copies two: must be a whole number"},
-                    {{"--copies", "40000"}, "--copies 40000: must be a whole number"},
+                    {{"--copies", "40000"}, "--copies 40000: must be from 0 to 32767"},
+                    {{"--copies", "32768"}, "--copies 32768: must be from 0 to 32767"},
+                    {{"--copies", "-1"}, "--copies -1: must be from 0 to 32767"},
                     {{"--date", "13-45-2020"}, "--date 13-45-2020: must be a date as MM-DD-YYYY"},
                     {{"--by-year"}, "--by-year: only with --format csv"},
                     {{"--colour", "red"}, "quorvalex: unknown option --colour; see quorvalex --help"},
-                    {{"--loans", "no-such-file.csv"}, "--loans no-such-file.csv: cannot be read"},
                     {{"--format", "report", "--loans", "loans.csv"},
                      "--format report: one loan at a time, not with --loans"},
+                    {{"--format", "svg", "--copies", "2"}, "--copies: only with --format text or pdf"},
+                    // Options that would do nothing with the format chosen.
+                    {{"--format", "json", "--no-header"}, "--no-header: only with --format csv"},
+                    {{"--format", "pdf", "-o", "x.pdf", "--no-header"}, "--no-header: only with --format csv"},
+                    {{"--no-header"}, "--no-header: only with --format csv"},
+                    {{"--format", "csv", "--copies", "2"}, "--copies: only with --format text or pdf"},
+                    {{"--format", "json", "--copies", "1"}, "--copies: only with --format text or pdf"},
+                    // The format a -o name ends in, against the one given.
+                    {{"--format", "csv", "-o", "out.pdf"}, "--format csv: contradicts the name of -o out.pdf"},
+                    {{"--format", "text", "-o", "OUT.JSON"}, "--format text: contradicts the name of -o OUT.JSON"},
+                    {{"-o", "."}, "-o .: is a folder; name a file"},
+                });
+}
+
+TEST(CommandRefusal, RepeatedOptionsAreNamed) {
+  ScratchFolder folder;
+  std::vector<std::string> twice = {"schedule", "--rate", ".1"};
+  twice.insert(twice.end(), kConventional.begin(), kConventional.end());
+  std::vector<std::string> thrice = {"schedule"};
+  thrice.insert(thrice.end(), kConventional.begin(), kConventional.end());
+  thrice.insert(thrice.end(), {"--name", "A", "--name", "B", "--name", "C"});
+  for (const auto& [arguments, message] : {std::pair{twice, "--rate given twice"}, {thrice, "--name given 3 times"},
+                                          {std::vector<std::string>{"payment", "--years", "3", "--years", "4"},
+                                           "--years given twice"}}) {
+    const CommandRun run = runCommand(folder.path(), arguments);
+    EXPECT_EQ(run.exitStatus, 2) << message;
+    EXPECT_EQ(run.err, std::string(message) + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(CommandRefusal, NamesAndAddressesHoldPrintableUtf8Only) {
+  // Under the 128 KiB one argument may take.
+  const std::string longValue(100000, 'x');
+  expectRefused(kConventional,
+                {
+                    {{"--name", "A\nB"}, "--name: must not hold a control character (U+000A)"},
+                    {{"--street", "12 ELM\x1b[2J"}, "--street: must not hold a control character (U+001B)"},
+                    {{"--city", "PAGE\fTWO"}, "--city: must not hold a control character (U+000C)"},
+                    {{"--name", "JOS\xc9"}, "--name: must not hold a byte that is not UTF-8 (0xC9)"},
+                    {{"--name", "NEXT\xc2\x85LINE"}, "--name: must not hold a control character (U+0085)"},
+                    {{"--city", "A\xe2\x80\xa8" "B"}, "--city: must not hold a control character (U+2028)"},
+                    // An echoed value is cut at 60 characters, its faults shown as U+FFFD.
+                    {{"--kind", longValue},
+                     "--kind " + longValue.substr(0, 60) + "\u2026: must be conventional or balloon"},
+                    {{"--rate", "\x1b[31m"}, "--rate \ufffd[31m: must be a number"},
+                    {{"--kind", repeated("\u00c9", 70)},
+                     "--kind " + repeated("\u00c9", 60) + "\u2026: must be conventional or balloon"},
                 });
 }
 
@@ -134,11 +191,16 @@ TEST(CommandRefusal, HelpVersionAndUnknownOptions) {
     const CommandRun shown = runCommand(folder.path(), help);
     EXPECT_EQ(shown.exitStatus, 0);
     EXPECT_NE(shown.out.find("Usage: quorvalex"), std::string::npos) << help.front();
+    // One rule of exit statuses, told with the help.
+    EXPECT_NE(shown.out.find("Exit status:\n  0      done\n  1      a failure while running"), std::string::npos);
+    EXPECT_NE(shown.out.find("  2      a refused option or value; nothing written\n  128+n"), std::string::npos);
     EXPECT_EQ(shown.err, "");
   }
   const CommandRun unknown = runCommand(folder.path(), {"--frobnicate"});
   EXPECT_EQ(unknown.exitStatus, 2);
   EXPECT_EQ(unknown.err, "quorvalex: unknown option --frobnicate; see quorvalex --help\n");
+  const CommandRun longOption = runCommand(folder.path(), {"schedule", "--" + std::string(100, 'x')});
+  EXPECT_EQ(longOption.err, "quorvalex: unknown option --" + std::string(58, 'x') + "\u2026; see quorvalex --help\n");
   EXPECT_EQ(runCommand(folder.path(), {"payment", "--amount"}).exitStatus, 2);
 }
 
@@ -195,6 +257,8 @@ TEST(PaymentCommand, RefusalsAndTermsWithNoPayment) {
       {{"--amount", ""}, 2, "--amount: required"},
       {{"--amount", "lots"}, 2, "--amount lots: must be a number"},
       {{"--format", "csv"}, 2, "--format csv: must be text or json"},
+      // An echoed value is cut at 60 characters.
+      {{"--amount", std::string(100, 'x')}, 2, "--amount " + std::string(60, 'x') + "\u2026: must be a number"},
       {{"--years", "0"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
       {{"--rate", "-12"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
   };

@@ -1,5 +1,11 @@
 #include "cli/schedule_command.h"
 
+#include <signal.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 
 #include "cli/csv_records.h"
@@ -8,7 +14,9 @@
 #include "cli/schedule_writers.h"
 #include "date/calendar_date.h"
 #include "date/stored_date.h"
+#include "printer/stop_signals.h"
 #include "text/number_input.h"
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -16,10 +24,13 @@ namespace {
 // The settings of the whole run, or the refusal of one of its options.
 struct RunSettings {
   ScheduleWriterSettings writer;
+  ArithmeticChoice arithmetic;
   CalendarDate date;
   std::optional<LoanRefusal> refusal;
 };
 
+// `option` without its dashes: the command writes them, a form names its
+// field by it.
 void refuseOption(RunSettings& run, std::string_view option, std::string_view given, std::string_view reason) {
   if (!run.refusal) run.refusal = LoanRefusal{std::string(option), std::string(given), std::string(reason)};
 }
@@ -34,22 +45,50 @@ std::optional<ScheduleFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// The format a -o name ends in (".pdf", ".csv", ".json", ".txt", in any case).
+std::optional<ScheduleFormat> formatOfName(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return std::nullopt;
+  std::string ending(path.substr(dot + 1));
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == "txt") return ScheduleFormat::text;
+  return ending == "json" || ending == "csv" || ending == "pdf" ? formatNamed(ending) : std::nullopt;
+}
+
+void readFormat(const ScheduleOptions& options, RunSettings& run) {
+  const std::optional<ScheduleFormat> named = options.outputPath ? formatOfName(*options.outputPath) : std::nullopt;
+  if (!options.format) {
+    if (named) run.writer.format = *named;
+    return;
+  }
+  if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
+    run.writer.format = *format;
+    if (named && *named != *format) {
+      refuseOption(run, "format", *options.format,
+                   "contradicts the name of -o " + shownInMessage(*options.outputPath));
+    }
+  } else {
+    refuseOption(run, "format", *options.format, "must be text, pdf, csv, json, svg or report");
+  }
+}
+
+void readCopies(const std::string& text, RunSettings& run) {
+  if (!parseSingleReply(text) || text.find_first_not_of(' ') == std::string::npos) {
+    refuseOption(run, "copies", text, "must be a whole number");
+    return;
+  }
+  std::optional<int16_t> copies = parseInt16Reply(text);
+  if (!copies || *copies < 0) {
+    refuseOption(run, "copies", text, "must be from 0 to 32767");
+    return;
+  }
+  run.writer.copies = *copies;
+}
+
 RunSettings readRunSettings(const ScheduleOptions& options) {
   RunSettings run;
-  if (options.format) {
-    if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
-      run.writer.format = *format;
-    } else {
-      refuseOption(run, "format", *options.format, "must be text, pdf, csv, json, svg or report");
-    }
-  }
-  if (options.copies) {
-    if (std::optional<int16_t> copies = parseInt16Reply(*options.copies); copies && !options.copies->empty()) {
-      run.writer.copies = *copies;
-    } else {
-      refuseOption(run, "copies", *options.copies, "must be a whole number");
-    }
-  }
+  readFormat(options, run);
+  if (options.copies) readCopies(*options.copies, run);
   if (options.date) {
     if (std::optional<CalendarDate> date = parseDateText(*options.date)) {
       run.date = *date;
@@ -59,32 +98,49 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   } else {
     run.date = StoredDate(stateFolder()).today();
   }
-  if (options.byYear && run.writer.format != ScheduleFormat::csv) {
-    refuseOption(run, "by-year", "", "only with --format csv");
+  const bool csv = run.writer.format == ScheduleFormat::csv;
+  if (options.byYear && !csv) refuseOption(run, "by-year", "", "only with --format csv");
+  if (options.noHeader && !csv) refuseOption(run, "no-header", "", "only with --format csv");
+  const bool printout = run.writer.format == ScheduleFormat::text || run.writer.format == ScheduleFormat::pdf;
+  if (options.copies && !printout) {
+    refuseOption(run, "copies", "", "only with --format text or pdf");
   }
+  std::string setting;
+  if (std::optional<Arithmetic> arithmetic =
+          arithmeticOfCommand(options.arithmetic, std::getenv(kArithmeticSetting.data()), setting)) {
+    run.arithmetic = {*arithmetic, options.arithmetic.has_value()};
+  } else if (!run.refusal) {
+    run.refusal = arithmeticRefusal(options.arithmetic, setting);
+  }
+  if (options.byLoan && !csv) refuseOption(run, "by-loan", "", "only with --format csv");
+  if (options.byLoan && options.byYear) refuseOption(run, "by-loan", "", "not with --by-year");
   const bool oneLoanFormat = run.writer.format == ScheduleFormat::svg || run.writer.format == ScheduleFormat::report;
-  if (options.loans && oneLoanFormat) {
-    refuseOption(run, "format", *options.format, "one loan at a time, not with --loans");
-  }
+  if (options.loans && oneLoanFormat) refuseOption(run, "format", *options.format, "one loan at a time, not with --loans");
   run.writer.byYear = options.byYear;
+  run.writer.byLoan = options.byLoan;
+  run.writer.scenarioColumns = asksScenario(options.loan);
   run.writer.header = !options.noHeader;
   run.writer.withId = options.loans.has_value();
   return run;
 }
 
-// The output, or nothing when it was refused (the reason is then written).
-std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFormat format, std::FILE* errors) {
-  if (options.outputPath) {
-    std::string reason;
-    std::optional<OutputFile> file = OutputFile::open(*options.outputPath, options.force, reason);
-    if (!file) std::fprintf(errors, "-o %s: %s\n", options.outputPath->c_str(), reason.c_str());
-    return file;
+// The output, or nothing when it was refused or failed to open; then the
+// reason is written and `status` says which.
+std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFormat format, std::FILE* errors,
+                                     int& status) {
+  OutputFile::Refusal refusal;
+  std::optional<OutputFile> output =
+      OutputFile::open(options.outputPath.value_or("-"), options.force, refusal);
+  if (!output) {
+    std::fprintf(errors, "-o %s: %s\n", shownInMessage(*options.outputPath).c_str(), refusal.reason.c_str());
+    status = refusal.refused ? kExitRefused : kExitFailed;
+    return std::nullopt;
   }
-  std::optional<OutputFile> output(std::in_place);
   const bool binary = format == ScheduleFormat::pdf || format == ScheduleFormat::report;
   if (binary && output->isTerminal()) {
     std::fprintf(errors, "--format %s: not written to a terminal; give -o FILE or a pipe\n",
                  format == ScheduleFormat::pdf ? "pdf" : "report");
+    status = kExitRefused;
     return std::nullopt;
   }
   return output;
@@ -99,20 +155,43 @@ int finished(ScheduleWriter& writer, std::FILE* errors, bool rowsFailed) {
   return rowsFailed ? kExitFailed : kExitDone;
 }
 
-int runOneLoan(const ScheduleOptions& options, std::FILE* errors) {
-  const ScheduleJobReading reading = readScheduleJob(options);
-  if (!reading.job) {
+// A signal to stop: a file is left as it was, standard output ends after
+// the row or line under way.
+int interrupted(OutputFile& output, int signal, std::FILE* errors) {
+  const bool file = output.replacesAtClose();
+  output.abandon();
+  const char* abbreviation = sigabbrev_np(signal);
+  std::fprintf(errors, "quorvalex: interrupted by SIG%s%s\n", abbreviation != nullptr ? abbreviation : "?",
+               file ? ("; " + output.name() + " is as it was").c_str() : "");
+  return 128 + signal;
+}
+
+// A job read: its writer, which the command and the server alike use.
+ScheduleJob jobOf(LoanRequest loan, RunSettings run) {
+  run.writer.documentProgram = loan.program == &kQX004Profile ? "QX004" : "QX002";
+  run.writer.scenarioColumns = loan.terms.scenario.given();
+  return ScheduleJob{std::move(loan), run.writer, run.date};
+}
+
+int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
+  LoanReading reading = readLoan(options.loan, run.arithmetic);
+  if (!reading.loan) {
     std::fprintf(errors, "%s\n", reading.refusal.text("--").c_str());
     return kExitRefused;
   }
-  std::optional<OutputFile> output = openOutput(options, reading.job->writer.format, errors);
-  if (!output) return kExitRefused;
-  const Status written = writeScheduleJob(*reading.job, *output);
-  if (!written.isOk()) {
-    std::fprintf(errors, "quorvalex: %s\n", written.reason().c_str());
-    return kExitFailed;
+  const ScheduleJob job = jobOf(std::move(*reading.loan), run);
+  int status = kExitDone;
+  std::optional<OutputFile> output = openOutput(options, job.writer.format, errors, status);
+  if (!output) return status;
+  FixedDate date(job.date);
+  std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(job.writer, *output, date);
+  try {
+    writer->writeLoan(job.loan);
+  } catch (const Interrupted& stop) {
+    return interrupted(*output, stop.signal, errors);
   }
-  return kExitDone;
+  if (int signal = DeferredStopSignals::take()) return interrupted(*output, signal, errors);
+  return finished(*writer, errors, false);
 }
 
 // A portfolio's column names, each a loan field, or the reason they are not.
@@ -140,13 +219,25 @@ Columns columnsOf(const std::vector<std::string>& header) {
   return columns;
 }
 
+// Whether a portfolio's columns may give a loan a scenario.
+bool namesScenario(const Columns& columns) {
+  return std::ranges::any_of(columns.fields, [](LoanField field) {
+    return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
+  });
+}
+
 // Reads the rows one at a time and writes each loan's schedule before the
-// next row is read. A refused row is reported and the others go on.
+// next row is read. A refused row is reported and the others go on. The
+// writer is made once the header is read, which says whether the output
+// has a scenario's columns.
 class PortfolioRun {
  public:
-  PortfolioRun(const LoanAnswers& defaults, ScheduleWriter& writer, std::FILE* errors)
-      : defaults_(defaults), writer_(writer), errors_(errors) {}
+  PortfolioRun(const LoanAnswers& defaults, const RunSettings& run, OutputFile& output, DateService& date,
+               std::FILE* errors)
+      : defaults_(defaults), run_(run), output_(output), date_(date), errors_(errors) {}
 
+  // False once the reading is to stop: a refused header, a signal to stop,
+  // an output that failed.
   bool onRecord(std::vector<std::string>& cells) {
     if (!headerRead_) {
       headerRead_ = true;
@@ -156,17 +247,52 @@ class PortfolioRun {
     ++rowNumber_;
     std::optional<LoanAnswers> answers = answersOf(cells);
     if (!answers) return true;
-    const LoanReading reading = readLoan(answers->over(defaults_));
+    const LoanReading reading = readLoan(answers->over(defaults_), run_.arithmetic);
     if (!reading.loan) {
       rowRefused(reading.refusal.text(""));
       return true;
     }
-    writer_.writeLoan(*reading.loan);
+    // No exception may cross the CSV reader.
+    try {
+      writer().writeLoan(*reading.loan);
+    } catch (const Interrupted& stop) {
+      stopSignal_ = stop.signal;
+      return false;
+    }
+    stopSignal_ = DeferredStopSignals::take();
+    return stopSignal_ == 0 && !output_.failed();
+  }
+
+  // A record too long to be read: refused as its row.
+  bool onTooLong() {
+    if (!headerRead_) {
+      headerRead_ = true;
+      columns_.refusal = "the header is longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB";
+      return false;
+    }
+    ++rowNumber_;
+    rowRefused("longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB");
     return true;
+  }
+
+  // A signal to stop came while the input was awaited.
+  bool stopRequested() {
+    stopSignal_ = DeferredStopSignals::take();
+    return stopSignal_ != 0;
   }
 
   const std::string& headerRefusal() const { return columns_.refusal; }
   bool rowsFailed() const { return rowsFailed_; }
+  int stopSignal() const { return stopSignal_; }
+
+  ScheduleWriter& writer() {
+    if (!writer_) {
+      ScheduleWriterSettings settings = run_.writer;
+      settings.scenarioColumns = settings.scenarioColumns || namesScenario(columns_);
+      writer_ = makeScheduleWriter(settings, output_, date_);
+    }
+    return *writer_;
+  }
 
  private:
   std::optional<LoanAnswers> answersOf(std::vector<std::string>& cells) {
@@ -187,20 +313,26 @@ class PortfolioRun {
   }
 
   const LoanAnswers& defaults_;
-  ScheduleWriter& writer_;
+  const RunSettings& run_;
+  OutputFile& output_;
+  DateService& date_;
   std::FILE* errors_;
+  std::unique_ptr<ScheduleWriter> writer_;
+  int stopSignal_ = 0;
   bool headerRead_ = false;
   Columns columns_;
   long rowNumber_ = 0;
   bool rowsFailed_ = false;
 };
 
-// The portfolio file, or standard input for "-".
+// The portfolio file, or standard input for "-"; the system's reason when
+// it cannot be opened.
 struct InputFile {
   std::FILE* stream = nullptr;
   bool owned = false;
+  int error = 0;
   explicit InputFile(const std::string& path)
-      : stream(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), owned(path != "-") {}
+      : stream(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), owned(path != "-"), error(errno) {}
   ~InputFile() {
     if (owned && stream != nullptr) std::fclose(stream);
   }
@@ -209,38 +341,50 @@ struct InputFile {
 };
 
 int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
+  const std::string loans = "--loans " + shownInMessage(*options.loans);
   InputFile input(*options.loans);
   if (input.stream == nullptr) {
-    std::fprintf(errors, "--loans %s: cannot be read\n", options.loans->c_str());
-    return kExitRefused;
+    std::fprintf(errors, "%s: cannot be read: %s\n", loans.c_str(), strerror(input.error));
+    return kExitFailed;
   }
   run.writer.documentProgram = "quorvalex";
-  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors);
-  if (!output) return kExitRefused;
+  int status = kExitDone;
+  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors, status);
+  if (!output) return status;
   FixedDate date(run.date);
-  std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(run.writer, *output, date);
-  PortfolioRun portfolio(options.loan, *writer, errors);
-  const Status read = readCsvRecords(input.stream, [&](std::vector<std::string>& cells) {
-    return portfolio.onRecord(cells);
-  });
+  PortfolioRun portfolio(options.loan, run, *output, date, errors);
+  const Status read = readCsvRecords(
+      input.stream, [&](std::vector<std::string>& cells) { return portfolio.onRecord(cells); },
+      [&] { return portfolio.onTooLong(); }, [&] { return portfolio.stopRequested(); });
+  if (portfolio.stopSignal() != 0) return interrupted(*output, portfolio.stopSignal(), errors);
   if (!portfolio.headerRefusal().empty()) {
-    // Nothing was written: the output is only closed.
-    std::fprintf(errors, "--loans %s: %s\n", options.loans->c_str(), portfolio.headerRefusal().c_str());
+    // Nothing was written: the output is only let go.
+    output->abandon();
+    std::fprintf(errors, "%s: %s\n", loans.c_str(), portfolio.headerRefusal().c_str());
     return kExitRefused;
   }
-  if (!read.isOk()) std::fprintf(errors, "--loans %s: %s\n", options.loans->c_str(), read.reason().c_str());
-  return finished(*writer, errors, portfolio.rowsFailed() || !read.isOk());
+  if (!read.isOk()) std::fprintf(errors, "%s: %s\n", loans.c_str(), read.reason().c_str());
+  if (int signal = DeferredStopSignals::take()) return interrupted(*output, signal, errors);
+  return finished(portfolio.writer(), errors, portfolio.rowsFailed() || !read.isOk());
 }
 
 }  // namespace
 
+LoanRefusal arithmeticRefusal(const std::optional<std::string>& option, const std::string& settingRefusal) {
+  if (option) return {"arithmetic", *option, "must be single or exact"};
+  return {"", "", settingRefusal};
+}
+
+std::string refusalLine(const LoanRefusal& refusal) {
+  return refusal.field.empty() ? refusal.reason : refusal.text("--");
+}
+
 ScheduleJobReading readScheduleJob(const ScheduleOptions& options) {
   RunSettings run = readRunSettings(options);
   if (run.refusal) return {std::nullopt, *run.refusal};
-  LoanReading reading = readLoan(options.loan);
+  LoanReading reading = readLoan(options.loan, run.arithmetic);
   if (!reading.loan) return {std::nullopt, reading.refusal};
-  run.writer.documentProgram = reading.loan->program == &kQX004Profile ? "QX004" : "QX002";
-  return {ScheduleJob{std::move(*reading.loan), run.writer, run.date}, {}};
+  return {jobOf(std::move(*reading.loan), run), {}};
 }
 
 Status writeScheduleJob(const ScheduleJob& job, ByteOutput& output) {
@@ -251,13 +395,15 @@ Status writeScheduleJob(const ScheduleJob& job, ByteOutput& output) {
 }
 
 int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors) {
-  if (!options.loans) return runOneLoan(options, errors);
   RunSettings run = readRunSettings(options);
   if (run.refusal) {
-    std::fprintf(errors, "%s\n", run.refusal->text("--").c_str());
+    std::fprintf(errors, "%s\n", refusalLine(*run.refusal).c_str());
     return kExitRefused;
   }
-  return runPortfolio(options, run, errors);
+  // A file over its size limit is a failed write, not the end of the run.
+  signal(SIGXFSZ, SIG_IGN);
+  DeferredStopSignals stopSignals;
+  return options.loans ? runPortfolio(options, run, errors) : runOneLoan(options, run, errors);
 }
 
 }  // namespace qx

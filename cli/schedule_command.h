@@ -18,9 +18,11 @@ struct ScheduleOptions {
   std::optional<std::string> date;
   std::optional<std::string> copies;
   std::optional<std::string> format;
+  std::optional<std::string> arithmetic;  // single or exact; else QUORVALEX_ARITHMETIC
   std::optional<std::string> outputPath;
   bool force = false;
   bool byYear = false;
+  bool byLoan = false;
   bool noHeader = false;
   std::optional<std::string> loans;  // a portfolio file, "-" for standard input
 };
@@ -40,7 +42,9 @@ struct ScheduleJob {
 
 struct ScheduleJobReading {
   std::optional<ScheduleJob> job;
-  LoanRefusal refusal;  // when there is no job; the field is the option's name
+  // When there is no job; the field is the option's name, or empty when
+  // the reason is the suite's setting and says all (see refusalLine).
+  LoanRefusal refusal;
 };
 
 // Reads the options of one loan (not --loans, -o or --force) as the command
@@ -50,6 +54,12 @@ ScheduleJobReading readScheduleJob(const ScheduleOptions& options);
 // Writes the job to `output` and closes it: the one writer of the command
 // and of the server's downloads.
 Status writeScheduleJob(const ScheduleJob& job, ByteOutput& output);
+
+// The refusal of an arithmetic: the option's value when one was given,
+// else the setting's one line `settingRefusal`.
+LoanRefusal arithmeticRefusal(const std::optional<std::string>& option, const std::string& settingRefusal);
+// The command's one line for a refusal: "--FIELD GIVEN: REASON".
+std::string refusalLine(const LoanRefusal& refusal);
 
 // Runs the command; refusals and failures go to `errors`, one line each.
 int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors);

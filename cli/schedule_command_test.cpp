@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
 #include "date/calendar_date.h"
 #include "date/stored_date.h"
 #include "printed/printed_programs.h"
 #include "printed/printed_schedule.h"
 #include "schedule/amortization.h"
+#include "testing/command_run.h"
 #include "testing/pdf_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/virtual_runtime.h"
@@ -75,8 +75,10 @@ std::vector<std::string> argumentsFor(const Loan& loan, const std::string& forma
                                         "--tax", loan.tax, "--amount", loan.amount, "--rate", loan.rate,
                                         "--years", loan.years, "--first-month", loan.month,
                                         "--first-year", loan.year, "--name", loan.name, "--street",
-                                        loan.street, "--city", loan.city, "--copies", loan.copies,
-                                        "--date", kDate, "--format", format};
+                                        loan.street, "--city", loan.city, "--date", kDate, "--format",
+                                        format};
+  // Copies are the printout's alone.
+  if (format == "text" || format == "pdf") arguments.insert(arguments.end(), {"--copies", loan.copies});
   if (!loan.payment.empty()) arguments.insert(arguments.end(), {"--payment", loan.payment});
   if (!loan.paymentRate.empty()) {
     arguments.insert(arguments.end(),

@@ -4,11 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/figure_text.h"
+#include "cli/schedule_rows.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
+#include "schedule/level_payment.h"
+#include "schedule/loan_outcome.h"
 
 namespace qx {
 namespace {
@@ -36,31 +40,65 @@ std::string percentText(const std::string& decimal) {
 }
 
 std::string monthAndYear(int month, float year) { return monthName(month) + " " + wholeText(year); }
+std::string monthAndYear(PaymentMonth month) { return monthName(month.month) + " " + std::to_string(month.year); }
 
-}  // namespace
+double dollarsOf(float money) { return money; }
+double dollarsOf(Cents money) { return static_cast<double>(money.value) / 100.0; }
 
-std::vector<ReportItem> termsItems(const LoanRequest& loan) {
-  const LoanTerms& terms = loan.terms;
+// The answers as each arithmetic reads them: the floats the office machine
+// computed with, or the decimals as given.
+struct TermTexts {
+  std::string amount, rate, tax, payment, paymentRate;
+};
+
+TermTexts termTexts(const LoanTerms& terms, SinglePrecision) {
+  return {figureText(terms.loanAmount), exactText(terms.annualRate), exactText(terms.taxRate),
+          figureText(terms.monthlyPayment), exactText(terms.paymentRate)};
+}
+
+TermTexts termTexts(const LoanTerms& terms, ExactCents) {
+  const TypedDecimals& typed = terms.typed;
+  return {figureText(toCents(typed.loanAmount)), exactText(typed.annualRate), exactText(typed.taxRate),
+          figureText(toCents(typed.monthlyPayment)), exactText(typed.paymentRate)};
+}
+
+void addScenarioItems(std::vector<ReportItem>& items, const Scenario& scenario) {
+  if (scenario.chosenPayment) items.push_back({"Chosen payment", figureText(*scenario.chosenPayment)});
+  if (scenario.monthlyExtra.value != 0) {
+    items.push_back({"Extra with every payment", figureText(scenario.monthlyExtra)});
+    if (scenario.extraFrom) items.push_back({"Extra from", monthAndYear(*scenario.extraFrom)});
+  }
+  for (const LumpSum& lump : scenario.lumps) {
+    items.push_back({"Lump sum", figureText(lump.amount) + " in " + monthAndYear(lump.month)});
+  }
+}
+
+template <class A>
+std::vector<ReportItem> termsItems(const LoanTerms& terms) {
+  const TermTexts texts = termTexts(terms, A{});
   const bool balloon = terms.kind == LoanKind::balloon;
   std::vector<ReportItem> items = {
       {"Kind of loan", balloon ? "Balloon" : "Conventional"},
-      {"Amount of the loan", figureText(terms.loanAmount)},
-      {balloon ? "Interest rate (balloon rate)" : "Interest rate", percentText(exactText(terms.annualRate))},
+      {"Amount of the loan", texts.amount},
+      {balloon ? "Interest rate (balloon rate)" : "Interest rate", percentText(texts.rate)},
       {balloon ? "Years to the balloon" : "Years", exactText(terms.termYears)},
       {"First payment", monthAndYear(static_cast<int>(std::lround(terms.firstMonth)), terms.firstYear)},
   };
   if (balloon) {
-    items.push_back({"Monthly payment", figureText(terms.monthlyPayment)});
+    items.push_back({"Monthly payment", texts.payment});
     if (terms.paymentComputed) {
-      items.push_back({"Payment computed at", percentText(exactText(terms.paymentRate)) + " over " +
-                                                  exactText(terms.amortizationYears) + " years"});
+      items.push_back({"Payment computed at",
+                       percentText(texts.paymentRate) + " over " + exactText(terms.amortizationYears) + " years"});
     }
   }
-  if (taxProjected(terms)) items.push_back({"Tax rate", percentText(exactText(terms.taxRate))});
+  if (taxProjected(terms)) items.push_back({"Tax rate", percentText(texts.tax)});
+  addScenarioItems(items, terms.scenario);
+  if (A::kind == Arithmetic::exact) items.push_back({"Arithmetic", "exact cents"});
   return items;
 }
 
-std::vector<ReportItem> summaryItems(const LoanRequest& loan, const ScheduleRows& rows) {
+template <class A>
+std::vector<ReportItem> summaryItems(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
   const bool balloon = loan.terms.kind == LoanKind::balloon;
   std::vector<ReportItem> items = {
       {"Payments", std::to_string(lastPaymentNumber(rows.table))},
@@ -68,17 +106,18 @@ std::vector<ReportItem> summaryItems(const LoanRequest& loan, const ScheduleRows
       {balloon ? "Last payment (the balloon)" : "Last payment", figureText(rows.table.finalPayment)},
   };
   if (!rows.payments.empty()) {
-    const PaymentRow& last = rows.payments.back();
+    const PaymentRowOf<A>& last = rows.payments.back();
     items.push_back({"Paid off", monthAndYear(last.month, last.line.calendarYear)});
   }
   if (!rows.years.empty()) items.push_back({"Total interest", figureText(rows.years.back().totals.toDateInterest)});
   if (taxProjected(loan.terms)) {
-    items.push_back({"Interest after tax", freeNumberText(effectiveInterestPercent(loan.terms)) + "%"});
+    items.push_back({"Interest after tax", freeNumberText(effectiveInterestPercentOf<A>(loan.terms)) + "%"});
   }
   return items;
 }
 
-ReportTable yearTable(const LoanRequest& loan, const ScheduleRows& rows) {
+template <class A>
+ReportTable yearTable(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
   const bool projected = taxProjected(loan.terms);
   ReportTable table{"Year by year",
                     {{"Year", 0.8},
@@ -91,8 +130,8 @@ ReportTable yearTable(const LoanRequest& loan, const ScheduleRows& rows) {
     table.columns.push_back({"Tax saving", 1.2, true});
     table.columns.push_back({"Tax saving to date", 1.4, true});
   }
-  for (const YearRow& year : rows.years) {
-    const YearTotals& totals = year.totals;
+  for (const YearRowOf<A>& year : rows.years) {
+    const YearTotalsOf<A>& totals = year.totals;
     std::vector<std::string> cells = {wholeText(year.calendarYear), figureText(totals.yearPrincipal),
                                       figureText(totals.yearInterest), figureText(totals.toDatePrincipal),
                                       figureText(totals.toDateInterest)};
@@ -105,56 +144,90 @@ ReportTable yearTable(const LoanRequest& loan, const ScheduleRows& rows) {
   return table;
 }
 
-namespace {
-
-ReportTable emptyPaymentTable() {
-  return {"Month by month",
-          {{"Payment", 0.8, true},
-           {"Month", 1.1},
-           {"Year", 0.7},
-           {"Amount", 1.2, true},
-           {"Principal", 1.2, true},
-           {"Interest", 1.2, true},
-           {"Balance", 1.4, true}},
-          {}};
-}
-
-void addPaymentRow(ReportTable& table, const PaymentRow& payment) {
-  const ScheduleLine& line = payment.line;
-  table.rows.push_back({std::to_string(payment.number), monthName(payment.month), wholeText(line.calendarYear),
-                        figureText(line.paymentAmount), figureText(line.principal), figureText(line.interest),
-                        figureText(line.balance)});
-}
-
-}  // namespace
-
-ReportTable paymentTable(const ScheduleRows& rows) {
-  ReportTable table = emptyPaymentTable();
-  for (const PaymentRow& payment : rows.payments) addPaymentRow(table, payment);
+ReportTable emptyPaymentTable(bool withExtra) {
+  ReportTable table{"Month by month",
+                    {{"Payment", 0.8, true},
+                     {"Month", 1.1},
+                     {"Year", 0.7},
+                     {"Amount", 1.2, true},
+                     {"Principal", 1.2, true},
+                     {"Interest", 1.2, true},
+                     {"Balance", 1.4, true}},
+                    {}};
+  // A scenario's extra, within the amount and the principal, as the CSV has it.
+  if (withExtra) table.columns.insert(table.columns.begin() + 5, {"Extra", 1.1, true});
   return table;
 }
 
-ReportTable paymentTableOfYear(const ScheduleRows& rows, float calendarYear) {
-  ReportTable table = emptyPaymentTable();
-  for (const PaymentRow& payment : rows.payments) {
-    if (payment.line.calendarYear == calendarYear) addPaymentRow(table, payment);
+template <class A>
+ReportTable paymentTable(const ScheduleRowsOf<A>& rows, bool withExtra) {
+  ReportTable table = emptyPaymentTable(withExtra);
+  for (const PaymentRowOf<A>& payment : rows.payments) {
+    const ScheduleLineOf<A>& line = payment.line;
+    std::vector<std::string> cells = {std::to_string(payment.number), monthName(payment.month),
+                                      wholeText(line.calendarYear), figureText(line.paymentAmount),
+                                      figureText(line.principal)};
+    if (withExtra) cells.push_back(figureText(line.extra));
+    cells.push_back(figureText(line.interest));
+    cells.push_back(figureText(line.balance));
+    table.rows.push_back(std::move(cells));
   }
   return table;
 }
 
-ChartSeries chartSeriesOf(const LoanRequest& loan, const ScheduleRows& rows) {
+template <class A>
+ChartSeries chartSeriesOf(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
   ChartSeries series;
-  series.amount = loan.terms.loanAmount;
+  series.amount = dollarsOf(figuresOf(loan.terms, A{}).loanAmount);
   if (!rows.payments.empty()) {
     series.firstMonth = rows.payments.front().month;
     series.firstYear = static_cast<int>(std::lround(rows.payments.front().line.calendarYear));
   }
-  for (const PaymentRow& payment : rows.payments) series.balance.push_back(payment.line.balance);
-  for (const YearRow& year : rows.years) {
-    series.years.push_back({static_cast<int>(std::lround(year.calendarYear)), year.totals.yearPrincipal,
-                            year.totals.yearInterest});
+  for (const PaymentRowOf<A>& payment : rows.payments) series.balance.push_back(dollarsOf(payment.line.balance));
+  for (const YearRowOf<A>& year : rows.years) {
+    series.years.push_back({static_cast<int>(std::lround(year.calendarYear)), dollarsOf(year.totals.yearPrincipal),
+                            dollarsOf(year.totals.yearInterest)});
   }
   return series;
+}
+
+template <class A>
+ScheduleFigures figuresIn(const LoanRequest& loan) {
+  const LevelPaymentRule& rule = loan.program->levelPayment;
+  const ScheduleRowsOf<A> rows = scheduleRowsOf(scheduleTableOf<A>(rule, loan.terms), loan.terms);
+  const bool scenario = loan.terms.scenario.given();
+  ScheduleFigures figures{.terms = termsItems<A>(loan.terms),
+                          .summary = summaryItems(loan, rows),
+                          .agreed = {},
+                          .saved = {},
+                          .years = yearTable(loan, rows),
+                          .payments = paymentTable(rows, scenario),
+                          .chart = chartSeriesOf(loan, rows)};
+  if (std::optional<ScenarioSavings> savings = scenarioSavingsOf(rule, loan.terms)) {
+    // The loan as agreed is walked as the scenario is, in exact cents.
+    const ScheduleRowsOf<ExactCents> agreed = scheduleRowsOf(agreedTableOf(rule, loan.terms), loan.terms);
+    figures.agreed = summaryItems(loan, agreed);
+    figures.saved = {{"Interest saved", figureText(savings->interestSaved())},
+                     {"Payments saved", std::to_string(savings->paymentsSaved())}};
+    for (const PaymentRowOf<ExactCents>& payment : agreed.payments) {
+      figures.chart.baselineBalance.push_back(dollarsOf(payment.line.balance));
+    }
+  }
+  return figures;
+}
+
+}  // namespace
+
+ScheduleFigures scheduleFiguresOf(const LoanRequest& loan) {
+  return withArithmetic(loan.arithmetic, [&]<class A>() { return figuresIn<A>(loan); });
+}
+
+ReportTable paymentsOfYear(const ReportTable& payments, const std::string& year) {
+  ReportTable table{payments.title, payments.columns, {}};
+  for (const std::vector<std::string>& row : payments.rows) {
+    if (row.size() > kPaymentYearColumn && row[kPaymentYearColumn] == year) table.rows.push_back(row);
+  }
+  return table;
 }
 
 std::string documentDate(const CalendarDate& date) {
@@ -163,7 +236,8 @@ std::string documentDate(const CalendarDate& date) {
   return iso;
 }
 
-ClientReport clientReportOf(const LoanRequest& loan, const ScheduleRows& rows, const CalendarDate& date) {
+ClientReport clientReportOf(const LoanRequest& loan, const CalendarDate& date) {
+  ScheduleFigures figures = scheduleFiguresOf(loan);
   ClientReport report;
   const ScheduleAddress& address = loan.address;
   report.documentTitle =
@@ -173,10 +247,13 @@ ClientReport clientReportOf(const LoanRequest& loan, const ScheduleRows& rows, c
     if (!line->empty()) report.borrower.push_back(*line);
   }
   report.date = monthName(date.month) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
-  report.terms = termsItems(loan);
-  report.summary = summaryItems(loan, rows);
-  report.chart = chartSeriesOf(loan, rows);
-  report.tables = {yearTable(loan, rows), paymentTable(rows)};
+  report.terms = std::move(figures.terms);
+  report.summary = std::move(figures.summary);
+  // The scenario's savings under its own figures, then the loan as agreed.
+  for (ReportItem& item : figures.saved) report.summary.push_back(std::move(item));
+  for (const ReportItem& item : figures.agreed) report.summary.push_back({"As agreed: " + item.label, item.value});
+  report.chart = std::move(figures.chart);
+  report.tables = {std::move(figures.years), std::move(figures.payments)};
   return report;
 }
 

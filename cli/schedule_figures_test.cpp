@@ -7,6 +7,8 @@
 
 #include "cli/figure_text.h"
 #include "cli/schedule_figures.h"
+#include "cli/schedule_rows.h"
+#include "schedule/level_payment.h"
 
 namespace qx {
 namespace {
@@ -47,33 +49,35 @@ TEST(ScheduleFigures, RatesArePercentagesOfTheDecimalAsGiven) {
                                          {".0875", ".3", "8.75%", "30%"},
                                          {"0.125", ".015", "12.5%", "1.5%"},
                                          {".005", ".4", "0.5%", "40%"}}) {
-    const std::vector<ReportItem> terms = termsItems(loanOf(answers(c.rate, c.tax)));
+    const std::vector<ReportItem> terms = scheduleFiguresOf(loanOf(answers(c.rate, c.tax))).terms;
     EXPECT_EQ(valueOf(terms, "Interest rate"), c.ratePercent) << c.rate;
     EXPECT_EQ(valueOf(terms, "Tax rate"), c.taxPercent) << c.tax;
   }
   // No tax rate, no tax line.
-  EXPECT_EQ(valueOf(termsItems(loanOf(answers(".12", "0"))), "Tax rate"), "(none)");
+  EXPECT_EQ(valueOf(scheduleFiguresOf(loanOf(answers(".12", "0"))).terms, "Tax rate"), "(none)");
 }
 
 TEST(ScheduleFigures, SummaryAndTablesAreTheRowsFigures) {
   const LoanRequest loan = loanOf(answers(".12", ".22"));
-  const ScheduleRows rows = scheduleRowsOf(loan);
-  const std::vector<ReportItem> summary = summaryItems(loan, rows);
+  const ScheduleRows rows = scheduleRowsOf(scheduleTableOf<SinglePrecision>(loan.program->levelPayment, loan.terms),
+                                          loan.terms);
+  const ScheduleFigures figures = scheduleFiguresOf(loan);
+  const std::vector<ReportItem>& summary = figures.summary;
   // Twelve payments from November 1985: the last in October 1986.
   EXPECT_EQ(valueOf(summary, "Payments"), "12");
   EXPECT_EQ(valueOf(summary, "Paid off"), "October 1986");
   EXPECT_EQ(valueOf(summary, "Level payment"), figureText(rows.table.levelPayment));
   EXPECT_EQ(valueOf(summary, "Total interest"), figureText(rows.years.back().totals.toDateInterest));
 
-  const ReportTable years = yearTable(loan, rows);
+  const ReportTable& years = figures.years;
   ASSERT_EQ(years.rows.size(), 2u);
   EXPECT_EQ(years.rows[1][0], "1986");
   EXPECT_EQ(years.columns.size(), 7u);  // with the tax savings
-  const ReportTable months = paymentTableOfYear(rows, 1985);
+  const ReportTable months = paymentsOfYear(figures.payments, "1985");
   ASSERT_EQ(months.rows.size(), 2u);
   EXPECT_EQ(months.rows[0][1], "November");
   EXPECT_EQ(months.rows[1][6], figureText(rows.payments[1].line.balance));
-  EXPECT_EQ(paymentTable(rows).rows.size(), 12u);
+  EXPECT_EQ(figures.payments.rows.size(), 12u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,8 +25,14 @@ struct ScheduleOptionRow {
   // file): a request never names these.
   bool commandOnly = false;
   // The answers a form offers for it, the first preselected; empty for a
-  // typed answer.
+  // typed answer. An empty answer stands for the option not given.
   std::span<const std::string_view> choices = {};
+  // What not giving the option comes to, for the form to say beside the
+  // empty answer ("single" when the suite's setting is single precision).
+  std::string (*whenNotGiven)() = nullptr;
+  // May be given again; the values are joined with ';', as a portfolio's
+  // column holds several.
+  bool repeatable = false;
 };
 
 std::span<const ScheduleOptionRow> scheduleOptionTable();
@@ -35,5 +42,16 @@ const ScheduleOptionRow* scheduleOptionNamed(std::string_view name);
 
 // "--rate", or "-o" for a one-letter name.
 std::string optionSpelling(const ScheduleOptionRow& row);
+
+// The answers a form offers for an arithmetic: none (the suite's setting),
+// or one named.
+inline constexpr std::array<std::string_view, 3> kArithmeticChoices = {"", "single", "exact"};
+
+// The arithmetic the suite's setting names, "single" when it names none:
+// what a run that names no arithmetic computes in.
+std::string suiteArithmetic();
+
+// Adds one more value of a repeatable option to those given before.
+void addRepeatedValue(std::optional<std::string>& values, const std::string& value);
 
 }  // namespace qx

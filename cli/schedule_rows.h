@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "cli/loan_fields.h"
 #include "schedule/amortization.h"
 #include "schedule/loan_terms.h"
 #include "schedule/schedule_sink.h"
@@ -10,27 +9,33 @@
 namespace qx {
 
 // One payment as the calendar walk gives it.
-struct PaymentRow {
+template <class A>
+struct PaymentRowOf {
   int number = 0;  // 1 to N
   int month = 0;   // 1 to 12
-  ScheduleLine line;
+  ScheduleLineOf<A> line;
 };
 
 // One calendar year's totals.
-struct YearRow {
+template <class A>
+struct YearRowOf {
   float calendarYear = 0;
-  YearTotals totals;
+  YearTotalsOf<A> totals;
 };
 
 // A loan's schedule as rows: the same walk the printout is made from.
-struct ScheduleRows {
-  AmortizationTable table;
-  std::vector<PaymentRow> payments;
-  std::vector<YearRow> years;
+template <class A>
+struct ScheduleRowsOf {
+  AmortizationTableOf<A> table;
+  std::vector<PaymentRowOf<A>> payments;
+  std::vector<YearRowOf<A>> years;
 };
 
-ScheduleRows scheduleRowsOf(const AmortizationTable& table, const LoanTerms& terms);
-// The rows of the table the loan's printer program builds.
-ScheduleRows scheduleRowsOf(const LoanRequest& loan);
+template <class A>
+ScheduleRowsOf<A> scheduleRowsOf(const AmortizationTableOf<A>& table, const LoanTerms& terms);
+
+using PaymentRow = PaymentRowOf<SinglePrecision>;
+using YearRow = YearRowOf<SinglePrecision>;
+using ScheduleRows = ScheduleRowsOf<SinglePrecision>;
 
 }  // namespace qx

@@ -13,9 +13,11 @@
 #include "date/calendar_date.h"
 #include "pdf/pdf_printer.h"
 #include "printed/printed_schedule.h"
+#include "printer/stop_signals.h"
 #include "printer/text_printer.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
+#include "schedule/loan_outcome.h"
 
 namespace qx {
 
@@ -38,11 +40,14 @@ class PrintoutWriter : public ScheduleWriter {
       : printer_(std::move(printer)), output_(output), date_(date), copies_(copies) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_);
+    printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_, nullptr,
+                        loan.arithmetic);
   }
   Status finish() override {
     Status printed = printer_->close();
-    return printed.keepFirst(output_.close());
+    // A failed output's own reason says more than the printer's.
+    Status closed = output_.close();
+    return closed.isOk() ? printed : closed;
   }
 
  private:
@@ -53,8 +58,14 @@ class PrintoutWriter : public ScheduleWriter {
   const RuleTexts rules_ = makeRuleTexts();
 };
 
+template <class A>
+ScheduleRowsOf<A> rowsOf(const LoanRequest& loan) {
+  return scheduleRowsOf(scheduleTableOf<A>(loan.program->levelPayment, loan.terms), loan.terms);
+}
+
 // The tax savings, or empty cells when the tax is not projected.
-void appendTaxSavings(std::string& row, const YearTotals& totals, bool projected) {
+template <class A>
+void appendTaxSavings(std::string& row, const YearTotalsOf<A>& totals, bool projected) {
   if (projected) {
     row += figureText(totals.yearTaxSaving) + "," + figureText(totals.toDateTaxSaving);
   } else {
@@ -80,43 +91,22 @@ void appendCells(std::string& row, std::initializer_list<std::string> cells) {
 class CsvWriter : public ScheduleWriter {
  public:
   CsvWriter(const ScheduleWriterSettings& settings, ByteOutput& output)
-      : output_(output), byYear_(settings.byYear), withId_(settings.withId), headerDue_(settings.header) {}
+      : output_(output),
+        byYear_(settings.byYear),
+        byLoan_(settings.byLoan),
+        withId_(settings.withId),
+        headerDue_(settings.header),
+        scenarioColumns_(settings.scenarioColumns) {}
 
   void writeLoan(const LoanRequest& loan) override {
     writeHeaderOnce();
-    const ScheduleRows rows = scheduleRowsOf(loan);
-    const std::string lead = withId_ ? csvField(loan.id) + "," : "";
-    // One buffer per loan, each cell appended in place.
-    std::string text;
-    text.reserve((rows.payments.size() + 1) * (lead.size() + 64));
-    if (byYear_) {
-      const bool projected = taxProjected(loan.terms);
-      for (const YearRow& year : rows.years) {
-        text += lead;
-        appendCells(text, {wholeText(year.calendarYear), figureText(year.totals.yearPrincipal),
-                           figureText(year.totals.yearInterest), figureText(year.totals.toDatePrincipal),
-                           figureText(year.totals.toDateInterest)});
-        text += ',';
-        appendTaxSavings(text, year.totals, projected);
-        text += "\r\n";
+    withArithmetic(loan.arithmetic, [&]<class A>() {
+      if (byLoan_) {
+        writeLoanRow<A>(loan);
+      } else {
+        writeRows(loan, rowsOf<A>(loan));
       }
-    } else {
-      for (const PaymentRow& payment : rows.payments) {
-        const ScheduleLine& line = payment.line;
-        text += lead;
-        appendInteger(text, payment.number);
-        text += ',';
-        appendInteger(text, payment.month);
-        text += ',';
-        appendWhole(text, line.calendarYear);
-        for (float figure : {line.paymentAmount, line.principal, line.interest, line.balance}) {
-          text += ',';
-          appendFigure(text, figure);
-        }
-        text += "\r\n";
-      }
-    }
-    output_.write(text);
+    });
   }
   // An output with no loan still has its header.
   Status finish() override {
@@ -125,18 +115,106 @@ class CsvWriter : public ScheduleWriter {
   }
 
  private:
+  template <class A>
+  void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
+    const std::string lead = withId_ ? csvField(loan.id) + "," : "";
+    // One buffer per loan, each cell appended in place.
+    std::string text;
+    text.reserve((rows.payments.size() + 1) * (lead.size() + 64));
+    if (byYear_) {
+      const bool projected = taxProjected(loan.terms);
+      for (const YearRowOf<A>& year : rows.years) {
+        text += lead;
+        appendCells(text, {wholeText(year.calendarYear), figureText(year.totals.yearPrincipal),
+                           figureText(year.totals.yearInterest), figureText(year.totals.toDatePrincipal),
+                           figureText(year.totals.toDateInterest)});
+        text += ',';
+        appendTaxSavings(text, year.totals, projected);
+        text += "\r\n";
+        stopAfterRow(text);
+      }
+    } else {
+      for (const PaymentRowOf<A>& payment : rows.payments) {
+        const ScheduleLineOf<A>& line = payment.line;
+        text += lead;
+        appendInteger(text, payment.number);
+        text += ',';
+        appendInteger(text, payment.month);
+        text += ',';
+        appendWhole(text, line.calendarYear);
+        text += ',';
+        appendFigure(text, line.paymentAmount);
+        text += ',';
+        appendFigure(text, line.principal);
+        if (scenarioColumns_) {
+          text += ',';
+          appendFigure(text, line.extra);
+        }
+        for (const typename A::Money figure : {line.interest, line.balance}) {
+          text += ',';
+          appendFigure(text, figure);
+        }
+        text += "\r\n";
+        stopAfterRow(text);
+      }
+    }
+    output_.write(text);
+  }
+
+  // One row: what the loan comes to, and with a scenario the loan as agreed.
+  template <class A>
+  void writeLoanRow(const LoanRequest& loan) {
+    const AmortizationTableOf<A> table = scheduleTableOf<A>(loan.program->levelPayment, loan.terms);
+    const LoanOutcomeOf<A> outcome = outcomeOf(table, loan.terms);
+    std::string text = csvField(loan.id.empty() ? "1" : loan.id);
+    text += ',';
+    appendInteger(text, outcome.payments);
+    text += ',';
+    appendCells(text, {figureText(table.levelPayment), figureText(table.finalPayment), monthText(outcome.payoff),
+                       figureText(outcome.totalInterest)});
+    if (scenarioColumns_) {
+      if (std::optional<ScenarioSavings> savings = scenarioSavingsOf(loan.program->levelPayment, loan.terms)) {
+        text += ',';
+        appendInteger(text, savings->agreed.payments);
+        text += ',';
+        appendCells(text, {monthText(savings->agreed.payoff), figureText(savings->agreed.totalInterest),
+                           figureText(savings->interestSaved())});
+        text += ',';
+        appendInteger(text, savings->paymentsSaved());
+      } else {
+        text += ",,,,,";
+      }
+    }
+    output_.write(text + "\r\n");
+  }
+
+  // A signal to stop: the rows so far go out, then the run ends.
+  void stopAfterRow(const std::string& text) {
+    if (DeferredStopSignals::pending() == 0) return;
+    output_.write(text);
+    throw Interrupted{DeferredStopSignals::take()};
+  }
+
   void writeHeaderOnce() {
     if (!headerDue_) return;
     headerDue_ = false;
-    std::string header = withId_ ? "id," : "";
-    header += byYear_ ? kYearColumns : kPaymentColumns;
+    std::string header;
+    if (byLoan_) {
+      header = kLoanColumns;
+      if (scenarioColumns_) header += kScenarioLoanColumns;
+    } else {
+      header = withId_ ? "id," : "";
+      header += byYear_ ? kYearColumns : scenarioColumns_ ? kScenarioPaymentColumns : kPaymentColumns;
+    }
     output_.write(header + "\r\n");
   }
 
   ByteOutput& output_;
   bool byYear_;
+  bool byLoan_;
   bool withId_;
   bool headerDue_;
+  bool scenarioColumns_;
 };
 
 // A JSON object written member by member: figures go in as the digits of
@@ -167,20 +245,40 @@ class JsonObject {
   std::string text_ = "{";
 };
 
+// The answers as each arithmetic reads them: the floats the office machine
+// computed with, or the decimals as given.
+struct TermTexts {
+  std::string amount, rate, tax, payment, paymentRate;
+};
+
+TermTexts termTexts(const LoanRequest& loan, SinglePrecision) {
+  const LoanTerms& terms = loan.terms;
+  return {exactText(terms.loanAmount), exactText(terms.annualRate), exactText(terms.taxRate),
+          figureText(terms.monthlyPayment), exactText(terms.paymentRate)};
+}
+
+TermTexts termTexts(const LoanRequest& loan, ExactCents) {
+  const TypedDecimals& typed = loan.terms.typed;
+  return {exactText(typed.loanAmount), exactText(typed.annualRate), exactText(typed.taxRate),
+          figureText(toCents(typed.monthlyPayment)), exactText(typed.paymentRate)};
+}
+
+template <class A>
 std::string termsJson(const LoanRequest& loan) {
   const LoanTerms& terms = loan.terms;
+  const TermTexts texts = termTexts(loan, A{});
   JsonObject object;
   object.string("kind", terms.kind == LoanKind::balloon ? "balloon" : "conventional")
-      .number("amount", exactText(terms.loanAmount))
-      .number("rate", exactText(terms.annualRate))
+      .number("amount", texts.amount)
+      .number("rate", texts.rate)
       .number("years", exactText(terms.termYears))
       .number("first-month", exactText(terms.firstMonth))
       .number("first-year", exactText(terms.firstYear))
-      .number("tax", exactText(terms.taxRate));
+      .number("tax", texts.tax);
   if (terms.kind == LoanKind::balloon) {
-    object.number("payment", figureText(terms.monthlyPayment));
+    object.number("payment", texts.payment);
     if (terms.paymentComputed) {
-      object.number("payment-rate", exactText(terms.paymentRate))
+      object.number("payment-rate", texts.paymentRate)
           .number("amortized-years", exactText(terms.amortizationYears));
     }
   }
@@ -190,31 +288,46 @@ std::string termsJson(const LoanRequest& loan) {
       .done();
 }
 
-std::string summaryJson(const LoanRequest& loan, const AmortizationTable& table) {
+template <class A>
+std::string summaryJson(const LoanRequest& loan, const AmortizationTableOf<A>& table) {
+  const LoanOutcomeOf<A> outcome = outcomeOf(table, loan.terms);
   JsonObject object;
   object.number("payments", std::to_string(lastPaymentNumber(table)))
       .number("level_payment", figureText(table.levelPayment))
-      .number("last_payment", figureText(table.finalPayment));
+      .number("last_payment", figureText(table.finalPayment))
+      .number("total_interest", figureText(outcome.totalInterest))
+      .string("payoff", monthText(outcome.payoff));
   if (taxProjected(loan.terms)) {
-    object.number("effective_interest", freeNumberText(effectiveInterestPercent(loan.terms)));
+    object.number("effective_interest", freeNumberText(effectiveInterestPercentOf<A>(loan.terms)));
+  }
+  if (std::optional<ScenarioSavings> savings = scenarioSavingsOf(loan.program->levelPayment, loan.terms)) {
+    object
+        .raw("baseline", JsonObject()
+                             .number("payments", std::to_string(savings->agreed.payments))
+                             .string("payoff", monthText(savings->agreed.payoff))
+                             .number("total_interest", figureText(savings->agreed.totalInterest))
+                             .done())
+        .number("interest_saved", figureText(savings->interestSaved()))
+        .number("payments_saved", std::to_string(savings->paymentsSaved()));
   }
   return object.done();
 }
 
-std::string paymentJson(const PaymentRow& payment) {
-  const ScheduleLine& line = payment.line;
-  return JsonObject()
-      .number("payment", std::to_string(payment.number))
+template <class A>
+std::string paymentJson(const PaymentRowOf<A>& payment, bool withExtra) {
+  const ScheduleLineOf<A>& line = payment.line;
+  JsonObject object;
+  object.number("payment", std::to_string(payment.number))
       .number("month", std::to_string(payment.month))
       .number("year", wholeText(line.calendarYear))
       .number("amount", figureText(line.paymentAmount))
-      .number("principal", figureText(line.principal))
-      .number("interest", figureText(line.interest))
-      .number("balance", figureText(line.balance))
-      .done();
+      .number("principal", figureText(line.principal));
+  if (withExtra) object.number("extra", figureText(line.extra));
+  return object.number("interest", figureText(line.interest)).number("balance", figureText(line.balance)).done();
 }
 
-std::string yearJson(const YearRow& year, bool projected) {
+template <class A>
+std::string yearJson(const YearRowOf<A>& year, bool projected) {
   JsonObject object;
   object.number("year", wholeText(year.calendarYear))
       .number("principal", figureText(year.totals.yearPrincipal))
@@ -246,19 +359,26 @@ class JsonWriter : public ScheduleWriter {
   JsonWriter(ByteOutput& output, bool withId) : output_(output), withId_(withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    const ScheduleRows rows = scheduleRowsOf(loan);
-    const bool projected = taxProjected(loan.terms);
-    JsonObject object;
-    if (withId_) object.string("id", loan.id);
-    object.raw("terms", termsJson(loan))
-        .raw("summary", summaryJson(loan, rows.table))
-        .raw("payments", jsonArray(rows.payments, paymentJson))
-        .raw("years", jsonArray(rows.years, [&](const YearRow& year) { return yearJson(year, projected); }));
-    output_.write(object.done() + "\n");
+    withArithmetic(loan.arithmetic, [&]<class A>() { writeRows(loan, rowsOf<A>(loan)); });
   }
   Status finish() override { return output_.close(); }
 
  private:
+  template <class A>
+  void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
+    const bool projected = taxProjected(loan.terms);
+    JsonObject object;
+    if (withId_) object.string("id", loan.id);
+    object.raw("terms", termsJson<A>(loan))
+        .raw("summary", summaryJson(loan, rows.table))
+        .raw("payments", jsonArray(rows.payments,
+                                   [&](const PaymentRowOf<A>& payment) {
+                                     return paymentJson(payment, loan.terms.scenario.given());
+                                   }))
+        .raw("years", jsonArray(rows.years, [&](const YearRowOf<A>& year) { return yearJson(year, projected); }));
+    output_.write(object.done() + "\n");
+  }
+
   ByteOutput& output_;
   bool withId_;
 };
@@ -269,7 +389,7 @@ class ChartWriter : public ScheduleWriter {
   explicit ChartWriter(ByteOutput& output) : output_(output) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    const std::string svg = chartSvg(chartSeriesOf(loan, scheduleRowsOf(loan)));
+    const std::string svg = chartSvg(scheduleFiguresOf(loan).chart);
     if (svg.empty()) drawn_ = Status::failure("cannot draw the chart");
     output_.write(svg);
   }
@@ -286,7 +406,7 @@ class ClientReportWriter : public ScheduleWriter {
   ClientReportWriter(ByteOutput& output, DateService& date) : output_(output), date_(date) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    const ClientReport report = clientReportOf(loan, scheduleRowsOf(loan), date_.today());
+    const ClientReport report = clientReportOf(loan, date_.today());
     made_ = writeClientReport(report, [this](std::string_view bytes) { output_.write(bytes); });
   }
   Status finish() override { return made_.keepFirst(output_.close()); }

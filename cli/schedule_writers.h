@@ -8,6 +8,7 @@
 #include "cli/byte_output.h"
 #include "cli/loan_fields.h"
 #include "date/date_service.h"
+#include "exact/arithmetic_choice.h"
 #include "status/status.h"
 
 namespace qx {
@@ -19,6 +20,11 @@ struct ScheduleWriterSettings {
   ScheduleFormat format = ScheduleFormat::text;
   // csv: one row per calendar year instead of one per payment.
   bool byYear = false;
+  // csv: one row per loan, its payments, payoff and interest.
+  bool byLoan = false;
+  // csv: the columns of a scenario (a payment's extra; by loan, the loan as
+  // agreed and what is saved), for every loan of the run.
+  bool scenarioColumns = false;
   // csv: the loan's id as the first column, for a portfolio.
   bool withId = false;
   // csv: the header row first.
@@ -44,6 +50,11 @@ std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings&
 
 // The CSV headers, for the command's help and its readers.
 inline constexpr std::string_view kPaymentColumns = "payment,month,year,amount,principal,interest,balance";
+inline constexpr std::string_view kScenarioPaymentColumns =
+    "payment,month,year,amount,principal,extra,interest,balance";
+inline constexpr std::string_view kLoanColumns = "id,payments,level_payment,last_payment,payoff,total_interest";
+inline constexpr std::string_view kScenarioLoanColumns =
+    ",baseline_payments,baseline_payoff,baseline_total_interest,interest_saved,payments_saved";
 inline constexpr std::string_view kYearColumns =
     "year,principal,interest,principal_to_date,interest_to_date,tax_saving,tax_saving_to_date";
 

@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <utility>
+
 #include <optional>
 
 #include "text/number_input.h"
@@ -116,8 +118,13 @@ std::string Console::askReply(std::string_view prompt, bool questionMark) {
 }
 
 float Console::askNumber(std::string_view prompt, bool questionMark) {
+  return askNumberReply(prompt, questionMark).value;
+}
+
+Console::NumberReply Console::askNumberReply(std::string_view prompt, bool questionMark) {
   for (;;) {
-    if (std::optional<float> value = parseSingleReply(askReply(prompt, questionMark))) return *value;
+    std::string reply = askReply(prompt, questionMark);
+    if (std::optional<float> value = parseSingleReply(reply)) return {*value, std::move(reply)};
     printLine(kNotANumber);
   }
 }

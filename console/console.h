@@ -58,6 +58,13 @@ class Console : public LineWriter {
   // again until the reply is one number, text kinds until it is UTF-8; an
   // empty reply is 0 or "".
   float askNumber(std::string_view prompt, bool questionMark = true);
+  // The same, with the reply as it was typed: exact arithmetic reads the
+  // decimal itself rather than the float nearest to it.
+  struct NumberReply {
+    float value = 0;
+    std::string text;
+  };
+  NumberReply askNumberReply(std::string_view prompt, bool questionMark = true);
   int16_t askInteger(std::string_view prompt, bool questionMark = true);
   std::string askText(std::string_view prompt, bool questionMark = true);
   // The prompt as is, and the whole typed line, commas and blanks included.

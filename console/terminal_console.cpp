@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +46,8 @@ struct TerminalToRestore {
   // The holder's output not yet sent.
   const char* pending = nullptr;
   volatile sig_atomic_t* pendingLength = nullptr;
+  // Whether that output leaves the cursor inside a line.
+  volatile sig_atomic_t* midLine = nullptr;
 };
 
 TerminalToRestore gTerminal;
@@ -80,7 +84,14 @@ void giveTerminalBack() {
   if (gTerminal.rawMode) tcsetattr(gTerminal.input, TCSANOW, &gTerminal.savedModes);
 }
 
+// The shell's prompt comes on a line of its own, also after Ctrl-C at a
+// question.
 extern "C" void onFatalSignal(int signal) {
+  if (gTerminalHeld && gTerminal.midLine != nullptr && *gTerminal.midLine) {
+    sendPending();
+    const char* lineEnd = gTerminal.escapes ? "\r\n" : "\n";
+    writeAll(gTerminal.output, lineEnd, std::strlen(lineEnd));
+  }
   giveTerminalBack();
   _exit(128 + signal);
 }
@@ -213,7 +224,7 @@ TerminalConsole::TerminalConsole(int input, int output)
   // nobody to give it back.
   if ((modesSaved || outputIsTerminal_) && gHolder == nullptr) {
     holdTerminal(this, TerminalToRestore{input_, output_, modesSaved, outputIsTerminal_, savedModes_, raw,
-                                         pending_.data(), &pendingLength_});
+                                         pending_.data(), &pendingLength_, &midLine_});
   }
   if (modesSaved) rawMode_ = tcsetattr(input_, TCSANOW, &raw) == 0;
 }
@@ -299,12 +310,14 @@ void TerminalConsole::emit(std::string_view plain) {
   });
   if (!plain.empty()) plainLineStarted_ = true;
   write(out);
+  noteLineState();
 }
 
 void TerminalConsole::emitLineEnd() {
   write(lineEnd());
   plainLineStarted_ = false;
   screen_.newRow();
+  noteLineState();
 }
 
 void TerminalConsole::clearScreen() {
@@ -314,6 +327,7 @@ void TerminalConsole::clearScreen() {
     startPlainLine();
   }
   screen_.clear();
+  noteLineState();
 }
 
 void TerminalConsole::applyReverse(bool reverse) {
@@ -337,6 +351,7 @@ void TerminalConsole::placeCursor(int row, int column) {
   } else {
     startPlainLine();
   }
+  noteLineState();
 }
 
 void TerminalConsole::eraseBack(int width) {
@@ -348,6 +363,11 @@ void TerminalConsole::eraseBack(int width) {
   // from one terminal to the next.
   const std::string column = columnMove(screen_.cursor().cellColumn());
   if (escapes_) write(moves + column + std::string(static_cast<size_t>(width), ' ') + column);
+  noteLineState();
+}
+
+void TerminalConsole::noteLineState() {
+  midLine_ = outputIsTerminal_ ? !screen_.cursor().atLineStart() : plainLineStarted_;
 }
 
 void TerminalConsole::repaintIfResumed() {
@@ -376,17 +396,30 @@ void TerminalConsole::repaint() {
 }
 
 // Held output goes out first: the screen must be complete while the
-// program waits for a key.
+// program waits for a key. SIGCONT is held back from the look at the resumed
+// flag until the wait, which lets it in: one that comes in between ends the
+// wait at once and the screen is repainted, instead of waiting for a key.
 bool TerminalConsole::waitReadable(int timeoutMs) {
   pollfd request{input_, POLLIN, 0};
+  sigset_t continued;
+  sigemptyset(&continued);
+  sigaddset(&continued, SIGCONT);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &continued, &before);
+  sigset_t waiting = before;
+  sigdelset(&waiting, SIGCONT);
+  const timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  int ready;
   for (;;) {
     repaintIfResumed();
     flush();
-    const int ready = poll(&request, 1, timeoutMs);
-    if (ready >= 0) return ready != 0;
+    if (beforeKeyWait != nullptr) beforeKeyWait();
+    ready = ppoll(&request, 1, timeoutMs < 0 ? nullptr : &timeout, &waiting);
     // Anything but a signal: the read says what it is.
-    if (errno != EINTR) return true;
+    if (ready >= 0 || errno != EINTR) break;
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ready != 0;
 }
 
 int TerminalConsole::readByte(int timeoutMs) {

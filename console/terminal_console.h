@@ -42,6 +42,11 @@ class TerminalConsole : public Console {
   void finishLine();
   // Sends out what is held.
   void flush() override;
+
+  // A test seam: called in the wait for a key after the look at whether the
+  // program was stopped and went on, just before the wait itself, where a
+  // Ctrl-Z and `fg` must still repaint the screen at once.
+  static inline void (*beforeKeyWait)() = nullptr;
   // On a terminal smaller than 80x25 says so on one line and waits for a
   // key, once in a run of the suite: the programs started later are told
   // through the environment.
@@ -77,6 +82,8 @@ class TerminalConsole : public Console {
   void write(std::string_view bytes);
   void writeNow(std::string_view bytes) const;
   void startPlainLine();
+  // Keeps midLine_ as the output held so far leaves the cursor.
+  void noteLineState();
   std::string lineEnd() const { return outputIsTerminal_ ? "\r\n" : "\n"; }
   // After the program was stopped and went on: the screen as it was.
   void repaintIfResumed();
@@ -105,6 +112,7 @@ class TerminalConsole : public Console {
   // Read by the signal handlers too: bytes first, then the length.
   std::array<char, kOutputBufferSize> pending_{};
   volatile sig_atomic_t pendingLength_ = 0;
+  volatile sig_atomic_t midLine_ = 0;
 };
 
 }  // namespace qx

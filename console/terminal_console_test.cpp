@@ -2,7 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <memory>
@@ -199,6 +206,75 @@ TEST(FileConsoleTest, LineFeedAfterEnterIsTakenAndTheRestLeftInTheFile) {
   close(null);
   close(fd);
   unlink(path);
+}
+
+// Everything the terminal's other side has sent within `patience`, until
+// `enough` holds for it.
+template <typename Enough>
+std::string readUntil(int master, std::string text, Enough enough, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!enough(text) && std::chrono::steady_clock::now() < deadline) {
+    pollfd request{master, POLLIN, 0};
+    if (poll(&request, 1, 20) != 1) continue;
+    char buffer[4096];
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  return text;
+}
+
+size_t timesShown(const std::string& text, const std::string& what) {
+  size_t times = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++times;
+  return times;
+}
+
+// Ctrl-Z and `fg` after the console has looked whether it went on, before
+// it waits for a key: the screen must come back without a key.
+TEST(TerminalConsoleResume, StoppedAndContinuedJustBeforeTheWaitRepaintsAtOnce) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kColumns;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The terminal is the child's own, so that it is in the foreground there.
+    close(master);
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    setenv("TERM", "xterm", 1);
+    {
+      TerminalConsole console(slave, slave);
+      console.print("THE SCREEN TO COME BACK");
+      TerminalConsole::beforeKeyWait = [] {
+        static bool stopped = false;
+        if (!stopped) raise(SIGTSTP);
+        stopped = true;
+      };
+      console.readKey();
+    }
+    _exit(0);
+  }
+  close(slave);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::string beforeStop = readUntil(
+      master, "", [](const std::string&) { return false; }, std::chrono::milliseconds(100));
+  ASSERT_EQ(timesShown(beforeStop, "THE SCREEN TO COME BACK"), 1u) << beforeStop;
+  kill(child, SIGCONT);
+  const std::string afterContinue = readUntil(
+      master, "", [](const std::string& text) { return timesShown(text, "THE SCREEN TO COME BACK") > 0; },
+      std::chrono::seconds(5));
+  EXPECT_EQ(timesShown(afterContinue, "THE SCREEN TO COME BACK"), 1u) << "no repaint before a key";
+  ASSERT_EQ(write(master, "x", 1), 1);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(master);
 }
 
 }  // namespace

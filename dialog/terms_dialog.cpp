@@ -4,6 +4,7 @@
 
 #include "arithmetic/single_math.h"
 #include "schedule/amortization.h"
+#include "schedule/level_payment.h"
 
 namespace qx {
 
@@ -252,8 +253,10 @@ bool passes(Test test, float value) {
   return false;
 }
 
-// Each test's refusal for a reader of one line rather than of the screen.
-constexpr std::array<std::string_view, static_cast<size_t>(Test::count)> kPlainReasons = {
+// Each test's refusal for a reader of one line rather than of the screen,
+// in the order of Test. A test added without its words does not build: the
+// command would read an empty reason as no refusal and take the value.
+constexpr std::string_view kPlainReasons[] = {
     "",
     "must be a decimal below 1",
     "must be a decimal not above 1",
@@ -267,6 +270,16 @@ constexpr std::array<std::string_view, static_cast<size_t>(Test::count)> kPlainR
     "must be under 10,000,000,000 in size",
     "must not be below -1",
 };
+static_assert(std::size(kPlainReasons) == static_cast<size_t>(Test::count),
+              "every check of the terms dialog needs its reason in plain words");
+
+constexpr bool everyRefusalHasWords() {
+  for (size_t test = static_cast<size_t>(Test::any) + 1; test < std::size(kPlainReasons); ++test) {
+    if (kPlainReasons[test].empty()) return false;
+  }
+  return true;
+}
+static_assert(everyRefusalHasWords(), "only Test::any, which refuses nothing, may go without words");
 
 // The first check the answer fails, or nothing when it passes all.
 const Check* failedCheck(const Question& question, float answer) {
@@ -301,27 +314,28 @@ void lineEnds(Console& console, int count) {
   for (int i = 0; i < count; ++i) console.endLine();
 }
 
-float askOnce(Console& console, const Question& question) {
+Console::NumberReply askOnce(Console& console, const Question& question) {
   switch (question.form) {
     case PromptForm::question:
-      return console.askNumber(question.prompt, true);
+      return console.askNumberReply(question.prompt, true);
     case PromptForm::textThenQuestion:
       console.print(question.prompt);
-      return console.askNumber("", true);
+      return console.askNumberReply("", true);
     case PromptForm::plain:
-      return console.askNumber(question.prompt, false);
+      return console.askNumberReply(question.prompt, false);
   }
-  return 0;
+  return {};
 }
 
 void ask(Console& console, const Question& question, LoanTerms& terms) {
   lineEnds(console, question.firstAskLineEnds);
   for (;;) {
     lineEnds(console, question.reaskLineEnds);
-    float answer = askOnce(console, question);
-    std::string_view refusal = refusalOf(question, answer);
+    const Console::NumberReply reply = askOnce(console, question);
+    std::string_view refusal = refusalOf(question, reply.value);
     if (refusal.empty()) {
-      terms.*question.answer = answer;
+      terms.*question.answer = reply.value;
+      recordTypedAnswer(terms, question.answer, reply.text);
       return;
     }
     showEntryError(console, refusal,
@@ -332,7 +346,7 @@ void ask(Console& console, const Question& question, LoanTerms& terms) {
 }
 
 void enterMonthlyPayment(Console& console, const Profile& profile, float roundUpAddend,
-                         LoanTerms& terms) {
+                         Arithmetic arithmetic, LoanTerms& terms) {
   const Profile::PaymentChoice& choice = profile.payment;
   lineEnds(console, choice.lineEndsBefore);
   if (choice.cursorOnBeforeQuestion) console.showCursor();
@@ -344,12 +358,11 @@ void enterMonthlyPayment(Console& console, const Profile& profile, float roundUp
   }
   ask(console, choice.paymentRate, terms);
   ask(console, choice.amortizationYears, terms);
-  terms.monthlyPayment = computeLevelPayment(terms.loanAmount, terms.paymentRate, terms.amortizationYears,
-                                             roundUpAddend);
-  terms.paymentComputed = true;
+  computeBalloonPayment(terms, roundUpAddend);
   lineEnds(console, choice.lineEndsBeforeComputed);
   console.print(choice.computedText);
-  console.printNumber(terms.monthlyPayment);
+  constexpr LevelPaymentRule kSettled{.source = LevelPaymentRule::Source::fromDialog};
+  withArithmetic(arithmetic, [&]<class A>() { console.printNumber(levelPaymentOf(kSettled, terms, A{})); });
   console.endLine();
 }
 
@@ -458,7 +471,7 @@ std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float Lo
 }
 
 LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
-                         const LevelPaymentRule& levelPayment) {
+                         const LevelPaymentRule& levelPayment, Arithmetic arithmetic) {
   LoanTerms terms;
   terms.kind = profile.kind;
   for (std::string_view line : profile.taxExplanation) console.printLine(line);
@@ -470,7 +483,7 @@ LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
   lineEnds(console, profile.headingLineEndsAfter);
   ask(console, profile.loanAmount, terms);
   if (profile.kind == LoanKind::balloon) {
-    enterMonthlyPayment(console, profile, levelPayment.paymentRoundUpAddend, terms);
+    enterMonthlyPayment(console, profile, levelPayment.paymentRoundUpAddend, arithmetic, terms);
   }
   for (const Question& question : profile.terms) ask(console, question, terms);
   console.endLine();

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "dialog/entry_error.h"
+#include "exact/arithmetic_choice.h"
 #include "schedule/level_payment.h"
 #include "schedule/loan_terms.h"
 
@@ -19,9 +20,11 @@ extern const TermsDialogProfile kScreenBalloonTerms;        // QX003
 extern const TermsDialogProfile kPrinterBalloonTerms;       // QX004
 
 // Asks the tax rate and the loan terms until every answer is accepted. A
-// payment computed in the dialog is rounded up with the rule's addend.
+// payment computed in the dialog is rounded up with the rule's addend, and
+// shown as `arithmetic` computes it. The terms keep each answer as typed.
 LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
-                         const LevelPaymentRule& levelPayment);
+                         const LevelPaymentRule& levelPayment,
+                         Arithmetic arithmetic = Arithmetic::single);
 
 // Why the dialog of `profile` refuses `value` as the answer that fills
 // `answer`, in plain words ("must be a decimal below 1"); "" when it takes

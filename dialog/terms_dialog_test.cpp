@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "schedule/amortization.h"
-#include "testing/virtual_console.h"
+#include "testing/recording_console.h"
 
 namespace qx {
 namespace {
@@ -116,19 +116,13 @@ std::string keysAfter(const Program& program, Step step) {
 
 std::string allKeys(const Program& program) { return keysBefore(program, Step::year) + answerAt(program, Step::year).keys; }
 
-// A screen that keeps what stood on it whenever it was cleared.
-class RecordingConsole : public VirtualConsole {
- public:
-  std::vector<std::vector<std::string>> clearedScreens;
-
- protected:
-  void clearScreen() override {
-    std::vector<std::string> rows;
-    for (int r = 1; r <= kRows; ++r) rows.push_back(row(r));
-    clearedScreens.push_back(rows);
-    VirtualConsole::clearScreen();
-  }
-};
+// A page the dialog cleared away, as the rows of the screen it stood on.
+Rows screenOf(const Rows& page) {
+  EXPECT_LE(page.size(), static_cast<size_t>(kRows)) << "the page scrolled";
+  Rows rows = page;
+  rows.resize(kRows);
+  return rows;
+}
 
 // One dialog run; when the keys run out first, the screen stays as it was at
 // that point.
@@ -280,8 +274,8 @@ TEST(TermsDialog, WholeDialogScreensAndTerms) {
     const std::string name = c.program->name;
     DialogRun run(*c.program, allKeys(*c.program));
     ASSERT_FALSE(run.ended) << name;
-    ASSERT_EQ(run.console.clearedScreens.size(), 1u) << name;
-    expectScreen(run.console.clearedScreens[0], c.taxScreen, name + " tax screen");
+    ASSERT_EQ(run.console.pagesCleared().size(), 1u) << name;
+    expectScreen(screenOf(run.console.pagesCleared()[0]), c.taxScreen, name + " tax screen");
     std::vector<std::string> termsScreen;
     for (int r = 1; r <= 25; ++r) termsScreen.push_back(run.console.row(r));
     expectScreen(termsScreen, c.termsScreen, name + " terms screen");
@@ -564,8 +558,8 @@ TEST(TermsDialog, TaxRateReplyThatIsNoNumber) {
   for (const NotANumberCase& c : cases) {
     DialogRun run(*c.program, "x\r.22\r");
     ASSERT_TRUE(run.ended) << c.program->name;
-    ASSERT_EQ(run.console.clearedScreens.size(), 1u) << c.program->name;
-    const std::vector<std::string>& screen = run.console.clearedScreens[0];
+    ASSERT_EQ(run.console.pagesCleared().size(), 1u) << c.program->name;
+    const Rows screen = screenOf(run.console.pagesCleared()[0]);
     for (size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(screen[c.promptRow - 1 + i], c.rows[i]) << c.program->name << " row " << c.promptRow + i;
     }

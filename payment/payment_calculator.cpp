@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "dialog/entry_error.h"
+#include "text/number_text.h"
 #include "payment/payment_terms.h"
 
 namespace qx {
 namespace {
+
+const PictureMask kPaymentMask("                    THE PAYMENT IS: $$######,.##");
 
 // Shown on the payment line when the terms give no finite payment.
 constexpr std::string_view kNoPayment = "                    THE PAYMENT IS: NOT COMPUTABLE FOR THESE TERMS";
@@ -30,12 +33,16 @@ constexpr EntryErrorStyle kRateRefusal{.endsLineInReverse = true, .lineEndsAfter
 constexpr EntryErrorStyle kRefusal{.endsLineInReverse = false, .lineEndsAfter = 2};
 
 // Asks one answer until its check, if it has one, takes it.
-float askChecked(Console& console, std::string_view prompt, float PaymentTerms::*answer,
-                 const EntryErrorStyle& refusal) {
+void askChecked(Console& console, std::string_view prompt, PaymentTerms& terms, float PaymentTerms::*answer,
+                const EntryErrorStyle& refusal) {
   const PaymentCheck* check = paymentCheckOf(answer);
   for (;;) {
-    float value = console.askNumber(prompt);
-    if (check == nullptr || check->accepts(value)) return value;
+    const Console::NumberReply reply = console.askNumberReply(prompt);
+    if (check == nullptr || check->accepts(reply.value)) {
+      terms.*answer = reply.value;
+      recordTypedAnswer(terms, answer, reply.text);
+      return;
+    }
     showEntryError(console, check->message, refusal);
   }
 }
@@ -45,37 +52,36 @@ PaymentTerms askTerms(Console& console) {
   console.printLine("Enter Mortgage Terms:");
   console.printLine();
   console.printLine();
-  terms.amount = askChecked(console, ">>> AMOUNT OF LOAN (do not use comma or $) ", &PaymentTerms::amount,
-                            kRefusal);
+  askChecked(console, ">>> AMOUNT OF LOAN (do not use comma or $) ", terms, &PaymentTerms::amount, kRefusal);
   console.printLine();
-  terms.rate = askChecked(console, ">>> INTEREST RATE (ENTER AS A DECIMAL)", &PaymentTerms::rate,
-                          kRateRefusal);
+  askChecked(console, ">>> INTEREST RATE (ENTER AS A DECIMAL)", terms, &PaymentTerms::rate, kRateRefusal);
   console.printLine();
-  terms.years = askChecked(console, ">>> TERM OF LOAN IN YEARS", &PaymentTerms::years, kRefusal);
+  askChecked(console, ">>> TERM OF LOAN IN YEARS", terms, &PaymentTerms::years, kRefusal);
   console.printLine();
-  terms.paymentsPerYear = askChecked(console, ">>> NUMBER OF PAYMENTS PER YEAR",
-                                     &PaymentTerms::paymentsPerYear, kRefusal);
+  askChecked(console, ">>> NUMBER OF PAYMENTS PER YEAR", terms, &PaymentTerms::paymentsPerYear, kRefusal);
   return terms;
 }
 
+template <class A>
 void showResult(Console& console, const PaymentTerms& terms) {
   console.clear();
-  std::optional<float> payment = levelPayment(terms);
+  const auto payment = levelPayment(terms, A{});
+  const PaymentFigures<A> figures = figuresOf(terms, A{});
   for (int i = 0; i < 8; ++i) console.printLine();
   console.print("FOR A LOAN OF $");
-  console.printNumber(terms.amount);
+  console.printNumber(figures.amount);
   console.print("AT");
-  console.printNumber(terms.rate * 100);
+  console.printNumber(percentOf(figures.rate));
   console.print("% INTEREST FOR");
-  console.printNumber(terms.years);
+  console.printNumber(figures.years);
   console.print("YEARS WITH");
-  console.printNumber(terms.paymentsPerYear);
+  console.printNumber(figures.paymentsPerYear);
   console.print("PAYMENTS PER YEAR");
   console.endLine();
   console.printLine();
   console.printLine();
   if (payment) {
-    console.printMasked("                    THE PAYMENT IS: $$######,.##", {*payment});
+    console.printMasked(kPaymentMask, {*payment});
     console.endLine();
   } else {
     console.printLine(kNoPayment);
@@ -91,7 +97,7 @@ Transfer runQX005(Runtime& runtime) {
   showTitle(console);
   for (;;) {
     PaymentTerms terms = askTerms(console);
-    showResult(console, terms);
+    withArithmetic(runtime.arithmetic, [&]<class A>() { showResult<A>(console, terms); });
     std::string answer = console.readKey();
     if (answer != "Y" && answer != "y") break;
     console.clear();

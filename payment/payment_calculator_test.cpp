@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,46 @@ TEST_F(PaymentCalculatorTest, AnyOtherKeyEndsAndHandsOverToTheMenu) {
     EXPECT_EQ(vr.console.row(22), "");
     EXPECT_EQ(vr.console.row(23), "                     *** END OF PROGRAM ***");
     EXPECT_EQ(vr.console.keysLeft(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// Exact arithmetic shows the same screen with the lender's figures: the
+// answers as typed and the payment to the nearest cent (1,541,396.34 x
+// 1.02312 = 1,577,033.4233..., by hand; 100,000 at 12% for 30 years is
+// 1,028.6125... by Python's decimal module, which the office machine's
+// single precision also shows as 1,028.61).
+TEST(PaymentCalculatorExactTest, ShowsTheLendersPayment) {
+  struct Case {
+    std::string keys;
+    std::string terms;
+    std::string payment;
+  };
+  const std::vector<Case> cases = {
+      {"1541396.34\r.02312\r1\r1\r",
+       "FOR A LOAN OF $ 1541396 AT 2.312 % INTEREST FOR 1 YEARS WITH 1 PAYMENTS PER YEAR",
+       "%$1,577,033.42"},  // past the field's 999,999: printed whole behind a "%"
+      {"100000\r.12\r30\r12\r", "FOR A LOAN OF $ 100000 AT 12 % INTEREST FOR 30 YEARS WITH 12 PAYMENTS PER YEAR",
+       "   $1,028.61"},
+      {"10000\r.065\r2.5\r4\r",
+       "FOR A LOAN OF $ 10000 AT 6.5 % INTEREST FOR 2.5 YEARS WITH 4 PAYMENTS PER YEAR", "   $1,091.54"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    VirtualRuntime devices;
+    devices.runtime.arithmetic = Arithmetic::exact;
+    devices.console.type(c.keys + "N");
+    runQX005(devices.runtime);
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) rows.push_back(devices.console.row(r));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), c.terms), rows.end()) << testing::PrintToString(rows);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), kPaymentPrefix + c.payment), rows.end())
+        << testing::PrintToString(rows);
   }
 }
 

@@ -23,7 +23,31 @@ const PaymentCheck* paymentCheckOf(float PaymentTerms::*answer) {
   return nullptr;
 }
 
-std::optional<float> levelPayment(const PaymentTerms& terms) {
+void recordTypedAnswer(PaymentTerms& terms, float PaymentTerms::*answer, std::string_view reply) {
+  const Decimal typed = parseDecimal(reply).value_or(Decimal{});
+  if (answer == &PaymentTerms::amount) terms.typed.amount = typed;
+  if (answer == &PaymentTerms::rate) terms.typed.rate = typed;
+  if (answer == &PaymentTerms::years) terms.typed.years = typed;
+  if (answer == &PaymentTerms::paymentsPerYear) terms.typed.paymentsPerYear = typed;
+}
+
+PaymentFigures<SinglePrecision> figuresOf(const PaymentTerms& terms, SinglePrecision) {
+  return {terms.amount, terms.rate, terms.years, terms.paymentsPerYear};
+}
+
+PaymentFigures<ExactCents> figuresOf(const PaymentTerms& terms, ExactCents) {
+  return {toCents(terms.typed.amount), terms.typed.rate, terms.typed.years, terms.typed.paymentsPerYear};
+}
+
+std::optional<float> levelPayment(const PaymentTerms& terms) { return levelPayment(terms, SinglePrecision{}); }
+
+std::optional<Cents> levelPayment(const PaymentTerms& terms, ExactCents) {
+  const PaymentFigures<ExactCents> figures = figuresOf(terms, ExactCents{});
+  return exactLevelPayment(figures.amount, figures.rate, figures.paymentsPerYear,
+                           figures.years * figures.paymentsPerYear);
+}
+
+std::optional<float> levelPayment(const PaymentTerms& terms, SinglePrecision) {
   float i = terms.rate / terms.paymentsPerYear;
   float n = terms.years * terms.paymentsPerYear;
   float base = 1 + i;

@@ -48,6 +48,7 @@ class PdfPrinter : public Printer {
   void setCreationDate(std::string date) { creationDate_ = std::move(date); }
   const Destination& destination() const { return *destination_; }
   std::string destinationName() const override { return "pdf: " + destination_->fullName(); }
+  std::string saidByDestination() const override { return destination_->saidOnOutput(); }
 
  protected:
   Status open() override;

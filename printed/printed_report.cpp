@@ -15,9 +15,10 @@ constexpr TaxNoteIndent kTaxNote{.noteRow = "     NOTE: EFFECTIVE TAX SAVING ASS
 
 }  // namespace
 
-PrintedScheduleReport::PrintedScheduleReport(Printer& printer, DateService& date,
-                                             const RuleTexts& rules, ScheduleAddress address,
-                                             const LoanTerms& terms, PrintedReportStyle style)
+template <class A>
+PrintedScheduleReportOf<A>::PrintedScheduleReportOf(Printer& printer, DateService& date,
+                                                    const RuleTexts& rules, ScheduleAddress address,
+                                                    const LoanTerms& terms, PrintedReportStyle style)
     : printer_(printer),
       date_(date),
       rules_(rules),
@@ -25,7 +26,8 @@ PrintedScheduleReport::PrintedScheduleReport(Printer& printer, DateService& date
       terms_(terms),
       style_(style) {}
 
-void PrintedScheduleReport::CountedLines::emitLineEnd() {
+template <class A>
+void PrintedScheduleReportOf<A>::CountedLines::emitLineEnd() {
   report_.printer_.endLine();
   if (int signal = DeferredStopSignals::take()) report_.stopPrintout(signal);
   ++report_.lineCount_;
@@ -33,20 +35,23 @@ void PrintedScheduleReport::CountedLines::emitLineEnd() {
 }
 
 // The next run appending to the same file starts on a page of its own.
-void PrintedScheduleReport::stopPrintout(int signal) {
+template <class A>
+void PrintedScheduleReportOf<A>::stopPrintout(int signal) {
   printer_.printLine(kInterruptedLine);
   printer_.formFeed();
   (void)printer_.close();
   throw Interrupted{signal};
 }
 
-void PrintedScheduleReport::countLine() {
+template <class A>
+void PrintedScheduleReportOf<A>::countLine() {
   ++lineCount_;
   breakPageAtLimit();
 }
 
 // After the line that brings the count to the limit, never before a line.
-void PrintedScheduleReport::breakPageAtLimit() {
+template <class A>
+void PrintedScheduleReportOf<A>::breakPageAtLimit() {
   if (pageLimit_ > lineCount_) return;
   ++pageNumber_;
   for (int16_t i = 0; i < style_.blankLinesBeforePageFeed; ++i) printer_.printLine();
@@ -58,7 +63,8 @@ void PrintedScheduleReport::breakPageAtLimit() {
   printer_.printLine();
 }
 
-void PrintedScheduleReport::printContinuationHeading() {
+template <class A>
+void PrintedScheduleReportOf<A>::printContinuationHeading() {
   printer_.print(kContinuationTitle);
   printer_.print(address_.scheduleName);
   // A name too long for the date column pushes date and page to the next
@@ -71,14 +77,16 @@ void PrintedScheduleReport::printContinuationHeading() {
   printer_.endLine();
 }
 
-void PrintedScheduleReport::beginCopy() {
+template <class A>
+void PrintedScheduleReportOf<A>::beginCopy() {
   lineCount_ = 0;
   pageLimit_ = kPageLimit;
   pageNumber_ = 1;
   printTitleBlock();
 }
 
-void PrintedScheduleReport::printTitleBlock() {
+template <class A>
+void PrintedScheduleReportOf<A>::printTitleBlock() {
   counted_.print("   AMORTIZATION SCHEDULE FOR");
   counted_.tabTo(kPageColumn);
   counted_.printLine("PAGE 1");
@@ -94,19 +102,23 @@ void PrintedScheduleReport::printTitleBlock() {
   counted_.print("   DATE: ");
   counted_.printLine(dateText(date_.today()));
   counted_.printLine();
-  writeLoanTerms(counted_, terms_);
+  writeLoanTerms(counted_, terms_, A{});
   counted_.printLine();
   counted_.printLine();
   if (style_.titleBlockExtraCount) countLine();
 }
 
-void PrintedScheduleReport::printPaymentSummary(const AmortizationTable& table) {
+template <class A>
+void PrintedScheduleReportOf<A>::printPaymentSummary(const AmortizationTableOf<A>& table,
+                                                     std::span<const std::string> scenario) {
   counted_.printLine(rules_.dashRule);
   counted_.printLine();
   writePaymentCount(counted_, "   THERE WILL BE ###", table);
   counted_.printLine();
   counted_.printLine(rules_.dashRule);
   counted_.printLine();
+  for (const std::string& line : scenario) counted_.printLine(line);
+  if (!scenario.empty()) counted_.printLine();
   counted_.print(rules_.starRule);
   counted_.print("SCHEDULE OF PAYMENTS");
   counted_.printLine(rules_.starRule);
@@ -114,40 +126,50 @@ void PrintedScheduleReport::printPaymentSummary(const AmortizationTable& table) 
   counted_.printLine();
 }
 
-void PrintedScheduleReport::beginYear() {
+template <class A>
+void PrintedScheduleReportOf<A>::beginYear() {
   counted_.printLine();
   writeColumnHeads(counted_);
 }
 
-void PrintedScheduleReport::paymentLine(const ScheduleLine& line) { writePaymentLine(counted_, line); }
+template <class A>
+void PrintedScheduleReportOf<A>::paymentLine(const ScheduleLineOf<A>& line) { writePaymentLine(counted_, line); }
 
-bool PrintedScheduleReport::endYear(const YearTotals& totals, bool /*lastYear*/) {
+template <class A>
+bool PrintedScheduleReportOf<A>::endYear(const YearTotalsOf<A>& totals, bool /*lastYear*/) {
   writeYearTotals(counted_, rules_, totals, taxProjected(terms_));
   counted_.printLine();
   return true;
 }
 
-void PrintedScheduleReport::finish() {
+template <class A>
+void PrintedScheduleReportOf<A>::finish() {
   counted_.printLine();
   counted_.printLine();
-  if (taxProjected(terms_)) writeTaxNote(counted_, kTaxNote, terms_);
+  if (taxProjected(terms_)) writeTaxNote(counted_, kTaxNote, terms_, A{});
   printClosingBlock();
   writeAsteriskRow(counted_);
   counted_.printLine();
 }
 
 // Four lines counted as one step, so no page break falls inside them.
-void PrintedScheduleReport::printClosingBlock() {
+template <class A>
+void PrintedScheduleReportOf<A>::printClosingBlock() {
   holdingBreaks_ = true;
-  writeEffectiveRateNote(counted_, terms_);
+  writeEffectiveRateNote(counted_, terms_, A{});
   holdingBreaks_ = false;
   breakPageAtLimit();
 }
 
-void PrintedScheduleReport::endCopy(bool anotherCopyFollows) {
+template <class A>
+void PrintedScheduleReportOf<A>::endCopy(bool anotherCopyFollows) {
   if (anotherCopyFollows) printer_.formFeed();
 }
 
-void PrintedScheduleReport::endRun() { printer_.formFeed(); }
+template <class A>
+void PrintedScheduleReportOf<A>::endRun() { printer_.formFeed(); }
+
+template class PrintedScheduleReportOf<SinglePrecision>;
+template class PrintedScheduleReportOf<ExactCents>;
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,20 +34,24 @@ struct PrintedReportStyle {
 // after the last copy. The date is read whenever a heading prints it. A
 // signal to stop noted by DeferredStopSignals ends the printout at the next
 // counted line end (see stopPrintout).
-class PrintedScheduleReport : public ScheduleSink {
+// Written once over the arithmetic A of its figures.
+template <class A>
+class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
  public:
   static constexpr int16_t kPageLimit = 56;
   // The last line of a printout that a signal to stop cut short.
   static constexpr std::string_view kInterruptedLine = "*** PRINTOUT INTERRUPTED ***";
 
-  PrintedScheduleReport(Printer& printer, DateService& date, const RuleTexts& rules,
-                        ScheduleAddress address, const LoanTerms& terms, PrintedReportStyle style);
+  PrintedScheduleReportOf(Printer& printer, DateService& date, const RuleTexts& rules,
+                          ScheduleAddress address, const LoanTerms& terms, PrintedReportStyle style);
 
   void beginCopy();
-  void printPaymentSummary(const AmortizationTable& table);
+  // `scenario`: the lines on a scenario's extra payments, printed after
+  // the payment count; none for the loan as agreed.
+  void printPaymentSummary(const AmortizationTableOf<A>& table, std::span<const std::string> scenario = {});
   void beginYear() override;
-  void paymentLine(const ScheduleLine& line) override;
-  bool endYear(const YearTotals& totals, bool lastYear) override;
+  void paymentLine(const ScheduleLineOf<A>& line) override;
+  bool endYear(const YearTotalsOf<A>& totals, bool lastYear) override;
   void finish() override;
   void endCopy(bool anotherCopyFollows);
   void endRun();
@@ -55,14 +60,13 @@ class PrintedScheduleReport : public ScheduleSink {
   void countLine();
 
   int16_t lineCount() const { return lineCount_; }
-  int16_t pageNumber() const { return pageNumber_; }
 
  private:
   // The printer with every line end counted: the report's own lines go
   // through it, the page heading and its blank lines straight to the printer.
   class CountedLines : public LineWriter {
    public:
-    explicit CountedLines(PrintedScheduleReport& report) : report_(report) {}
+    explicit CountedLines(PrintedScheduleReportOf& report) : report_(report) {}
 
    protected:
     void emit(std::string_view plain) override { report_.printer_.printPlain(plain); }
@@ -70,7 +74,7 @@ class PrintedScheduleReport : public ScheduleSink {
     int column() const override { return report_.printer_.position(); }
 
    private:
-    PrintedScheduleReport& report_;
+    PrintedScheduleReportOf& report_;
   };
 
   void breakPageAtLimit();
@@ -94,5 +98,7 @@ class PrintedScheduleReport : public ScheduleSink {
   // While set, lines are counted but no page breaks among them.
   bool holdingBreaks_ = false;
 };
+
+using PrintedScheduleReport = PrintedScheduleReportOf<SinglePrecision>;
 
 }  // namespace qx

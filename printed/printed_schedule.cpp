@@ -1,12 +1,15 @@
 #include "printed/printed_schedule.h"
 
 #include <string>
+#include <vector>
 
 #include "printed/printed_programs.h"
 #include "date/calendar_date.h"
 #include "printer/stop_signals.h"
+#include "report/scenario_lines.h"
 #include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
+#include "text/utf8.h"
 
 namespace qx {
 
@@ -103,12 +106,14 @@ void showPrinterInUse(Console& console) {
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies. `copiesPrinted` counts the copies sent, also when a signal
 // ends the printout.
-void printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
+template <class A>
+void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const LoanTerms& terms,
                  const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
+  const std::vector<std::string> scenario = scenarioLinesOf(profile.levelPayment, terms);
   for (;;) {
     report.beginCopy();
-    AmortizationTable table = scheduleTable(terms, profile);
-    report.printPaymentSummary(table);
+    const AmortizationTableOf<A> table = scheduleTableOf<A>(profile.levelPayment, terms);
+    report.printPaymentSummary(table, scenario);
     walkCalendarYears(table, terms, report);
     ++copiesPrinted;
     bool another = copiesAnswer > copiesPrinted && printer.status().isOk();
@@ -131,11 +136,13 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                              .destination = runtime.printer.destinationName(),
                              .pages = runtime.printer.pagesPrinted(),
                              .copies = copies,
-                             .outcome = outcome});
+                             .outcome = outcome,
+                             .arithmetic = std::string(journalNameOf(runtime.arithmetic)),
+                             .said = runtime.printer.saidByDestination()});
   };
   try {
     printScheduleCopies(runtime.printer, runtime.date, rules, address, terms, profile, copiesAnswer,
-                        &copies);
+                        &copies, runtime.arithmetic);
   } catch (const Interrupted& interrupted) {
     journal(Status::failure("interrupted by signal " + std::to_string(interrupted.signal)));
     throw;
@@ -148,11 +155,12 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
   return printed;
 }
 
-// The reason on one row in reverse video, cut to the screen's width; then
-// a key before the menu comes back.
+// The reason on one row in reverse video, cut to the screen's width by
+// display columns, never inside a character; then a key before the menu
+// comes back.
 void showPrinterFailure(Console& console, std::string_view reason) {
   std::string line = " PRINTER FAILED: " + std::string(reason) + " ";
-  if (line.size() > kColumns) line = line.substr(0, kColumns - 4) + "... ";
+  if (displayWidth(line) > kColumns) line = std::string(leadingColumns(line, kColumns - 4)) + "... ";
   showEntryError(console, line, kOneLineRefusal);
   console.print("PRESS ANY KEY TO RETURN TO THE MENU");
   console.showCursor();
@@ -162,20 +170,21 @@ void showPrinterFailure(Console& console, std::string_view reason) {
 }  // namespace
 
 AmortizationTable scheduleTable(const LoanTerms& terms, const PrinterProgramProfile& profile) {
-  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
-                                levelPaymentOf(profile.levelPayment, terms));
+  return scheduleTableOf<SinglePrecision>(profile.levelPayment, terms);
 }
 
 void printScheduleCopies(Printer& printer, DateService& date, const RuleTexts& rules,
                          const ScheduleAddress& address, const LoanTerms& terms,
                          const PrinterProgramProfile& profile, int16_t copiesAnswer,
-                         int16_t* copiesSent) {
+                         int16_t* copiesSent, Arithmetic arithmetic) {
   printer.setDocumentTitle(address.scheduleName);
-  PrintedScheduleReport report(printer, date, rules, address, terms, profile.reportStyle);
   int16_t copies = 0;
   int16_t& counted = copiesSent != nullptr ? *copiesSent : copies;
-  printCopies(report, printer, terms, profile, copiesAnswer, counted);
-  report.endRun();
+  withArithmetic(arithmetic, [&]<class A>() {
+    PrintedScheduleReportOf<A> report(printer, date, rules, address, terms, profile.reportStyle);
+    printCopies(report, printer, terms, profile, copiesAnswer, counted);
+    report.endRun();
+  });
 }
 
 Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile) {
@@ -184,7 +193,7 @@ Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profi
   const RuleTexts rules = makeRuleTexts();
   askScheduleDate(console, runtime.date);
   ScheduleAddress address = askAddress(console);
-  LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment);
+  LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment, runtime.arithmetic);
   int16_t copiesAnswer = console.askInteger("HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED");
   showPrintingNotice(console, profile);
   const Status printed = printSchedule(runtime, profile, rules, address, terms, copiesAnswer);

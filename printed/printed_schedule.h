@@ -30,11 +30,12 @@ AmortizationTable scheduleTable(const LoanTerms& terms, const PrinterProgramProf
 // Every copy of the printout and the last form feed, as the program prints
 // them; an answer of 1 or less prints one copy. The printer stays open.
 // `copiesSent`, when given, counts the copies sent, also when a signal to
-// stop ends the printout (Interrupted).
+// stop ends the printout (Interrupted). The figures are computed in
+// `arithmetic`.
 void printScheduleCopies(Printer& printer, DateService& date, const RuleTexts& rules,
                          const ScheduleAddress& address, const LoanTerms& terms,
                          const PrinterProgramProfile& profile, int16_t copiesAnswer,
-                         int16_t* copiesSent = nullptr);
+                         int16_t* copiesSent = nullptr, Arithmetic arithmetic = Arithmetic::single);
 
 // Opening, date, address, terms and copies questions, the printout, and the
 // hand-over to the menu.

@@ -84,9 +84,10 @@ std::string balloonKeys(std::string_view copies) {
 class PrinterProgramTest : public ::testing::Test {
  protected:
   // Runs the program to its hand-over, or to the end of the typed keys.
-  std::optional<Transfer> run(Program program, std::string_view keys) {
+  std::optional<Transfer> run(Program program, std::string_view keys,
+                              Arithmetic arithmetic = Arithmetic::single) {
     console.type(keys);
-    Runtime runtime{console, printer, date, &journal};
+    Runtime runtime{console, printer, date, &journal, arithmetic};
     try {
       return program(runtime);
     } catch (const InputEnded&) {
@@ -451,7 +452,15 @@ TEST_F(PrinterProgramTest, EveryPrinterRunIsEnteredInTheJournalWithItsOutcome) {
     } else {
       EXPECT_EQ(record.outcome, Status::failure(c.reason));
     }
+    // The office machine's arithmetic leaves the journal's lines as they were.
+    EXPECT_EQ(record.arithmetic, "");
   }
+  journal = MemoryJournal();
+  console = VirtualConsole();
+  printer = ClosingPrinter();
+  ASSERT_TRUE(run(runQX004, balloonKeys("1") + " ", Arithmetic::exact));
+  ASSERT_EQ(journal.records.size(), 1u);
+  EXPECT_EQ(journal.records[0].arithmetic, "exact arithmetic");
   // A run that ends before the printout has nothing to enter.
   journal = MemoryJournal();
   EXPECT_FALSE(run(runQX002, "\rJOHN Q. SAMPLE\r"));

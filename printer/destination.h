@@ -25,6 +25,9 @@ class Destination {
   virtual std::string name() const = 0;
   // The same with a file's full path, for the journal.
   virtual std::string fullName() const { return name(); }
+  // The first line a print command wrote to its standard output, for the
+  // journal; "" for anything else.
+  virtual std::string saidOnOutput() const { return ""; }
 
   // Who is told when open() has to wait for a device held by another run.
   void reportWaitingTo(std::shared_ptr<const PrinterWait> wait) { wait_ = std::move(wait); }

@@ -32,6 +32,9 @@ class Printer : public LineWriter {
   // Where the printout goes, for the journal: the file with its full path,
   // the device or the command; "pdf: " and that for a PDF.
   virtual std::string destinationName() const { return ""; }
+  // What a print command said on its standard output (its first line), for
+  // the journal; "" when nothing was or for any other destination.
+  virtual std::string saidByDestination() const { return ""; }
   // The pages ended by a form feed while nothing had failed.
   int pagesPrinted() const { return pagesPrinted_; }
 

@@ -55,7 +55,8 @@ std::string journalLine(std::string_view programName, const PrintoutRecord& prin
   return localTimeText(moment, "%Y-%m-%d %H:%M:%S") + "\t" + field(programName) + "\t" +
          field(printout.borrower) + "\t" + field(printout.destination) + "\t" +
          count(printout.pages, "page", "pages") + "\t" + count(printout.copies, "copy", "copies") +
-         "\t" + field(outcome) + "\n";
+         "\t" + (printout.arithmetic.empty() ? "" : field(printout.arithmetic) + "\t") + field(outcome) +
+         (printout.said.empty() ? "" : "\t" + field(printout.said)) + "\n";
 }
 
 FileJournal::FileJournal(std::string folder, std::string programName, Clock clock)

@@ -16,6 +16,10 @@ struct PrintoutRecord {
   int pages = 0;
   int copies = 0;
   Status outcome;           // ok, or why the printout failed
+  // How the figures were computed, as a field before the outcome; empty for
+  // the office machine's arithmetic, whose lines keep their old form.
+  std::string arithmetic;
+  std::string said;         // the first line a print command wrote, or ""
 };
 
 // Where each printer run leaves a line, so that the office can tell later
@@ -28,7 +32,8 @@ class PrintoutJournal {
 
 // The journal as a text file `printouts.log` in `folder`, one line per run:
 // local time, program, borrower, destination, pages, copies and "ok" or the
-// reason, separated by tabs. Several programs may append at once: each line
+// reason, separated by tabs, then what the print command said when it said
+// anything. Several programs may append at once: each line
 // goes out in one O_APPEND write while the file is locked with flock, so
 // lines never mix (a temporary file and a rename would lose a concurrent line).
 class FileJournal : public PrintoutJournal {

@@ -81,6 +81,13 @@ TEST_F(PrintoutJournalTest, LineHoldsTimeProgramBorrowerDestinationPagesCopiesAn
   }
 }
 
+TEST(PrintoutJournalLine, ArithmeticOtherThanTheOfficeMachinesStandsBeforeTheOutcome) {
+  PrintoutRecord record{"JONES", "pdf: /srv/jones.pdf", 1, 1, Status::ok()};
+  record.arithmetic = "exact arithmetic";
+  EXPECT_EQ(journalLine("QX004", record, kMoment),
+            "2027-01-15 08:00:00\tQX004\tJONES\tpdf: /srv/jones.pdf\t1 page\t1 copy\texact arithmetic\tok\n");
+}
+
 TEST_F(PrintoutJournalTest, RecordsAreAppendedInTheirOrderAndTheFolderIsMade) {
   const std::string folder = scratch_ / "state/quorvalex";
   FileJournal first = journalIn(folder, "QX002");

@@ -20,6 +20,7 @@ class TextPrinter : public Printer {
 
   const Destination& destination() const { return *destination_; }
   std::string destinationName() const override { return destination_->fullName(); }
+  std::string saidByDestination() const override { return destination_->saidOnOutput(); }
 
  protected:
   Status open() override { return destination_->open(); }

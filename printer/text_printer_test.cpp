@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -119,21 +120,27 @@ class LockedPrinterTest : public SystemPrinterTest {
   }
 
   const std::string log_ = folder_ + "/printer.log";
-  int waits_ = 0;
+  // Told from the printing thread, read by the one that holds the file.
+  std::atomic<int> waits_ = 0;
 };
 
 TEST_F(LockedPrinterTest, PrintoutWaitsWholeForTheRunHoldingTheFile) {
   HeldFile other(log_);
   ASSERT_TRUE(other.locked());
   ASSERT_TRUE(other.write("OTHER RUN "));
+  // The other run ends its line once the printout says it waits; a printer
+  // that never waits would print first and fail the comparison below.
   std::thread finishing([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waits_ == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(other.write("ENDS ITS LINE\n"));
     other.release();
   });
   std::unique_ptr<TextPrinter> out = appendPrinter(log_);
   printSample(*out);
-  EXPECT_EQ(waits_, 1);
+  EXPECT_EQ(waits_.load(), 1);
   finishing.join();
   EXPECT_EQ(out->close(), Status::ok());
   EXPECT_EQ(contentsOf(log_), "OTHER RUN ENDS ITS LINE\n" + kSample);
@@ -148,7 +155,7 @@ TEST_F(LockedPrinterTest, FileHeldUntilTheClose) {
   EXPECT_EQ(first->close(), Status::ok());
   EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0) << "closing lets go of the file";
   ::close(probe);
-  EXPECT_EQ(waits_, 0) << "a free file is printed on at once";
+  EXPECT_EQ(waits_.load(), 0) << "a free file is printed on at once";
 }
 
 TEST_F(LockedPrinterTest, SignalToStopEndsTheWait) {
@@ -164,7 +171,7 @@ TEST_F(LockedPrinterTest, SignalToStopEndsTheWait) {
       raise(signal);
     });
     out->printLine("NEVER PRINTED");
-    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(waits_.load(), 1);
     EXPECT_EQ(out->status().reason(), "stopped waiting for " + log_);
     EXPECT_EQ(DeferredStopSignals::take(), signal);
     (void)out->close();

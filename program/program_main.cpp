@@ -1,6 +1,9 @@
 #include "program/program_main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -39,7 +42,17 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
   const ProgramUsage usage{.name = program.name, .summary = program.summary};
   if (std::optional<int> status = handleOptions(argc, argv, usage, std::cout, std::cerr)) {
     std::cout.flush();
+    if (!std::cout) {
+      std::fprintf(stderr, "%s: standard output: cannot be written: %s\n", name.c_str(), std::strerror(errno));
+      return kExitInputEnded;
+    }
     return *status;
+  }
+  std::string refusal;
+  const std::optional<Arithmetic> arithmetic = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), refusal);
+  if (!arithmetic) {
+    std::cerr << name << ": " << refusal << "\n";
+    return kExitUsage;
   }
   const std::filesystem::path self = executablePath(argc, argv);
 
@@ -48,7 +61,7 @@ int programMain(int argc, char** argv, const ProgramProfile& program) {
                                                                     : std::make_unique<NoPrinter>();
   std::unique_ptr<DateService> date = openSystemDate();
   FileJournal journal(stateFolder(), name);
-  Runtime runtime{console, *printer, *date, &journal};
+  Runtime runtime{console, *printer, *date, &journal, *arithmetic};
 
   Transfer transfer;
   std::string stopped;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "program/version.h"
+
 namespace qx {
 namespace {
 
@@ -15,11 +17,13 @@ Environment:
                        here, PATH, |COMMAND, pdf:PATH, pdf:FOLDER, pdf:|COMMAND
   QUORVALEX_STATE_DIR  folder of the suite's date and printout journal
   XDG_STATE_HOME, HOME where that folder is when QUORVALEX_STATE_DIR is unset
+  QUORVALEX_ARITHMETIC single (the default: as the office machine computed)
+                       or exact (whole cents, as a lender computes)
 
 Exit status:
   0      the run ended by X or by a key not on the menu
   1      the keyboard input ended, or the program stopped on an error
-  2      an unknown option or argument
+  2      an unknown option or argument, or an unknown QUORVALEX_ARITHMETIC
   127    a program could not be started
   128+n  ended by signal n
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "program/version.h"
+
 namespace qx {
 namespace {
 

@@ -28,18 +28,21 @@ RuleTexts makeRuleTexts() {
 
 bool taxProjected(const LoanTerms& terms) { return terms.taxRate != 0.0f; }
 
-void writeLoanTerms(LineWriter& out, const LoanTerms& terms) {
-  out.printMasked(kAmountOfLoan, {terms.loanAmount});
+template <class A>
+void writeLoanTerms(LineWriter& out, const LoanTerms& terms, A) {
+  const TermFigures<A> figures = figuresOf(terms, A{});
+  out.printMasked(kAmountOfLoan, {figures.loanAmount});
   out.endLine();
-  out.printMasked(kInterestRate, {terms.annualRate * 100.0f});
+  out.printMasked(kInterestRate, {percentOf(figures.annualRate)});
   out.endLine();
   out.printMasked(kLoanPeriod, {terms.termYears});
   out.endLine();
-  out.printMasked(kMarginalTaxRate, {terms.taxRate * 100.0f});
+  out.printMasked(kMarginalTaxRate, {percentOf(figures.taxRate)});
   out.endLine();
 }
 
-void writePaymentCount(LineWriter& out, std::string_view countMask, const AmortizationTable& table) {
+template <class A>
+void writePaymentCount(LineWriter& out, std::string_view countMask, const AmortizationTableOf<A>& table) {
   out.printMasked(countMask, {table.paymentCount - 1.0f});
   out.printMasked(kPayments, {table.levelPayment});
   out.printMasked(kFinalPayment, {table.finalPayment});
@@ -51,7 +54,8 @@ void writeColumnHeads(LineWriter& out) {
   out.printLine("   --------------------------         ---------      --------        -------");
 }
 
-void writePaymentLine(LineWriter& out, const ScheduleLine& line) {
+template <class A>
+void writePaymentLine(LineWriter& out, const ScheduleLineOf<A>& line) {
   out.printMaskedText(kMonth, line.monthName);
   out.printMasked(kYear, {line.calendarYear});
   out.printMasked(kPaymentColumn, {line.paymentAmount});
@@ -59,7 +63,8 @@ void writePaymentLine(LineWriter& out, const ScheduleLine& line) {
   out.endLine();
 }
 
-void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotals& totals,
+template <class A>
+void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotalsOf<A>& totals,
                      bool withTaxSavings) {
   out.printLine(rules.dashRule);
   out.print("        TOTAL PAID FOR YEAR -");
@@ -78,22 +83,24 @@ void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotals& 
   out.endLine();
 }
 
-void writeTaxNote(LineWriter& out, const TaxNoteIndent& indent, const LoanTerms& terms) {
+template <class A>
+void writeTaxNote(LineWriter& out, const TaxNoteIndent& indent, const LoanTerms& terms, A) {
   out.printLine(indent.noteRow);
   out.print(indent.ofStart);
-  out.printNumber(terms.taxRate * 100.0f);
+  out.printNumber(percentOf(figuresOf(terms, A{}).taxRate));
   out.print("% FOR ENTIRE ");
   out.printNumber(terms.termYears);
   out.printLine("YEAR TERM OF THE LOAN");
 }
 
-void writeEffectiveRateNote(LineWriter& out, const LoanTerms& terms) {
+template <class A>
+void writeEffectiveRateNote(LineWriter& out, const LoanTerms& terms, A) {
   out.endLine();
   out.print("\tEFFECTIVE INTEREST RATE ON LOAN IN VIEW OF");
-  out.printNumber(terms.taxRate * 100.0f);
+  out.printNumber(percentOf(figuresOf(terms, A{}).taxRate));
   out.printLine("% TAX BRACKET");
   out.print("\tIS");
-  out.printNumber(effectiveInterestPercent(terms));
+  out.printNumber(effectiveInterestPercentOf<A>(terms));
   out.printLine("%.  ***WARNING*** THIS IS ONLY TRUE IF ALL OF THE");
   out.printLine("\tINVESTOR'S STANDARD DEDUCTIONS HAVE BEEN USED.");
 }
@@ -108,5 +115,19 @@ void writeEndOfSchedule(LineWriter& out, const RuleTexts& rules) {
   out.print("END OF SCHEDULE");
   out.printLine(rules.starRule);
 }
+
+template void writeLoanTerms(LineWriter&, const LoanTerms&, SinglePrecision);
+template void writePaymentCount(LineWriter&, std::string_view, const AmortizationTableOf<SinglePrecision>&);
+template void writePaymentLine(LineWriter&, const ScheduleLineOf<SinglePrecision>&);
+template void writeYearTotals(LineWriter&, const RuleTexts&, const YearTotalsOf<SinglePrecision>&, bool);
+template void writeTaxNote(LineWriter&, const TaxNoteIndent&, const LoanTerms&, SinglePrecision);
+template void writeEffectiveRateNote(LineWriter&, const LoanTerms&, SinglePrecision);
+
+template void writeLoanTerms(LineWriter&, const LoanTerms&, ExactCents);
+template void writePaymentCount(LineWriter&, std::string_view, const AmortizationTableOf<ExactCents>&);
+template void writePaymentLine(LineWriter&, const ScheduleLineOf<ExactCents>&);
+template void writeYearTotals(LineWriter&, const RuleTexts&, const YearTotalsOf<ExactCents>&, bool);
+template void writeTaxNote(LineWriter&, const TaxNoteIndent&, const LoanTerms&, ExactCents);
+template void writeEffectiveRateNote(LineWriter&, const LoanTerms&, ExactCents);
 
 }  // namespace qx

@@ -30,23 +30,32 @@ struct TaxNoteIndent {
 // Whether the schedule shows the tax savings: a tax rate of 0 leaves them out.
 bool taxProjected(const LoanTerms& terms);
 
+// The functions that show figures are written once over the arithmetic A
+// (SinglePrecision or ExactCents): only the values differ.
+
 // Amount, interest rate, loan period and marginal tax rate, one row each.
-void writeLoanTerms(LineWriter& out, const LoanTerms& terms);
+template <class A>
+void writeLoanTerms(LineWriter& out, const LoanTerms& terms, A);
 // "THERE WILL BE n PAYMENTS OF ... AND 1 PAYMENT OF ...", starting with
 // `countMask`.
-void writePaymentCount(LineWriter& out, std::string_view countMask, const AmortizationTable& table);
+template <class A>
+void writePaymentCount(LineWriter& out, std::string_view countMask, const AmortizationTableOf<A>& table);
 // The two heading rows of the payment columns.
 void writeColumnHeads(LineWriter& out);
 // Month, year, payment, principal, interest and balance: 77 columns.
-void writePaymentLine(LineWriter& out, const ScheduleLine& line);
+template <class A>
+void writePaymentLine(LineWriter& out, const ScheduleLineOf<A>& line);
 // The rule, the year's and the to-date totals, an empty row, the two tax
 // saving rows when the tax is projected, and an empty row.
-void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotals& totals,
+template <class A>
+void writeYearTotals(LineWriter& out, const RuleTexts& rules, const YearTotalsOf<A>& totals,
                      bool withTaxSavings);
 // The NOTE row and the row that names the tax rate and the term.
-void writeTaxNote(LineWriter& out, const TaxNoteIndent& indent, const LoanTerms& terms);
+template <class A>
+void writeTaxNote(LineWriter& out, const TaxNoteIndent& indent, const LoanTerms& terms, A);
 // An empty row and the three rows on the after-tax interest rate.
-void writeEffectiveRateNote(LineWriter& out, const LoanTerms& terms);
+template <class A>
+void writeEffectiveRateNote(LineWriter& out, const LoanTerms& terms, A);
 // Ten asterisks in columns 36 to 45.
 void writeAsteriskRow(LineWriter& out);
 // The star rules around "END OF SCHEDULE".

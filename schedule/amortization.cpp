@@ -27,6 +27,51 @@ float cappedPaymentCount(float years) {
   return count > static_cast<float>(maxPayments) ? static_cast<float>(maxPayments) : count;
 }
 
+// The part of the last payment's extra that the balance still needed after
+// its regular principal: none when that principal alone repays it.
+template <class Money>
+Money extraStillNeeded(Money offered, Money shortOf) {
+  if (!(Money{} < shortOf)) return Money{};
+  return shortOf < offered ? shortOf : offered;
+}
+
+// `extras`, when given, is indexed like the table.
+template <class A>
+AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate annualRate, float years,
+                                  typename A::Money levelPayment,
+                                  const std::array<typename A::Money, maxPayments + 1>* extras) {
+  using Money = typename A::Money;
+  AmortizationTableOf<A> table;
+  table.monthlyRate = monthlyRateOf(annualRate);
+  table.paymentCount = cappedPaymentCount(years);
+  table.levelPayment = levelPayment;
+  const int last = lastPaymentNumber(table);
+  if (last < 1) return table;
+  Money balance = amount;
+  int k = 1;
+  for (; k < last; ++k) {
+    const Money interest = interestFor(balance, table.monthlyRate);
+    Money principal = levelPayment - interest;
+    if (extras != nullptr) principal = principal + (*extras)[k];
+    if (repaysBalance(principal, balance)) break;
+    table.interest[k] = interest;
+    table.principal[k] = principal;
+    table.balance[k] = balance - principal;
+    if (extras != nullptr) table.extra[k] = (*extras)[k];
+    balance = table.balance[k];
+  }
+  if (k < last) table.paymentCount = static_cast<float>(k);
+  // The last payment repays exactly what is still owed, whatever the
+  // rounding of the earlier interest left over.
+  const Money lastInterest = interestFor(balance, table.monthlyRate);
+  table.finalPayment = lastInterest + balance;
+  table.principal[k] = balance;
+  table.balance[k] = Money{};
+  table.interest[k] = lastInterest;
+  if (extras != nullptr) table.extra[k] = extraStillNeeded((*extras)[k], balance - (levelPayment - lastInterest));
+  return table;
+}
+
 }  // namespace
 
 float roundToCent(float x) { return roundWithAddend(x, 0.5f); }
@@ -46,36 +91,29 @@ float computeLevelPayment(float amount, float annualRate, float years, float add
   return roundUpToCent(p, addend);
 }
 
-AmortizationTable buildAmortizationTable(float amount, float annualRate, float years,
-                                         float levelPayment) {
-  AmortizationTable table;
-  table.monthlyRate = annualRate / 12.0f;
-  table.paymentCount = cappedPaymentCount(years);
-  table.levelPayment = levelPayment;
-  const int last = lastPaymentNumber(table);
-  if (last < 1) return table;
-
-  const float i = table.monthlyRate;
-  float balance = amount;
-  for (int k = 1; k <= last; ++k) {
-    table.interest[k] = roundToCent(balance * i);
-    table.principal[k] = levelPayment - table.interest[k];
-    table.balance[k] = balance - table.principal[k];
-    balance = table.balance[k];
-  }
-
-  // The last payment repays exactly what is still owed, whatever the
-  // rounding of the earlier interest left over.
-  const int j = last - 1;
-  const float owed = j >= 1 ? table.balance[j] : amount;
-  const float lastInterest = roundToCent(owed * i);
-  table.finalPayment = lastInterest + owed;
-  table.principal[last] = owed;
-  table.balance[last] = 0;
-  table.interest[last] = lastInterest;
-  return table;
+Cents computeExactLevelPayment(Cents amount, Decimal annualRate, float years) {
+  const int payments = paymentsOver(years);
+  if (payments < 1) return Cents{};
+  return exactLevelPayment(amount, annualRate, Decimal::whole(12), Decimal::whole(payments)).value_or(Cents{});
 }
 
-int lastPaymentNumber(const AmortizationTable& table) { return paymentNumber(table.paymentCount); }
+int paymentsOver(float years) { return paymentNumber(cappedPaymentCount(years)); }
+
+AmortizationTable buildAmortizationTable(float amount, float annualRate, float years, float levelPayment) {
+  return buildTable<SinglePrecision>(amount, annualRate, years, levelPayment, nullptr);
+}
+
+ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
+                                              Cents levelPayment, const ExtraPayments* extras) {
+  return buildTable<ExactCents>(amount, annualRate, years, levelPayment, extras);
+}
+
+template <class A>
+int lastPaymentNumber(const AmortizationTableOf<A>& table) {
+  return paymentNumber(table.paymentCount);
+}
+
+template int lastPaymentNumber(const AmortizationTable&);
+template int lastPaymentNumber(const ExactAmortizationTable&);
 
 }  // namespace qx

@@ -28,9 +28,25 @@ float calendarYearsHolding(int last, int firstYearPayments) {
   return static_cast<float>(1 + (later > 0 ? (later + 11) / 12 : 0));
 }
 
+// The office machine's savings: each the interest times the rate, unrounded.
+void addTaxSavings(YearTotalsOf<SinglePrecision>& totals, float taxRate) {
+  totals.yearTaxSaving = totals.yearInterest * taxRate;
+  totals.toDateTaxSaving = totals.toDateInterest * taxRate;
+}
+
+// A lender's: each year's saving to the cent, so that the savings to date
+// are the sum of the year rows.
+void addTaxSavings(YearTotalsOf<ExactCents>& totals, Decimal taxRate) {
+  totals.yearTaxSaving = roundedProduct(totals.yearInterest, taxRate, 1);
+  totals.toDateTaxSaving = totals.toDateTaxSaving + totals.yearTaxSaving;
+}
+
 }  // namespace
 
-void walkCalendarYears(const AmortizationTable& table, const LoanTerms& terms, ScheduleSink& sink) {
+template <class A>
+void walkCalendarYears(const AmortizationTableOf<A>& table, const LoanTerms& terms, ScheduleSinkOf<A>& sink) {
+  using Money = typename A::Money;
+  const typename A::Rate taxRate = figuresOf(terms, A{}).taxRate;
   const int16_t last = static_cast<int16_t>(lastPaymentNumber(table));
   if (last < 1) {  // no payment, so no calendar year to show
     sink.finish();
@@ -45,23 +61,25 @@ void walkCalendarYears(const AmortizationTable& table, const LoanTerms& terms, S
   int16_t startIndex = 1;
   float month = firstMonth;
   float calendarYear = terms.firstYear;
-  YearTotals totals;
+  YearTotalsOf<A> totals;
 
   for (float y = 1; y <= yearCount; y = y + 1.0f) {
-    totals.yearPrincipal = 0;
-    totals.yearInterest = 0;
+    totals.yearPrincipal = Money{};
+    totals.yearInterest = Money{};
     if (endIndex > lastAsNumber) endIndex = lastAsNumber;
     const int16_t endPayment = roundToInt16(endIndex);
     for (int k = startIndex; k <= endPayment; ++k) {
       totals.yearPrincipal = totals.yearPrincipal + table.principal[k];
       totals.yearInterest = totals.yearInterest + table.interest[k];
-      ScheduleLine line;
-      line.monthName = monthNames[roundToInt16(month)];
+      ScheduleLineOf<A> line;
+      line.month = roundToInt16(month);
+      line.monthName = monthNames[line.month];
       line.calendarYear = calendarYear;
-      line.paymentAmount = k == last ? table.finalPayment : table.levelPayment;
+      line.paymentAmount = k == last ? table.finalPayment : table.levelPayment + table.extra[k];
       line.principal = table.principal[k];
       line.interest = table.interest[k];
       line.balance = table.balance[k];
+      line.extra = table.extra[k];
       sink.paymentLine(line);
       month = month + 1.0f;
     }
@@ -71,8 +89,7 @@ void walkCalendarYears(const AmortizationTable& table, const LoanTerms& terms, S
 
     totals.toDatePrincipal = totals.toDatePrincipal + totals.yearPrincipal;
     totals.toDateInterest = totals.toDateInterest + totals.yearInterest;
-    totals.yearTaxSaving = totals.yearInterest * terms.taxRate;
-    totals.toDateTaxSaving = totals.toDateInterest * terms.taxRate;
+    addTaxSavings(totals, taxRate);
     calendarYear = calendarYear + 1.0f;
 
     const bool lastYear = y == yearCount;
@@ -82,8 +99,20 @@ void walkCalendarYears(const AmortizationTable& table, const LoanTerms& terms, S
   sink.finish();
 }
 
+template void walkCalendarYears(const AmortizationTable&, const LoanTerms&, ScheduleSink&);
+template void walkCalendarYears(const ExactAmortizationTable&, const LoanTerms&, ScheduleSinkOf<ExactCents>&);
+
+template <class A>
+typename A::Rate effectiveInterestPercentOf(const LoanTerms& terms) {
+  const TermFigures<A> figures = figuresOf(terms, A{});
+  return afterTaxPercent(figures.annualRate, figures.taxRate);
+}
+
+template float effectiveInterestPercentOf<SinglePrecision>(const LoanTerms&);
+template Decimal effectiveInterestPercentOf<ExactCents>(const LoanTerms&);
+
 float effectiveInterestPercent(const LoanTerms& terms) {
-  return (1.0f - terms.taxRate) * terms.annualRate * 100.0f;
+  return effectiveInterestPercentOf<SinglePrecision>(terms);
 }
 
 }  // namespace qx

@@ -1,8 +1,23 @@
 #pragma once
 
+#include <string_view>
+
+#include "exact/decimal.h"
+#include "schedule/scenario.h"
+
 namespace qx {
 
 enum class LoanKind { conventional, balloon };
+
+// The money and rate answers as they were typed, exactly: what exact
+// arithmetic computes from. Single precision never reads them.
+struct TypedDecimals {
+  Decimal taxRate;
+  Decimal loanAmount;
+  Decimal annualRate;
+  Decimal paymentRate;
+  Decimal monthlyPayment;  // typed, or the exact computed payment
+};
 
 // The answers of the terms dialog. Fields a program's dialog never asks for
 // keep their zero.
@@ -18,6 +33,17 @@ struct LoanTerms {
   float monthlyPayment = 0;  // balloon only: computed in the dialog, or typed
   float firstMonth = 0;      // 1 = January
   float firstYear = 0;
+  TypedDecimals typed;
+  // Extra payments or a chosen payment; computed in exact arithmetic only.
+  Scenario scenario;
 };
+
+// The month of the first payment.
+PaymentMonth firstPaymentMonth(const LoanTerms& terms);
+
+// Keeps `reply`, the accepted text of the answer that filled `answer`, as the
+// exact decimal of that answer; answers that exact arithmetic takes as they
+// are (years, months) keep nothing.
+void recordTypedAnswer(LoanTerms& terms, float LoanTerms::*answer, std::string_view reply);
 
 }  // namespace qx

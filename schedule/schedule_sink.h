@@ -2,38 +2,51 @@
 
 #include <string_view>
 
+#include "schedule/arithmetics.h"
+
 namespace qx {
 
 // One payment row of a schedule.
-struct ScheduleLine {
+template <class A>
+struct ScheduleLineOf {
+  using Money = typename A::Money;
   std::string_view monthName;  // "JAN" to "DEC"
   float calendarYear = 0;
-  float paymentAmount = 0;  // the final payment on the last row, else the level payment
-  float principal = 0;
-  float interest = 0;
-  float balance = 0;
+  Money paymentAmount{};  // the final payment on the last row, else the level payment
+  Money principal{};
+  Money interest{};
+  Money balance{};
+  int month = 0;  // 1 to 12, the month of monthName
+  Money extra{};  // a scenario's extra principal, within paymentAmount and principal
 };
 
 // The totals at the end of a calendar year.
-struct YearTotals {
-  float yearPrincipal = 0;
-  float yearInterest = 0;
-  float toDatePrincipal = 0;
-  float toDateInterest = 0;
-  float yearTaxSaving = 0;
-  float toDateTaxSaving = 0;
+template <class A>
+struct YearTotalsOf {
+  using Money = typename A::Money;
+  Money yearPrincipal{};
+  Money yearInterest{};
+  Money toDatePrincipal{};
+  Money toDateInterest{};
+  Money yearTaxSaving{};
+  Money toDateTaxSaving{};
 };
 
 // A report fed by the calendar-year walk: beginYear, the year's lines,
 // endYear, for each year; then finish once.
-class ScheduleSink {
+template <class A>
+class ScheduleSinkOf {
  public:
-  virtual ~ScheduleSink() = default;
+  virtual ~ScheduleSinkOf() = default;
   virtual void beginYear() = 0;
-  virtual void paymentLine(const ScheduleLine& line) = 0;
+  virtual void paymentLine(const ScheduleLineOf<A>& line) = 0;
   // False ends the walk.
-  virtual bool endYear(const YearTotals& totals, bool lastYear) = 0;
+  virtual bool endYear(const YearTotalsOf<A>& totals, bool lastYear) = 0;
   virtual void finish() = 0;
 };
+
+using ScheduleLine = ScheduleLineOf<SinglePrecision>;
+using YearTotals = YearTotalsOf<SinglePrecision>;
+using ScheduleSink = ScheduleSinkOf<SinglePrecision>;
 
 }  // namespace qx

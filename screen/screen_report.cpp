@@ -74,24 +74,28 @@ bool isKey(const std::string& key, std::string_view upper, std::string_view lowe
 
 }  // namespace
 
-ScreenReport::ScreenReport(Console& console, const ScreenLayout& layout, const LoanTerms& terms)
+template <class A>
+ScreenReportOf<A>::ScreenReportOf(Console& console, const ScreenLayout& layout, const LoanTerms& terms)
     : console_(console), layout_(layout), terms_(terms), rules_(makeRuleTexts()) {}
 
-void ScreenReport::blankRows(int count) {
+template <class A>
+void ScreenReportOf<A>::blankRows(int count) {
   for (int i = 0; i < count; ++i) console_.endLine();
 }
 
-void ScreenReport::showTerms() {
+template <class A>
+void ScreenReportOf<A>::showTerms() {
   console_.clear();
   console_.printLine(layout_.titleRow);
   console_.printLine(layout_.underlineRow);
   blankRows(3);
-  writeLoanTerms(console_, terms_);
+  writeLoanTerms(console_, terms_, A{});
   blankRows(layout_.blankRowsBeforeWaitNotice);
   console_.printLine(kWaitNotice);
 }
 
-bool ScreenReport::showPaymentCount(const AmortizationTable& table) {
+template <class A>
+bool ScreenReportOf<A>::showPaymentCount(const AmortizationTableOf<A>& table) {
   // 79 blanks, so that the row ends without the wrap an 80th would cause.
   console_.moveCursor(12, 1);
   console_.blanks(79);
@@ -105,17 +109,21 @@ bool ScreenReport::showPaymentCount(const AmortizationTable& table) {
   return pause();
 }
 
-void ScreenReport::beginYear() { writeColumnHeads(console_); }
+template <class A>
+void ScreenReportOf<A>::beginYear() { writeColumnHeads(console_); }
 
-void ScreenReport::paymentLine(const ScheduleLine& line) { writePaymentLine(console_, line); }
+template <class A>
+void ScreenReportOf<A>::paymentLine(const ScheduleLineOf<A>& line) { writePaymentLine(console_, line); }
 
 // The last year's page ends in the same pause as every other.
-bool ScreenReport::endYear(const YearTotals& totals, bool /*lastYear*/) {
+template <class A>
+bool ScreenReportOf<A>::endYear(const YearTotalsOf<A>& totals, bool /*lastYear*/) {
   writeYearTotals(console_, rules_, totals, taxProjected(terms_));
   return pause();
 }
 
-bool ScreenReport::pause() {
+template <class A>
+bool ScreenReportOf<A>::pause() {
   for (;;) {
     console_.print(layout_.pausePrompt);
     if (layout_.pausePromptEndsLine) console_.endLine();
@@ -133,16 +141,19 @@ bool ScreenReport::pause() {
 }
 
 // Only a deliberate S with no tax notes to read skips the RETURN prompt.
-bool ScreenReport::asksForReturn() const {
+template <class A>
+bool ScreenReportOf<A>::asksForReturn() const {
   return !(isKey(stopKey_, "S", "s") && !taxProjected(terms_));
 }
 
-void ScreenReport::showNotes() {
-  writeTaxNote(console_, layout_.taxNote, terms_);
-  writeEffectiveRateNote(console_, terms_);
+template <class A>
+void ScreenReportOf<A>::showNotes() {
+  writeTaxNote(console_, layout_.taxNote, terms_, A{});
+  writeEffectiveRateNote(console_, terms_, A{});
 }
 
-void ScreenReport::finish() {
+template <class A>
+void ScreenReportOf<A>::finish() {
   for (const ClosingStep& step : layout_.closingPage) {
     if (step.condition == ClosingCondition::taxProjected && !taxProjected(terms_)) continue;
     if (step.condition == ClosingCondition::asksForReturn && !asksForReturn()) continue;
@@ -169,5 +180,8 @@ void ScreenReport::finish() {
     }
   }
 }
+
+template class ScreenReportOf<SinglePrecision>;
+template class ScreenReportOf<ExactCents>;
 
 }  // namespace qx

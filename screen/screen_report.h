@@ -45,19 +45,21 @@ extern const ScreenLayout kBalloonScreenLayout;
 // The schedule paged on the screen: a summary page, one page per calendar
 // year, each ending in a pause where the user goes on or ends the schedule,
 // and a closing page.
-class ScreenReport : public ScheduleSink {
+// Written once over the arithmetic A of its figures.
+template <class A>
+class ScreenReportOf : public ScheduleSinkOf<A> {
  public:
-  ScreenReport(Console& console, const ScreenLayout& layout, const LoanTerms& terms);
+  ScreenReportOf(Console& console, const ScreenLayout& layout, const LoanTerms& terms);
 
   // The first half of the summary page, shown while the table is computed.
   void showTerms();
   // The payment count and the pause of the summary page; false when the user
   // ended the schedule there.
-  bool showPaymentCount(const AmortizationTable& table);
+  bool showPaymentCount(const AmortizationTableOf<A>& table);
 
   void beginYear() override;
-  void paymentLine(const ScheduleLine& line) override;
-  bool endYear(const YearTotals& totals, bool lastYear) override;
+  void paymentLine(const ScheduleLineOf<A>& line) override;
+  bool endYear(const YearTotalsOf<A>& totals, bool lastYear) override;
   // The closing page; called once, however the schedule ended.
   void finish() override;
 
@@ -76,5 +78,7 @@ class ScreenReport : public ScheduleSink {
   const RuleTexts rules_;
   std::string stopKey_;
 };
+
+using ScreenReport = ScreenReportOf<SinglePrecision>;
 
 }  // namespace qx

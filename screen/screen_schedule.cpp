@@ -2,6 +2,7 @@
 
 #include "schedule/amortization.h"
 #include "schedule/calendar_walk.h"
+#include "schedule/level_payment.h"
 #include "screen/screen_programs.h"
 
 namespace qx {
@@ -28,20 +29,27 @@ const ScreenProgramProfile kQX003Profile{
                      .paymentRoundUpAddend = kStandardRoundUpAddend},
 };
 
-Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile) {
-  Console& console = runtime.console;
-  showOpeningBlock(console, profile.opening);
-  const LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment);
+namespace {
 
-  ScreenReport report(console, profile.layout, terms);
+template <class A>
+void showSchedule(Console& console, const ScreenProgramProfile& profile, const LoanTerms& terms) {
+  ScreenReportOf<A> report(console, profile.layout, terms);
   report.showTerms();
-  const AmortizationTable table = buildAmortizationTable(
-      terms.loanAmount, terms.annualRate, terms.termYears, levelPaymentOf(profile.levelPayment, terms));
+  const AmortizationTableOf<A> table = scheduleTableOf<A>(profile.levelPayment, terms);
   if (report.showPaymentCount(table)) {
     walkCalendarYears(table, terms, report);
   } else {
     report.finish();
   }
+}
+
+}  // namespace
+
+Transfer runScreenSchedule(Runtime& runtime, const ScreenProgramProfile& profile) {
+  Console& console = runtime.console;
+  showOpeningBlock(console, profile.opening);
+  const LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment, runtime.arithmetic);
+  withArithmetic(runtime.arithmetic, [&]<class A>() { showSchedule<A>(console, profile, terms); });
   return Transfer::handOver("QX000");
 }
 

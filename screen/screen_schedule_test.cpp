@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ std::string oneYearLoan(Program program, const std::string& taxRate, const std::
 // One run of a program on the virtual devices, from its start to its hand-over.
 class ProgramRun {
  public:
+  void useArithmetic(Arithmetic arithmetic) { runtime_.arithmetic = arithmetic; }
+
   Transfer run(Program program, const std::string& keys) {
     console.beginProgram();
     console.type(keys);
@@ -271,6 +274,31 @@ TEST(ScreenProgram, CursorAtThePausesIsHiddenInQX001AndShownInQX003) {
       EXPECT_EQ(read.cursorVisible, program == runQX003) << read.key;
     }
     EXPECT_EQ(pauses, program == runQX003 ? 2 : 4);
+  }
+}
+
+// 300,000 at 6.5% for 30 years in exact arithmetic, in both programs (QX003
+// computing its payment from the same rate and years): the lender's payment
+// of 1,896.20, 1,625.00 of interest and 271.20 of principal in January, and
+// a last payment of 1,900.91 (a schedule computed apart in Python with
+// fractions, each month's interest rounded half up).
+TEST(ScreenProgram, ExactArithmeticShowsTheLendersSchedule) {
+  for (Program program : {runQX001, runQX003}) {
+    ProgramRun run;
+    run.useArithmetic(Arithmetic::exact);
+    Answers answers{".22", "300000", ".065", "30", "1", "2027", "Y.065\r30\r"};
+    const std::string keys = program == runQX003 ? balloonKeys(answers) : conventionalKeys(answers);
+    EXPECT_EQ(run.run(program, keys + std::string(31, 'P') + "\r").program, "QX000");
+    const std::vector<Rows> pages = run.yearPages();
+    ASSERT_EQ(pages.size(), 30u);
+    EXPECT_EQ(pages[0][2], "   JAN    2027      $1,896.20         $271.20       $1,625.00     $299,728.80");
+    EXPECT_EQ(pages[29][13], "   DEC    2056      $1,900.91       $1,890.67          $10.24           $0.00");
+    const std::string indent = program == runQX003 ? "   " : "      ";
+    const std::string count = indent + "THERE WILL BE 359 PAYMENTS OF $1,896.20 AND 1 PAYMENT OF   $1,900.91";
+    const std::vector<Rows> cleared = run.console.pagesCleared();
+    EXPECT_TRUE(std::any_of(cleared.begin(), cleared.end(), [&](const Rows& page) {
+      return std::find(page.begin(), page.end(), count) != page.end();
+    }));
   }
 }
 

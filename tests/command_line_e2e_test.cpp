@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "program/version.h"
 #include "tests/menu_screen.h"
 #include "tests/pty_session.h"
 
@@ -82,6 +83,17 @@ TEST(CommandLineE2eTest, BadOptionOrArgumentIsOneLineOnStderrAndStatusTwo) {
       EXPECT_EQ(std::count(finished.error.begin(), finished.error.end(), '\n'), 1);
       EXPECT_TRUE(finished.terminalAsBefore);
     }
+  }
+}
+
+TEST(CommandLineE2eTest, UnknownArithmeticSettingIsOneLineAndStatusTwoBeforeTheScreen) {
+  for (const std::string& program : kPrograms) {
+    SCOPED_TRACE(program);
+    const Finished finished = runInTerminal("env QUORVALEX_ARITHMETIC=double " + programPath(program), true);
+    EXPECT_EQ(finished.status, 2);
+    EXPECT_EQ(finished.rows, std::vector<std::string>{"BEFORE"});
+    EXPECT_EQ(finished.error, program + ": QUORVALEX_ARITHMETIC=double: must be single or exact\n");
+    EXPECT_TRUE(finished.terminalAsBefore);
   }
 }
 

@@ -133,7 +133,8 @@ TEST_F(MenuE2eTest, SpecialKeysTypedIntoAReplyLeaveNoStrayCharacters) {
   answer(kAmountPrompt,
          "1\x1b[A" "2\x1bOP" "3\x1b[[A" "4\x1bx" "5\x1b[1;5C" "6\x1b[15~" "7\x1b\x1b[B" "8\r");
   answer(">>> INTEREST RATE (ENTER AS A DECIMAL)?", ".1\x1b");
-  // Long enough for the ESC to count as a key of its own.
+  // Only time tells a lone ESC from the start of a sequence: a fixed wait,
+  // well past the console's 100 ms, for the ESC to count as a key of its own.
   session_->settle(400ms);
   session_->send("2\r");
   ASSERT_TRUE(session_->waitForText(">>> TERM OF LOAN IN YEARS?")) << session_->screen().dump();
@@ -187,8 +188,12 @@ TEST_F(MenuE2eTest, SignalsGiveTheTerminalBack) {
 }
 
 TEST(BrokenOutputE2eTest, OutputPipeWithoutReaderGivesTheTerminalBack) {
-  // The keyboard is the terminal, the screen a pipe whose reader is gone.
-  PtySession session({"/bin/sh", "-c", "{ sleep 0.2; exec " + programPath("QX000") + "; } | true"});
+  // The keyboard is the terminal, the screen a pipe whose reader is gone:
+  // the shell writes into the pipe until a write fails, then starts the menu
+  // with SIGPIPE as it found it.
+  PtySession session({"/bin/sh", "-c",
+                      "{ trap '' PIPE; while printf x 2>/dev/null; do :; done; trap - PIPE; exec " +
+                          programPath("QX000") + "; } | true"});
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_TRUE(canonicalWithEcho(session.terminalModes()));
 }

@@ -314,6 +314,43 @@ TEST_F(PrinterRunsE2eTest, CtrlCWhilePrintingInATerminalEndsThePrintoutAndGivesT
   ASSERT_NO_FATAL_FAILURE(expectCutAtALineEnd(printed, copy));
 }
 
+TEST_F(PrinterRunsE2eTest, CtrlCWhilePrintingToACommandEndsThePrintoutAndWaitsForTheCommand) {
+  const std::string copy = oneCopy(folder_.path());
+  // The command reads nothing for a second: the pipe fills and the run is
+  // still printing when Ctrl-C comes, once the command has started.
+  ScopedSetting printer("QUORVALEX_PRINTER", "|touch started; (sleep 1; cat) > slow.txt");
+  std::unique_ptr<PtySession> session = startInPty();
+  ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 99));
+  for (int tries = 0; tries < 500 && !fs::exists(inFolder("started")); ++tries) session->settle(10ms);
+  ASSERT_TRUE(fs::exists(inFolder("started"))) << session->screen().dump();
+  session->send("\x03");
+  EXPECT_EQ(session->waitForExit(), 128 + SIGINT);
+  EXPECT_TRUE(canonicalWithEcho(session->terminalModes()));
+
+  std::string printed = contentsOf(inFolder("slow.txt"));
+  ASSERT_TRUE(printed.ends_with("\n" + kMarker)) << printed.size() << " bytes";
+  printed.resize(printed.size() - kMarker.size());
+  ASSERT_NO_FATAL_FAILURE(expectCutAtALineEnd(printed, copy));
+  const std::string journal = contentsOf(folder_ / "state/printouts.log");
+  EXPECT_TRUE(journal.ends_with("\tinterrupted by signal 2\n")) << journal;
+}
+
+TEST_F(PrinterRunsE2eTest, ACommandsOutputGoesToTheJournalNeverToTheScreen) {
+  const std::string copy = oneCopy(folder_.path());
+  ScopedSetting printer("QUORVALEX_PRINTER",
+                        "|echo 'request id is office-12 (1 file(s))'; echo second line; cat > printed.txt");
+  std::unique_ptr<PtySession> session = startInPty();
+  ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 1));
+  ASSERT_TRUE(session->waitUntil(showsMenu)) << session->screen().dump();
+  session->send("X");
+  EXPECT_EQ(session->waitForExit(), 0);
+  EXPECT_EQ(session->output().find("request id"), std::string::npos);
+  EXPECT_EQ(session->output().find("second line"), std::string::npos);
+  EXPECT_EQ(contentsOf(inFolder("printed.txt")), copy);
+  const std::string journal = contentsOf(folder_ / "state/printouts.log");
+  EXPECT_TRUE(journal.ends_with("\t1 copy\tok\trequest id is office-12 (1 file(s))\n")) << journal;
+}
+
 TEST_F(PrinterRunsE2eTest, RunWaitsForThePrinterAndSaysSo) {
   const std::string copy = oneCopy(folder_.path());
   struct Case {
@@ -330,6 +367,8 @@ TEST_F(PrinterRunsE2eTest, RunWaitsForThePrinterAndSaysSo) {
     ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 1));
     ASSERT_TRUE(session->waitForRow(12, kWaitingRow)) << session->screen().dump();
     EXPECT_EQ(session->screen().row(11), std::string(16, ' ') + "PRINTING ... please stand by ....");
+    // The run tries the lock now and then, so that it prints nothing while
+    // it waits shows only over time: a fixed wait is the only honest check.
     session->settle(200ms);
     EXPECT_EQ(contentsOf(log), "") << "nothing printed while the other run holds the file";
     if (c.otherRunFinishes) {
@@ -350,15 +389,23 @@ TEST_F(PrinterRunsE2eTest, RunWaitsForThePrinterAndSaysSo) {
 }
 
 TEST_F(PrinterRunsE2eTest, FailedCommandIsReportedWithItsStatusAndNothingElseReachesTheScreen) {
+  // The row as the reason shows there: " PRINTER FAILED: REASON ", and
+  // one longer than 80 columns cut to 76 columns and "... " (the trailing
+  // blank not kept by the screen), counted by hand.
   struct Case {
     std::string setting;
-    std::string reason;
+    std::string row;
   };
   const Case cases[] = {
-      {"|nonexistentcmd", "|nonexistentcmd exited with status 127: sh: 1: nonexistentcmd: not found"},
-      {"|false", "|false exited with status 1"},
+      {"|nonexistentcmd", " PRINTER FAILED: |nonexistentcmd exited with status 127: sh: 1: nonexistentc..."},
+      {"|false", " PRINTER FAILED: |false exited with status 1"},
       {"|cat >/dev/null; echo 'lp: no such queue' >&2; exit 1",
-       "|cat >/dev/null; echo 'lp: no such queue' >&2; exit 1 exited with status 1: lp: no such queue"},
+       " PRINTER FAILED: |cat >/dev/null; echo 'lp: no such queue' >&2; exit 1 exite..."},
+      // Two bytes a character: a cut after 76 bytes would fall inside the 19th.
+      {"|cat >/dev/null; echo \u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9"
+       "\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9 >&2; exit 3",
+       " PRINTER FAILED: |cat >/dev/null; echo \u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9"
+       "\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9 >&2; exit 3 exit..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -366,14 +413,11 @@ TEST_F(PrinterRunsE2eTest, FailedCommandIsReportedWithItsStatusAndNothingElseRea
     std::unique_ptr<PtySession> session = startInPty();
     ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 1));
     ASSERT_TRUE(session->waitForText("PRESS ANY KEY TO RETURN TO THE MENU")) << session->screen().dump();
-    std::string message = " PRINTER FAILED: " + c.reason + " ";
-    if (message.size() > kScreenColumns) message = message.substr(0, kScreenColumns - 4) + "...";
-    while (message.ends_with(' ')) message.pop_back();
     const std::vector<std::string> rows = session->screen().rows();
     std::vector<std::string> expected(10, "");
     expected.push_back(std::string(16, ' ') + "PRINTING ... please stand by ....");
     expected.insert(expected.end(), 3, "");
-    expected.push_back(message);
+    expected.push_back(c.row);
     expected.push_back("PRESS ANY KEY TO RETURN TO THE MENU");
     EXPECT_EQ(rows, expected) << session->screen().dump();
     session->send(" ");

@@ -43,11 +43,20 @@ class TerminalE2eTest : public ::testing::Test {
   void suspendAndResume() {
     session_->send("\x1a");
     ASSERT_TRUE(waitForStop()) << session_->screen().dump();
-    session_->settle(100ms);
+    session_->waitUntil([](const TerminalScreen& screen) { return screen.cursorVisible(); });
     EXPECT_TRUE(canonicalWithEcho(session_->terminalModes()));
     EXPECT_TRUE(session_->screen().cursorVisible()) << session_->screen().dump();
     session_->scribble("\x1b[H\x1b[2J[1]+  Stopped                 QX000\r\n$ fg\r\n");
     session_->signal(SIGCONT);
+  }
+  // The calculator from the menu, `digits` typed at its first question
+  // and shown: the program waits for the next key.
+  void typeAtTheAmountPrompt(const std::string& digits) {
+    start("QX000");
+    ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
+    session_->send("E");
+    answer(kAmountPrompt, digits);
+    ASSERT_TRUE(session_->waitForText(kAmountPrompt + " " + digits)) << session_->screen().dump();
   }
   bool waitForStop() {
     for (int tries = 0; tries < 500 && !session_->stopped(); ++tries) session_->settle(10ms);
@@ -57,6 +66,23 @@ class TerminalE2eTest : public ::testing::Test {
   ScratchFolder folder_;
   std::unique_ptr<PtySession> session_;
 };
+
+TEST_F(TerminalE2eTest, CtrlCAtAQuestionLeavesTheShellPromptOnALineOfItsOwn) {
+  start("QX005");
+  ASSERT_NO_FATAL_FAILURE(answer(kAmountPrompt, "12"));
+  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 12")) << session_->screen().dump();
+  const int questionRow = session_->screen().cursorRow();
+  session_->send("\x03");
+  EXPECT_EQ(session_->waitForExit(), 128 + SIGINT);
+  // The terminal itself may echo "^C" once its modes are given back.
+  const TerminalScreen& screen = session_->screen();
+  EXPECT_EQ(screen.cursorRow(), questionRow + 1) << screen.dump();
+  EXPECT_EQ(screen.row(questionRow), kAmountPrompt + " 12") << screen.dump();
+  const std::string echoed = screen.row(questionRow + 1);
+  EXPECT_TRUE(echoed == "" || echoed == "^C") << screen.dump();
+  EXPECT_EQ(screen.cursorColumn(), static_cast<int>(echoed.size()) + 1) << screen.dump();
+  EXPECT_TRUE(canonicalWithEcho(session_->terminalModes()));
+}
 
 TEST_F(TerminalE2eTest, Utf8NamesAreEchoedEditedAndPrintedAsTyped) {
   ScopedSetting printer("QUORVALEX_PRINTER", folder_.path() + "/printout.txt");
@@ -101,7 +127,9 @@ TEST_F(TerminalE2eTest, SuspendedAtTheMenuTheScreenComesBackAndKeysNeedNoEnter) 
   const bool cursorBefore = session_->screen().cursorVisible();
   ASSERT_NO_FATAL_FAILURE(suspendAndResume());
   ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([&](const TerminalScreen& screen) {
+    return screen.rows() == before && screen.cursorVisible() == cursorBefore;
+  });
   EXPECT_EQ(session_->screen().rows(), before);
   EXPECT_EQ(session_->screen().cursorVisible(), cursorBefore);
   EXPECT_FALSE(canonicalWithEcho(session_->terminalModes()));
@@ -111,18 +139,16 @@ TEST_F(TerminalE2eTest, SuspendedAtTheMenuTheScreenComesBackAndKeysNeedNoEnter) 
 }
 
 TEST_F(TerminalE2eTest, SuspendedWhileTypingTheAnswerIsStillThere) {
-  start("QX000");
-  ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
-  session_->send("E");
-  answer(kAmountPrompt, "1000");
-  ASSERT_TRUE(session_->waitForText(kAmountPrompt + " 1000")) << session_->screen().dump();
+  ASSERT_NO_FATAL_FAILURE(typeAtTheAmountPrompt("1000"));
   const std::vector<std::string> before = session_->screen().rows();
   const int cursorRow = session_->screen().cursorRow();
   const int cursorColumn = session_->screen().cursorColumn();
   ASSERT_NO_FATAL_FAILURE(suspendAndResume());
   ASSERT_TRUE(session_->waitUntil([&](const TerminalScreen& screen) { return screen.rows() == before; }))
       << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([&](const TerminalScreen& screen) {
+    return screen.cursorRow() == cursorRow && screen.cursorColumn() == cursorColumn;
+  });
   EXPECT_EQ(session_->screen().cursorRow(), cursorRow);
   EXPECT_EQ(session_->screen().cursorColumn(), cursorColumn);
   session_->send("00\r");
@@ -137,25 +163,22 @@ TEST_F(TerminalE2eTest, SuspendedAtASchedulePageTheShellHasACursor) {
   start("QX001");
   answer("> TAX RATE ?", "0\r100000\r.12\r40\r1\r1990\r");
   ASSERT_TRUE(session_->waitForText("Type P to proceed, type S to end schedule.")) << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([](const TerminalScreen& screen) { return !screen.cursorVisible(); });
   ASSERT_FALSE(session_->screen().cursorVisible()) << session_->screen().dump();
   const std::vector<std::string> before = session_->screen().rows();
   ASSERT_NO_FATAL_FAILURE(suspendAndResume());
   ASSERT_TRUE(session_->waitUntil([&](const TerminalScreen& screen) { return screen.rows() == before; }))
       << session_->screen().dump();
-  session_->settle(100ms);
+  session_->waitUntil([](const TerminalScreen& screen) { return !screen.cursorVisible(); });
   EXPECT_FALSE(session_->screen().cursorVisible()) << session_->screen().dump();
   session_->send("P");
   ASSERT_TRUE(session_->waitForText("YEAR")) << session_->screen().dump();
 }
 
 TEST_F(TerminalE2eTest, ResizingTheTerminalBreaksNoReadAndNoWrite) {
-  start("QX000");
-  ASSERT_TRUE(session_->waitUntil(showsMenu)) << session_->screen().dump();
-  session_->send("E");
-  answer(kAmountPrompt, "100");
+  // The new sizes come while the program waits for the next key.
+  ASSERT_NO_FATAL_FAILURE(typeAtTheAmountPrompt("100"));
   session_->resize(30, 100);
-  session_->settle(100ms);
   session_->resize(25, 80);
   session_->send("000\r");
   ASSERT_TRUE(session_->waitForText(">>> INTEREST RATE (ENTER AS A DECIMAL)?")) << session_->screen().dump();
@@ -193,6 +216,8 @@ TEST_F(TerminalE2eTest, SmallTerminalIsToldOnceARun) {
     return (screen.row(1) + screen.row(2)) == kSizeLine;
   };
   ASSERT_TRUE(session_->waitUntil(showsSizeLine)) << session_->screen().dump();
+  // That the line waits for a key shows only as nothing else coming: a
+  // fixed wait is the only honest check.
   session_->settle(200ms);
   EXPECT_EQ(session_->runningProgram(), "QX000");
   EXPECT_FALSE(session_->screen().shows("SELECT")) << session_->screen().dump();

@@ -33,9 +33,27 @@ void LineWriter::printMaskedText(std::string_view mask, std::string_view text) {
   print(formatMaskedText(mask, text));
 }
 
+void LineWriter::printNumber(Decimal value) { emit(freeFormat(value)); }
+
 void LineWriter::printMasked(const PictureMask& mask, std::initializer_list<float> values) {
   masked_.clear();
   mask.append(masked_, values);
+  sendMasked(mask);
+}
+
+void LineWriter::printMasked(const PictureMask& mask, std::initializer_list<Decimal> values) {
+  masked_.clear();
+  mask.append(masked_, values);
+  sendMasked(mask);
+}
+
+void LineWriter::printMasked(const PictureMask& mask, std::initializer_list<Cents> values) {
+  masked_.clear();
+  mask.append(masked_, values);
+  sendMasked(mask);
+}
+
+void LineWriter::sendMasked(const PictureMask& mask) {
   // Figures hold no tab: only the mask's own text can.
   if (mask.holdsTab()) {
     print(masked_);

@@ -23,11 +23,22 @@ class LineWriter {
   void printLine(std::string_view text = {});
   void printNumber(float value);
   void printNumber(int16_t value);
+  void printNumber(Decimal value);
+  void printNumber(Cents value) { printNumber(asDecimal(value)); }
   void printMasked(std::string_view mask, std::initializer_list<float> values);
   void printMaskedText(std::string_view mask, std::string_view text);
   // The same through a mask read once.
   void printMasked(const PictureMask& mask, std::initializer_list<float> values);
   void printMaskedText(const PictureMask& mask, std::string_view text);
+  // Exact values through the same masks.
+  void printMasked(const PictureMask& mask, std::initializer_list<Decimal> values);
+  void printMasked(const PictureMask& mask, std::initializer_list<Cents> values);
+  void printMasked(std::string_view mask, std::initializer_list<Decimal> values) {
+    printMasked(PictureMask(mask), values);
+  }
+  void printMasked(std::string_view mask, std::initializer_list<Cents> values) {
+    printMasked(PictureMask(mask), values);
+  }
   // Blanks up to `column`; on the next line when the position is already past it.
   void tabTo(int column);
   void blanks(int count);
@@ -43,6 +54,9 @@ class LineWriter {
   virtual int column() const = 0;
 
  private:
+  // Sends what the mask left in masked_.
+  void sendMasked(const PictureMask& mask);
+
   // Room for the text of one masked item, kept from one to the next.
   std::string masked_;
 };

@@ -365,7 +365,105 @@ void appendField(std::string& out, const Field& field, float value) {
   appendNumber(out, field, negative && !zero, whole, fraction);
 }
 
+// ---- Exact decimals ----------------------------------------------------
+
+Wide magnitudeOf(Decimal value) {
+  return value.mantissa < 0 ? static_cast<Wide>(-value.mantissa) : static_cast<Wide>(value.mantissa);
+}
+
+int digitCount(Wide n) {
+  int count = 1;
+  while (count < 39 && n >= kPowersOfTen[count]) ++count;
+  return count;
+}
+
+Significant significantOf(Decimal value) {
+  Wide m = magnitudeOf(value);
+  if (m == 0) return {0, 0};
+  int count = digitCount(m);
+  int point = count - value.scale;
+  if (count <= 7) return {static_cast<uint32_t>(m * kPowersOfTen[7 - count]), point};
+  Wide unit = kPowersOfTen[count - 7];
+  Wide rest = m % unit;
+  return roundedUp(static_cast<uint64_t>(m / unit), rest >= unit - rest, point);
+}
+
+void appendField(std::string& out, const Field& field, Decimal value) {
+  Wide m = magnitudeOf(value);
+  const int places = std::clamp(field.decimals, 0, 38);
+  // Cents through a field of two places, the figure of every schedule row:
+  // 64-bit digits, nothing to round.
+  if (value.scale == places && places <= 18 && m >> 63 == 0) {
+    const uint64_t unit = powerOfTen(places);
+    const uint64_t narrow = static_cast<uint64_t>(m);
+    char digits[20];
+    placesBefore(digits + places, narrow % unit, places);
+    appendNumber(out, field, value.mantissa < 0 && narrow != 0, Wide{narrow / unit},
+                 std::string_view(digits, static_cast<size_t>(places)));
+    return;
+  }
+  Wide whole = 0;
+  Wide fraction = 0;  // `places` digits; an exact value has no more than 18
+  if (value.scale <= places) {
+    Wide unit = kPowersOfTen[value.scale];
+    whole = m / unit;
+    fraction = (m % unit) * kPowersOfTen[places - value.scale];
+  } else {
+    Wide unit = kPowersOfTen[value.scale - places];
+    Wide rest = m % unit;
+    Wide rounded = m / unit + (rest >= unit - rest ? 1 : 0);
+    whole = rounded / kPowersOfTen[places];
+    fraction = rounded % kPowersOfTen[places];
+  }
+  char digits[40];
+  std::fill_n(digits, sizeof digits, '0');
+  const int shown = std::min(places, 38);
+  if (shown > 0) digitsBefore(digits + shown, fraction);
+  // digitsBefore writes no leading zeros; the places before them stay "0".
+  std::string_view text(digits, static_cast<size_t>(shown));
+  appendNumber(out, field, value.mantissa < 0 && (whole != 0 || fraction != 0), whole, text);
+}
+
 }  // namespace
+
+void appendFreeFormat(std::string& out, Decimal value) {
+  Significant s = significantOf(value);
+  out += value.mantissa < 0 && s.digits != 0 ? '-' : ' ';
+  appendFreeDigits(out, s);
+  out += ' ';
+}
+
+std::string freeFormat(Decimal value) {
+  std::string text;
+  appendFreeFormat(text, value);
+  return text;
+}
+
+void PictureMask::append(std::string& out, std::initializer_list<Decimal> values) const {
+  for (Decimal value : values) {
+    out += before_;
+    appendField(out, field_, value);
+  }
+  out += after_;
+}
+
+void PictureMask::append(std::string& out, std::initializer_list<Cents> values) const {
+  for (Cents value : values) {
+    out += before_;
+    appendField(out, field_, asDecimal(value));
+  }
+  out += after_;
+}
+
+std::string moneyText(Cents value, bool dollar) {
+  std::string text;
+  appendField(text, Field{.width = -1, .decimals = 2, .dollar = dollar, .commas = true}, asDecimal(value));
+  return text;
+}
+
+void appendPlainDecimal(std::string& out, Decimal value, int places) {
+  appendField(out, Field{.width = -1, .decimals = places}, value);
+}
 
 void appendFreeFormat(std::string& out, float value) {
   if (std::isnan(value)) {
@@ -434,6 +532,12 @@ std::string formatMasked(std::string_view mask, std::initializer_list<float> val
   std::string text;
   text.reserve(mask.size() * values.size() + 8);
   appendMasked(text, mask, values);
+  return text;
+}
+
+std::string formatMasked(std::string_view mask, Decimal value) {
+  std::string text;
+  PictureMask(mask).append(text, {value});
   return text;
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "exact/cents.h"
+#include "exact/decimal.h"
+
 namespace qx {
 
 // Free format: sign place (blank or "-"), at most seven significant digits,
@@ -12,6 +15,10 @@ namespace qx {
 std::string freeFormat(float value);
 std::string freeFormat(int16_t value);
 void appendFreeFormat(std::string& out, float value);
+// The same rules on an exact value: its digits rounded to seven, halves
+// away from zero.
+std::string freeFormat(Decimal value);
+void appendFreeFormat(std::string& out, Decimal value);
 
 // A picture mask is literal text around one field ("$$#####,.##", "##.##",
 // "\  \" ...). Each value goes through the literal text before the field and
@@ -20,11 +27,20 @@ void appendFreeFormat(std::string& out, float value);
 std::string formatMasked(std::string_view mask, std::initializer_list<float> values);
 void appendMasked(std::string& out, std::string_view mask, std::initializer_list<float> values);
 std::string formatMaskedText(std::string_view mask, std::string_view text);
+std::string formatMasked(std::string_view mask, Decimal value);
 
 // A value rounded to `places` decimals as a mask's field rounds it, and
 // written as the field writes it but with no field around it: no blanks,
 // no "$", no commas, no "%" ("1028.61", "-500.25", "0.00", "1985").
 void appendPlainDecimal(std::string& out, float value, int places);
+void appendPlainDecimal(std::string& out, Decimal value, int places);
+inline void appendPlainDecimal(std::string& out, Cents value, int places) {
+  appendPlainDecimal(out, asDecimal(value), places);
+}
+
+// Money written out with commas between thousands and two places, with a
+// "$" in front when asked: "1,000.00", "$123,456.78", "-$5.00".
+std::string moneyText(Cents value, bool dollar);
 
 // What a number field asks of a number: the width before its point (below 0
 // for no field: the bare number), the places after it, a "$" in front and
@@ -44,6 +60,9 @@ class PictureMask {
   // What appendMasked gives.
   void append(std::string& out, std::initializer_list<float> values) const;
   void append(std::string& out, float value) const { append(out, {value}); }
+  // Exact values through the same field: rounded on their exact decimal.
+  void append(std::string& out, std::initializer_list<Decimal> values) const;
+  void append(std::string& out, std::initializer_list<Cents> values) const;
   // The text field of the mask with `text`, cut or filled with blanks to
   // its width, as formatMaskedText gives it.
   void appendText(std::string& out, std::string_view text) const;

@@ -158,5 +158,50 @@ TEST(PlainDecimal, FieldDigitsWithoutBlanksSignOfMoneyOrCommas) {
   }
 }
 
+// Exact values through the same rules, rounded on the decimal itself: the
+// expected texts follow the rules by hand.
+TEST(ExactNumberText, FreeFormatAndMasksRoundTheExactDecimal) {
+  const auto d = [](const char* text) { return *parseDecimal(text); };
+  struct Free {
+    const char* value;
+    const char* text;
+  };
+  const Free free[] = {
+      {"100000", " 100000 "},       {"12", " 12 "},           {"8.75", " 8.75 "},
+      {".5", " .5 "},               {"-3", "-3 "},            {"0", " 0 "},
+      {"1028.6125", " 1028.613 "},  {"1234567", " 1234567 "}, {"12345678", " 1.234568E+07 "},
+      {"10000000", " 1E+07 "},      {".0000001", " .0000001 "}, {".00000015", " 1.5E-07 "},
+      {"9999999.5", " 1E+07 "},     {"-.0000000004", "-4E-10 "}, {"4.25", " 4.25 "},
+      {"9.36", " 9.36 "},           {"1577033.42", " 1577033 "},
+  };
+  for (const Free& c : free) EXPECT_EQ(freeFormat(d(c.value)), c.text) << c.value;
+
+  struct Masked {
+    const char* mask;
+    const char* value;
+    const char* text;
+  };
+  const Masked masked[] = {
+      {"##.##", "2.675", " 2.68"},  // the float nearest 2.675 is below it and gives 2.67
+      {"##.##", "99.999", "%100.00"},
+      {"##.##", "-.004", " 0.00"},
+      {"##.##", "-.005", "-0.01"},  // halves away from zero
+      {"##", "99.5", "%100"},
+      {"$$#####,.##", "1234567.5", "%$1,234,567.50"},
+      {"$$#######,.##", "9999999", "$9,999,999.00"},
+      {"$$######,.##", "999999.5", " $999,999.50"},
+      {"   ####", "1985", "   1985"},
+      {"                    INTEREST RATE: ##.##%", "6.5", "                    INTEREST RATE:  6.50%"},
+  };
+  for (const Masked& c : masked) EXPECT_EQ(formatMasked(c.mask, d(c.value)), c.text) << c.mask << " " << c.value;
+
+  std::string cents;
+  PictureMask("     $$#####,.##").append(cents, {Cents{29963954}, Cents{125000}, Cents{0}, Cents{-1}});
+  EXPECT_EQ(cents, "     $299,639.54       $1,250.00           $0.00          -$0.01");
+  std::string plain;
+  appendPlainDecimal(plain, Cents{-50025}, 2);
+  EXPECT_EQ(plain, "-500.25");
+}
+
 }  // namespace
 }  // namespace qx

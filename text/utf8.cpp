@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace qx {
@@ -88,6 +89,59 @@ int displayWidth(std::string_view text) {
     text.remove_prefix(character.bytes.size());
   }
   return width;
+}
+
+std::optional<TextFault> firstFault(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead >= 0x20 && lead < 0x7f) {
+      ++at;
+      continue;
+    }
+    const Character character = firstCharacter(text.substr(at));
+    const CodePoint code = firstCodePoint(character.bytes, lead);
+    const bool notUtf8 = lead >= 0x80 && character.bytes.size() == 1;
+    if (notUtf8 || !isShown(character.bytes)) return TextFault{at, code.code, notUtf8};
+    at += character.bytes.size();
+  }
+  return std::nullopt;
+}
+
+std::string faultInWords(const TextFault& fault) {
+  char words[48];
+  if (fault.notUtf8) {
+    std::snprintf(words, sizeof words, "a byte that is not UTF-8 (0x%02X)", static_cast<unsigned>(fault.code));
+  } else {
+    std::snprintf(words, sizeof words, "a control character (U+%04X)", static_cast<unsigned>(fault.code));
+  }
+  return words;
+}
+
+std::string shownInMessage(std::string_view text, size_t longest) {
+  std::string shown;
+  for (size_t characters = 0; !text.empty(); ++characters) {
+    if (characters == longest) return shown + "\u2026";
+    const Character character = firstCharacter(text);
+    if (!isShown(character.bytes)) {
+      shown += "\ufffd";
+    } else {
+      shown += character.bytes;
+    }
+    text.remove_prefix(character.bytes.size());
+  }
+  return shown;
+}
+
+std::string_view leadingColumns(std::string_view text, int columns) {
+  size_t length = 0;
+  int used = 0;
+  while (length < text.size()) {
+    const Character character = firstCharacter(text.substr(length));
+    if (used + character.width > columns) break;
+    used += character.width;
+    length += character.bytes.size();
+  }
+  return text.substr(0, length);
 }
 
 }  // namespace qx

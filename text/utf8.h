@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,25 @@ void appendUtf8(std::string& out, char32_t code);
 // no control character (C0, DEL or C1) and no line or paragraph separator,
 // which would move the cursor behind the screen's back.
 bool isShown(std::string_view character);
+
+// The first character of `text` a name or an address must not hold: one
+// that isShown() refuses, or a byte that starts no well-formed character.
+struct TextFault {
+  size_t offset;  // in bytes
+  char32_t code;  // the code point, or the byte when `notUtf8`
+  bool notUtf8;
+};
+std::optional<TextFault> firstFault(std::string_view text);
+// "a control character (U+000A)" or "a byte that is not UTF-8 (0xFF)".
+std::string faultInWords(const TextFault& fault);
+
+// `text` as a message may echo it: each fault shown as U+FFFD, and cut
+// after `longest` characters with "…".
+std::string shownInMessage(std::string_view text, size_t longest = 60);
+
+// The longest start of `text` that takes at most `columns` display
+// columns, never ending inside a character.
+std::string_view leadingColumns(std::string_view text, int columns);
 
 // Calls `visit(Character)` for each character of `text` in order.
 template <typename Visit>

@@ -1,19 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
-# As root it runs apt-get; otherwise it names the command and stops.
+# Installs the Debian packages of the named groups, when missing:
+#   tools/install-deps.sh GROUP...      (no group: build)
+# As root it runs apt-get, waiting for another package run to let go of the
+# package manager's lock; otherwise it names the command and stops.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev
-          fonts-dejavu-core poppler-utils libbenchmark-dev libcli11-dev man-db dpkg-dev file
-          nlohmann-json3-dev libcsv-dev parallel strace time clang-14 libclang-rt-14-dev)
-# The web server, the chart and the client report (quorvalex serve,
-# --format svg and report), their browser test and their load bench.
-web_packages=(libmicrohttpd-dev libpango1.0-dev chromium chromium-driver python3-selenium apache2-utils)
-packages+=("${web_packages[@]}")
+declare -A groups=(
+  # building the suite and its tests, and running it (the PDF font)
+  # (Pango for the chart and the client report, libmicrohttpd for quorvalex serve)
+  [build]="g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libcli11-dev
+           nlohmann-json3-dev libcsv-dev fonts-dejavu-core libpango1.0-dev libmicrohttpd-dev"
+  # what the tests start: the PDF reader, GNU parallel, man for the installed page
+  [test]="poppler-utils parallel man-db"
+  # make package
+  [package]="dpkg-dev file"
+  # make fuzz
+  [fuzz]="clang-14 libclang-rt-14-dev"
+  # the test of quorvalex serve in a real browser: headless Chromium through Selenium
+  [browser]="chromium chromium-driver python3-selenium"
+  # make bench (ab loads quorvalex serve), and tools/count-writes.sh
+  [bench]="libbenchmark-dev time strace apache2-utils"
+)
+# How long apt-get waits for the lock held by another run, in seconds.
+lock_timeout=${QUORVALEX_APT_LOCK_TIMEOUT:-600}
+
+[ $# -eq 0 ] && set -- build
+wanted=()
+for group in "$@"; do
+  [ -n "${groups[$group]+set}" ] || { echo "install-deps.sh: no group \"$group\" (${!groups[*]})" >&2; exit 2; }
+  read -r -a listed <<<"${groups[$group]//$'\n'/ }"
+  wanted+=("${listed[@]}")
+done
+
+# Present whatever its trigger state: installed (ii), triggers pending (it)
+# or awaited (iW) all work.
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
+for package in "${wanted[@]}"; do
+  state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+  [[ $state =~ ^.[itW] ]] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -23,4 +47,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y "${missing[@]}" || { apt-get update && apt-get install -y "${missing[@]}"; }
+apt=(apt-get -o "DPkg::Lock::Timeout=$lock_timeout" -o "Acquire::Lock::Timeout=$lock_timeout")
+"${apt[@]}" install -y "${missing[@]}" || { "${apt[@]}" update && "${apt[@]}" install -y "${missing[@]}"; }

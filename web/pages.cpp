@@ -6,6 +6,7 @@
 #include "cli/schedule_figures.h"
 #include "cli/schedule_option_table.h"
 #include "client_report/client_report.h"
+#include "web/request_fields.h"
 
 namespace qx {
 
@@ -28,6 +29,10 @@ std::string htmlEscaped(std::string_view text) {
     }
   }
   return escaped;
+}
+
+std::string refusalWords(const LoanRefusal& refusal) {
+  return refusal.field.empty() ? refusal.reason : refusal.text("");
 }
 
 const std::string_view kStyleSheet = R"css(:root { color-scheme: light; }
@@ -99,7 +104,8 @@ const std::string* givenValue(const QueryFields& given, std::string_view name) {
 
 // One labelled field; the refusal, when it names this field, under it.
 std::string fieldHtml(std::string_view form, std::string_view name, std::string_view label,
-                      std::span<const std::string_view> choices, const FormState& state) {
+                      std::span<const std::string_view> choices, const FormState& state,
+                      std::string (*whenNotGiven)() = nullptr) {
   const std::string id = std::string(form) + "-" + std::string(name);
   const std::string* value = givenValue(state.given, name);
   const bool refused = state.refusal && state.refusal->field == name;
@@ -112,12 +118,17 @@ std::string fieldHtml(std::string_view form, std::string_view name, std::string_
     html += "<select id=\"" + id + "\" name=\"" + std::string(name) + "\"" + described + ">";
     for (std::string_view choice : choices) {
       const bool selected = value ? *value == choice : choice == choices.front();
-      html += "<option" + std::string(selected ? " selected" : "") + ">" + std::string(choice) + "</option>";
+      // The empty answer leaves the option out: what that comes to is said.
+      const std::string shown = !choice.empty()  ? std::string(choice)
+                                : whenNotGiven ? "as the suite is set (" + whenNotGiven() + ")"
+                                               : "";
+      html += "<option value=\"" + std::string(choice) + "\"" + (selected ? " selected" : "") + ">" +
+              htmlEscaped(shown) + "</option>";
     }
     html += "</select>";
   }
   if (refused) {
-    html += "<p class=\"refusal\" id=\"" + id + "-refusal\" role=\"alert\">" + htmlEscaped(state.refusal->text("")) +
+    html += "<p class=\"refusal\" id=\"" + id + "-refusal\" role=\"alert\">" + htmlEscaped(refusalWords(*state.refusal)) +
             "</p>";
   }
   return html + "</div>\n";
@@ -130,7 +141,7 @@ std::string strayRefusal(const FormState& state, const Rows& rows) {
   for (const auto& row : rows) {
     if (row.name == state.refusal->field && !row.label.empty()) return "";
   }
-  return "<p class=\"notice\" role=\"alert\">" + htmlEscaped(state.refusal->text("")) + "</p>\n";
+  return "<p class=\"notice\" role=\"alert\">" + htmlEscaped(refusalWords(*state.refusal)) + "</p>\n";
 }
 
 std::string scheduleForm(const FormState& state) {
@@ -144,7 +155,7 @@ std::string scheduleForm(const FormState& state) {
       section = row.section;
       html += "<fieldset><legend>" + htmlEscaped(section) + "</legend>\n";
     }
-    html += fieldHtml("s", row.name, row.label, row.choices, state);
+    html += fieldHtml("s", row.name, row.label, row.choices, state, row.whenNotGiven);
   }
   if (!section.empty()) html += "</fieldset>\n";
   return html + "<button type=\"submit\">Show the schedule</button>\n</form>\n";
@@ -154,7 +165,7 @@ std::string calculatorForm(const FormState& state, const std::optional<std::stri
   std::string html = "<form method=\"get\" action=\"/payment\" id=\"payment-form\">\n<h2>The level payment</h2>\n" +
                      strayRefusal(state, paymentOptionTable());
   for (const PaymentOptionRow& row : paymentOptionTable()) {
-    if (!row.label.empty()) html += fieldHtml("p", row.name, row.label, {}, state);
+    if (!row.label.empty()) html += fieldHtml("p", row.name, row.label, row.choices, state, row.whenNotGiven);
   }
   html += "<button type=\"submit\">Compute the payment</button>\n";
   if (payment) {
@@ -190,28 +201,54 @@ std::string itemsHtml(const std::vector<ReportItem>& items, const std::string& i
   return html + "</dl>\n";
 }
 
-std::string downloadsHtml(const std::string& query) {
+// The links carry the fields as given; the copies only to the printouts,
+// as the command takes them for those alone.
+std::string downloadsHtml(const QueryFields& fields) {
   struct Download {
     const char* path;
     const char* extra;
     const char* what;
+    bool printout;
   };
   static constexpr Download kDownloads[] = {
-      {"/report.pdf", "", "The client report (PDF)"},
-      {"/schedule.pdf", "", "The office printout (PDF)"},
-      {"/schedule.txt", "", "The office printout (text)"},
-      {"/schedule.csv", "", "Each payment (CSV)"},
-      {"/schedule.csv", "by-year=1", "Each calendar year (CSV)"},
-      {"/schedule.json", "", "The schedule (JSON)"},
-      {"/chart.svg", "", "The chart (SVG)"},
+      {"/report.pdf", "", "The client report (PDF)", false},
+      {"/schedule.pdf", "", "The office printout (PDF)", true},
+      {"/schedule.txt", "", "The office printout (text)", true},
+      {"/schedule.csv", "", "Each payment (CSV)", false},
+      {"/schedule.csv", "by-year=1", "Each calendar year (CSV)", false},
+      {"/schedule.csv", "by-loan=1", "The loan in one row (CSV)", false},
+      {"/schedule.json", "", "The schedule (JSON)", false},
+      {"/chart.svg", "", "The chart (SVG)", false},
   };
+  QueryFields withoutCopies;
+  for (const auto& field : fields) {
+    if (field.first != "copies") withoutCopies.push_back(field);
+  }
+  const std::string printoutQuery = queryString(fields);
+  const std::string otherQuery = queryString(withoutCopies);
   std::string html = "<h2 class=\"downloads-heading\">Downloads</h2>\n<ul class=\"downloads\">\n";
   for (const Download& download : kDownloads) {
+    const std::string& query = download.printout ? printoutQuery : otherQuery;
     std::string href = std::string(download.path) + "?" + query;
     if (*download.extra != '\0') href += std::string(query.empty() ? "" : "&") + download.extra;
     html += "<li><a href=\"" + htmlEscaped(href) + "\">" + download.what + "</a></li>\n";
   }
   return html + "</ul>\n";
+}
+
+// The summary; with a scenario, the loan as agreed beside it and what is saved.
+std::string summaryHtml(const ScheduleFigures& figures) {
+  if (figures.agreed.empty()) return itemsHtml(figures.summary, "summary");
+  std::string html =
+      "<div class=\"scroll\"><table id=\"summary\"><thead><tr><td></td><th scope=\"col\" class=\"num\">"
+      "With the extra payments</th><th scope=\"col\" class=\"num\">As agreed</th></tr></thead><tbody>\n";
+  for (size_t i = 0; i < figures.summary.size(); ++i) {
+    const ReportItem& item = figures.summary[i];
+    const std::string agreed = i < figures.agreed.size() ? figures.agreed[i].value : "";
+    html += "<tr><th scope=\"row\">" + htmlEscaped(item.label) + "</th><td class=\"num\">" +
+            htmlEscaped(item.value) + "</td><td class=\"num\">" + htmlEscaped(agreed) + "</td></tr>\n";
+  }
+  return html + "</tbody></table></div>\n<h2>What the extra payments save</h2>\n" + itemsHtml(figures.saved, "saved");
 }
 
 }  // namespace
@@ -222,25 +259,26 @@ std::string formPage(const FormState& schedule, const FormState& calculator,
                 "<h1>Mortgage schedules</h1>\n" + scheduleForm(schedule) + calculatorForm(calculator, payment));
 }
 
-std::string schedulePage(const ScheduleJob& job, const ScheduleRows& rows, const std::string& query) {
+std::string schedulePage(const ScheduleJob& job, const QueryFields& fields) {
+  const std::string query = queryString(fields);
+  const ScheduleFigures figures = scheduleFiguresOf(job.loan);
   const ScheduleAddress& address = job.loan.address;
   const std::string title =
       address.scheduleName.empty() ? "Mortgage schedule" : "Mortgage schedule for " + address.scheduleName;
   std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<nav><a href=\"/?" + htmlEscaped(query) +
                      "\">Change the terms</a></nav>\n<section>\n<h2>Summary</h2>\n" +
-                     itemsHtml(summaryItems(job.loan, rows), "summary") + "<h2>Terms of the loan</h2>\n" +
-                     itemsHtml(termsItems(job.loan), "terms") + "</section>\n<section>\n<h2>The chart</h2>\n" +
+                     summaryHtml(figures) + "<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") + "</section>\n<section>\n<h2>The chart</h2>\n" +
                      "<img class=\"chart\" id=\"chart\" src=\"/chart.svg?" + htmlEscaped(query) +
                      "\" width=\"720\" height=\"440\" alt=\"The balance month by month, and each calendar year's "
                      "principal and interest as stacked bars\">\n</section>\n<section id=\"years\">\n" +
-                     tableHtml(yearTable(job.loan, rows), true) + "</section>\n<section id=\"months\">\n"
+                     tableHtml(figures.years, true) + "</section>\n<section id=\"months\">\n"
                      "<h2>Month by month</h2>\n";
-  for (const YearRow& year : rows.years) {
-    const ReportTable months = paymentTableOfYear(rows, year.calendarYear);
+  for (const std::vector<std::string>& year : figures.years.rows) {
+    const ReportTable months = paymentsOfYear(figures.payments, year.front());
     body += "<details><summary>" + htmlEscaped(months.rows.empty() ? "" : months.rows.front()[2]) + "</summary>\n" +
             tableHtml(months, false) + "</details>\n";
   }
-  body += "</section>\n<section>\n" + downloadsHtml(query) + "</section>\n";
+  body += "</section>\n<section>\n" + downloadsHtml(fields) + "</section>\n";
   return pageOf(title, body);
 }
 

@@ -6,7 +6,6 @@
 
 #include "cli/loan_fields.h"
 #include "cli/schedule_command.h"
-#include "cli/schedule_rows.h"
 #include "web/http_server.h"
 
 namespace qx {
@@ -14,6 +13,9 @@ namespace qx {
 // `text` safe between HTML tags and in a quoted attribute: & < > " ' as
 // references, control characters other than tab and line feed as U+FFFD.
 std::string htmlEscaped(std::string_view text);
+
+// The command's words without its dashes; a setting's reason as it is.
+std::string refusalWords(const LoanRefusal& refusal);
 
 // What a form shows: the fields as given and, next to the one it names,
 // a refusal in the command's words.
@@ -28,8 +30,8 @@ std::string formPage(const FormState& schedule, const FormState& calculator,
                      const std::optional<std::string>& payment = std::nullopt);
 
 // The result page: the summary, the chart, the year table, each year's
-// months, and the downloads of the same fields (`query`, already encoded).
-std::string schedulePage(const ScheduleJob& job, const ScheduleRows& rows, const std::string& query);
+// months, and the downloads of the same fields.
+std::string schedulePage(const ScheduleJob& job, const QueryFields& fields);
 
 // The one style sheet, for the screen, a phone and the printer.
 extern const std::string_view kStyleSheet;

@@ -8,11 +8,12 @@ namespace qx {
 namespace {
 
 // Reads each field into the option the `slot` finds for its name.
-template <typename Options, typename Slot>
-std::optional<LoanRefusal> readFields(const QueryFields& fields, Options& options, Slot slot) {
+// A field the command takes again (a lump sum) may be given again.
+template <typename Options, typename Slot, typename Repeatable>
+std::optional<LoanRefusal> readFields(const QueryFields& fields, Options& options, Slot slot, Repeatable repeatable) {
   std::set<std::string> seen;
   for (const auto& [name, value] : fields) {
-    if (!seen.insert(name).second) return LoanRefusal{name, "", "given twice"};
+    if (!seen.insert(name).second && !repeatable(name)) return LoanRefusal{name, "", "given twice"};
     std::optional<LoanRefusal> refusal = slot(name, value, options);
     if (refusal) return refusal;
   }
@@ -29,7 +30,9 @@ ScheduleFieldReading scheduleOptionsOf(const QueryFields& fields) {
                                  const ScheduleOptionRow* row = scheduleOptionNamed(name);
                                  if (row == nullptr || row->commandOnly) return LoanRefusal{name, "", "unknown field"};
                                  if (value.empty()) return std::nullopt;
-                                 if (row->flag == nullptr) {
+                                 if (row->repeatable) {
+                                   addRepeatedValue(row->text(options), value);
+                                 } else if (row->flag == nullptr) {
                                    row->text(options) = value;
                                  } else if (value == "0" || value == "1") {
                                    options.*row->flag = value == "1";
@@ -37,6 +40,10 @@ ScheduleFieldReading scheduleOptionsOf(const QueryFields& fields) {
                                    return LoanRefusal{name, value, "must be 1 or 0"};
                                  }
                                  return std::nullopt;
+                               },
+                               [](const std::string& name) {
+                                 const ScheduleOptionRow* row = scheduleOptionNamed(name);
+                                 return row != nullptr && row->repeatable;
                                });
   return reading;
 }
@@ -52,7 +59,8 @@ PaymentFieldReading paymentOptionsOf(const QueryFields& fields) {
                                    return std::nullopt;
                                  }
                                  return LoanRefusal{name, "", "unknown field"};
-                               });
+                               },
+                               [](const std::string&) { return false; });
   return reading;
 }
 

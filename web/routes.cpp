@@ -5,7 +5,6 @@
 #include "cli/byte_output.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
-#include "cli/schedule_rows.h"
 #include "web/pages.h"
 #include "web/request_fields.h"
 
@@ -59,7 +58,7 @@ HttpReply schedulePage(const HttpRequest& request) {
   if (fields.refusal) return refusedScheduleForm(request, *fields.refusal);
   const ScheduleJobReading reading = readRequestJob(fields.options);
   if (!reading.job) return refusedScheduleForm(request, reading.refusal);
-  return htmlReply(200, schedulePage(*reading.job, scheduleRowsOf(reading.job->loan), queryString(request.query)));
+  return htmlReply(200, schedulePage(*reading.job, request.query));
 }
 
 HttpReply download(const HttpRequest& request, const Download& kind) {
@@ -67,7 +66,7 @@ HttpReply download(const HttpRequest& request, const Download& kind) {
   if (fields.refusal) return textReply(400, fields.refusal->text(""));
   fields.options.format = std::string(kind.format);
   const ScheduleJobReading reading = readRequestJob(fields.options);
-  if (!reading.job) return textReply(400, reading.refusal.text(""));
+  if (!reading.job) return textReply(400, refusalWords(reading.refusal));
   StringOutput output;
   const Status written = writeScheduleJob(*reading.job, output);
   if (!written.isOk()) return textReply(500, written.reason());
@@ -96,7 +95,7 @@ HttpReply paymentJson(const HttpRequest& request) {
   const PaymentAnswer answer = answerPayment(fields.options);
   switch (answer.outcome) {
     case PaymentAnswer::Outcome::refused:
-      return textReply(400, answer.refusal.text(""));
+      return textReply(400, refusalWords(answer.refusal));
     case PaymentAnswer::Outcome::notComputable:
       return textReply(422, std::string(kNotComputable));
     case PaymentAnswer::Outcome::payment:

@@ -21,7 +21,7 @@ COMMAND = None
 # Terms as the schedule command's options without dashes.
 THIRTY_YEARS = {"amount": "100000", "rate": ".12", "years": "30", "first-month": "1", "first-year": "1986",
                 "tax": ".22", "name": "JOSÉ GARCÍA & <SONS>", "street": "12 ELM STREET", "city": "SPRINGFIELD, IL",
-                "date": "12-20-2026", "copies": "2"}
+                "date": "12-20-2026"}
 BALLOON = {"kind": "balloon", "amount": "10000", "payment-rate": ".1", "amortized-years": "30", "rate": ".12",
            "years": "5", "first-month": "11", "first-year": "1985", "name": "JOHN Q. SAMPLE"}
 
@@ -29,6 +29,14 @@ BALLOON = {"kind": "balloon", "amount": "10000", "payment-rate": ".1", "amortize
 DOWNLOADS = [("/schedule.txt", ["text"]), ("/schedule.pdf", ["pdf"]), ("/schedule.csv", ["csv"]),
              ("/schedule.csv?by-year=1", ["csv", "--by-year"]), ("/schedule.json", ["json"]),
              ("/report.pdf", ["report"]), ("/chart.svg", ["svg"])]
+
+
+def for_route(route, fields):
+    """The fields with copies of the printout for the routes of a printout:
+    the command takes --copies with text and pdf alone."""
+    if route.split("?")[0] in ("/schedule.txt", "/schedule.pdf"):
+        return dict(fields, copies="2")
+    return fields
 
 
 def query(fields):
@@ -84,8 +92,9 @@ class Routes(ServerCase):
                  ("/schedule?" + query(THIRTY_YEARS), "text/html; charset=utf-8", "Year by year"),
                  ("/payment?amount=100000&rate=.12&years=30&per-year=12", "text/html; charset=utf-8", "1028.61"),
                  ("/payment.json?amount=100000&rate=.12&years=30", "application/json", '"payment":1028.61'),
-                 ("/schedule.txt?" + query(THIRTY_YEARS), "text/plain; charset=utf-8", "PRINCIPAL"),
-                 ("/schedule.pdf?" + query(THIRTY_YEARS), "application/pdf", "%PDF-"),
+                 ("/schedule.txt?" + query(for_route("/schedule.txt", THIRTY_YEARS)), "text/plain; charset=utf-8",
+                  "PRINCIPAL"),
+                 ("/schedule.pdf?" + query(for_route("/schedule.pdf", THIRTY_YEARS)), "application/pdf", "%PDF-"),
                  ("/schedule.csv?" + query(THIRTY_YEARS), "text/csv; charset=utf-8", "payment,month,year"),
                  ("/schedule.json?" + query(THIRTY_YEARS), "application/json", '"level_payment"'),
                  ("/report.pdf?" + query(THIRTY_YEARS), "application/pdf", "%PDF-"),
@@ -101,12 +110,14 @@ class Routes(ServerCase):
         _, _, body = self.server.get("/")
         page = body.decode()
         for name in ["kind", "amount", "rate", "years", "first-month", "first-year", "tax", "payment", "payment-rate",
-                     "amortized-years", "name", "street", "city", "date", "copies"]:
+                     "amortized-years", "name", "street", "city", "extra", "extra-from", "lump", "date", "copies",
+                     "arithmetic"]:
             self.assertIn('<label for="s-%s">' % name, page)
             self.assertIn('id="s-%s" name="%s"' % (name, name), page)
         for name in ["amount", "rate", "years", "per-year"]:
             self.assertIn('<label for="p-%s">' % name, page)
-        self.assertIn("<option selected>conventional</option><option>balloon</option>", page)
+        self.assertIn('<option value="conventional" selected>conventional</option>'
+                      '<option value="balloon">balloon</option>', page)
 
     def test_the_result_page_holds_the_summary_the_chart_the_years_and_the_links(self):
         status, _, body = self.server.get("/schedule?" + query(BALLOON))
@@ -222,9 +233,10 @@ class Downloads(ServerCase):
                                                                "payment": "700", "tax": ".3"})]:
             for route, format_arguments in DOWNLOADS:
                 with self.subTest(route=route, loan=fields["amount"]):
-                    status, _, body = self.server.get(with_query(route, fields))
+                    asked = for_route(route, fields)
+                    status, _, body = self.server.get(with_query(route, asked))
                     self.assertEqual(status, 200, body[:200])
-                    given = {name: value for name, value in fields.items() if value}
+                    given = {name: value for name, value in asked.items() if value}
                     code, out, err = self.server.run("schedule", *arguments(given), "--format", *format_arguments)
                     self.assertEqual((code, err), (0, ""))
                     self.assertEqual(body, out)

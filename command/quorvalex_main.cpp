@@ -1,8 +1,12 @@
 // The suite's one command. Without arguments it starts the master menu;
-// `schedule` and `payment` run the engine without a dialog.
+// `schedule` and `payment` run the engine without a dialog, `serve` the
+// office's web page.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,15 +15,39 @@
 #include "cli/schedule_command.h"
 #include "cli/schedule_option_table.h"
 #include "program/hand_over.h"
+#include "program/version.h"
+#include "text/utf8.h"
 #include "web/serve_command.h"
 
 namespace {
 
+constexpr const char* kExitStatuses = R"(Exit status:
+  0      done
+  1      a failure while running: an output that cannot be opened or written,
+         an input that cannot be read, a refused portfolio row
+  2      a refused option or value; nothing written
+  128+n  ended by signal n; a file of -o is left as it was)";
+
 // An option whose text, when given, lands in `target`.
 void addText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
              const std::string& description) {
-  command.add_option_function<std::string>(
-      name, [&target](const std::string& text) { target = text; }, description);
+  // Each one given is taken, so that a repeat is told in the command's words.
+  command
+      .add_option_function<std::string>(
+          name, [&target](const std::string& text) { target = text; }, description)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// "--rate given twice": an option with a value given more than once.
+std::optional<std::string> repeatedOption(const CLI::App& command) {
+  for (const CLI::Option* option : command.get_options()) {
+    if (option->get_expected_min() == 0 || option->count() < 2) continue;
+    // An option meant to be given again (--lump) takes every value.
+    if (option->get_multi_option_policy() == CLI::MultiOptionPolicy::TakeAll) continue;
+    const std::string times = option->count() == 2 ? "twice" : std::to_string(option->count()) + " times";
+    return option->get_name() + " given " + times;
+  }
+  return std::nullopt;
 }
 
 // The options of the table that the web page's fields are made from too.
@@ -29,6 +57,16 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
     const std::string description(row.description);
     if (row.flag != nullptr) {
       schedule.add_flag(spelling, options.*row.flag, description);
+    } else if (row.repeatable) {
+      std::optional<std::string>& values = row.text(options);
+      schedule
+          .add_option_function<std::vector<std::string>>(
+              spelling,
+              [&values](const std::vector<std::string>& given) {
+                for (const std::string& value : given) qx::addRepeatedValue(values, value);
+              },
+              description)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     } else {
       addText(schedule, spelling, row.text(options), description);
     }
@@ -45,8 +83,16 @@ void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
   const char* what = first.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument";
-  std::fprintf(stderr, "quorvalex: %s %s; see quorvalex --help\n", what, first.c_str());
+  std::fprintf(stderr, "quorvalex: %s %s; see quorvalex --help\n", what, qx::shownInMessage(first).c_str());
   return qx::kExitRefused;
+}
+
+// Whether what went to standard output got out; said on stderr when not.
+int outputWritten() {
+  std::cout.flush();
+  if (std::cout && std::fflush(stdout) == 0) return qx::kExitDone;
+  std::fprintf(stderr, "quorvalex: standard output: cannot be written: %s\n", std::strerror(errno));
+  return qx::kExitFailed;
 }
 
 }  // namespace
@@ -61,6 +107,7 @@ int main(int argc, char** argv) {
   CLI::App app("QUORVALEX mortgage schedules. Without arguments: the master menu.", "quorvalex");
   app.set_version_flag("--version", "quorvalex (QUORVALEX) " QUORVALEX_VERSION);
   app.allow_extras();
+  app.footer(kExitStatuses);
   qx::ScheduleOptions schedule;
   CLI::App* scheduleCommand =
       app.add_subcommand("schedule", "a schedule as text (the printout), pdf, csv, json, the chart (svg) "
@@ -81,12 +128,21 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::fprintf(stderr, "quorvalex: %s; see quorvalex --help\n", error.what());
+    if (error.get_exit_code() == 0) {  // --help, --version
+      app.exit(error);
+      return outputWritten();
+    }
+    std::fprintf(stderr, "quorvalex: %s; see quorvalex --help\n", qx::shownInMessage(error.what(), 200).c_str());
     return qx::kExitRefused;
   }
   const std::vector<std::string> extras = app.remaining(true);
   if (!extras.empty()) return refuseArguments(extras);
+  for (const CLI::App* command : {scheduleCommand, paymentCommand, serveCommand}) {
+    if (std::optional<std::string> repeat = repeatedOption(*command)) {
+      std::fprintf(stderr, "%s\n", repeat->c_str());
+      return qx::kExitRefused;
+    }
+  }
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);

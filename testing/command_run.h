@@ -12,7 +12,8 @@
 namespace qx {
 
 // For tests: one run of the built quorvalex command in `folder`, with the
-// suite's state kept there too, and what it wrote.
+// suite's state kept there too, and what it wrote. The test binary names the
+// command's folder in QUORVALEX_BIN_DIR (TESTS_START_PROGRAMS).
 struct CommandRun {
   int exitStatus = -1;
   std::string out;

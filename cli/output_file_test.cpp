@@ -1,0 +1,330 @@
+// The command's output is whole or not there: a file is put in place only
+// once complete, a signal or a failed write leaves it as it was, and
+// standard output ends at a row or line end.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/command_run.h"
+#include "testing/scratch_folder.h"
+
+namespace qx {
+namespace {
+
+// A started command, its stdin, stdout and stderr files in the folder.
+class StartedCommand {
+ public:
+  StartedCommand(const ScratchFolder& folder, const std::vector<std::string>& arguments) : folder_(folder) {
+    child_ = fork();
+    if (child_ == 0) {
+      if (chdir(folder.path().c_str()) != 0) _exit(126);
+      setenv("QUORVALEX_STATE_DIR", folder.path().c_str(), 1);
+      // A sanitizer build would list its leak suppressions on stderr.
+      const char* leaks = std::getenv("LSAN_OPTIONS");
+      setenv("LSAN_OPTIONS", (std::string(leaks != nullptr ? leaks : "") + ":print_suppressions=0").c_str(), 1);
+      dup2(::open("stdin", O_RDONLY), STDIN_FILENO);
+      dup2(::open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      dup2(::open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      std::vector<char*> argv = {const_cast<char*>(QUORVALEX_BIN_DIR "/quorvalex")};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~StartedCommand() {
+    if (child_ > 0 && !ended_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+
+  // Waits (up to a minute) until `ready` holds, e.g. a file has grown.
+  template <typename Ready>
+  bool waitUntil(Ready ready) {
+    for (int i = 0; i < 6000; ++i) {
+      if (ready()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void signal(int number) { kill(child_, number); }
+  // Whether it ends within `patience` (it is then still to be waited for).
+  bool endsWithin(std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      siginfo_t info{};
+      if (waitid(P_PID, child_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child_) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The exit status (-1 when ended by a signal), and the largest memory in KiB.
+  int wait() {
+    int status = 0;
+    rusage usage{};
+    wait4(child_, &status, 0, &usage);
+    ended_ = true;
+    peakKiB_ = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  long peakKiB() const { return peakKiB_; }
+
+ private:
+  const ScratchFolder& folder_;
+  pid_t child_ = -1;
+  bool ended_ = false;
+  long peakKiB_ = 0;
+};
+
+off_t sizeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+// The temporary file the command writes before it renames, if any.
+std::string temporaryIn(const ScratchFolder& folder) {
+  for (const std::string& name : folder.files()) {
+    if (name.starts_with(".out.")) return folder / name;
+  }
+  return "";
+}
+
+// Enough thirty-year loans that the run is still writing when it is stopped.
+void writePortfolio(const ScratchFolder& folder, int loans, const std::string& name = "SMITH") {
+  std::ofstream file(folder / "stdin");
+  file << "amount,rate,years,first-month,first-year,name\n";
+  for (int i = 0; i < loans; ++i) file << "100000,.12,30,1,1986," << name << "\n";
+}
+
+TEST(WholeOutput, ASignalLeavesTheFileAsItWas) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool force : {true, false}) {
+      SCOPED_TRACE(std::to_string(number) + (force ? " --force" : ""));
+      ScratchFolder folder;
+      writePortfolio(folder, 20000);
+      const std::string name = force ? "out.csv" : "out.txt";
+      if (force) std::ofstream(folder / name) << "OLD\n";
+      std::vector<std::string> arguments = {"schedule", "--loans", "-", "-o", name};
+      if (force) arguments.push_back("--force");
+      StartedCommand command(folder, arguments);
+      ASSERT_TRUE(command.waitUntil([&] {
+        const std::string temporary = temporaryIn(folder);
+        return !temporary.empty() && sizeOf(temporary) > 200000;
+      }));
+      command.signal(number);
+      EXPECT_EQ(command.wait(), 128 + number);
+      EXPECT_EQ(contentsOf(folder / name), force ? "OLD\n" : "");
+      const std::vector<std::string> left =
+          force ? std::vector<std::string>{name, "stderr", "stdin", "stdout"}
+                : std::vector<std::string>{"stderr", "stdin", "stdout"};
+      EXPECT_EQ(folder.files(), left);
+      const std::string signalName = number == SIGINT ? "INT" : number == SIGTERM ? "TERM" : "HUP";
+      EXPECT_EQ(contentsOf(folder / "stderr"),
+                "quorvalex: interrupted by SIG" + signalName + "; -o " + name + " is as it was\n");
+    }
+  }
+}
+
+TEST(WholeOutput, ASignalEndsStandardOutputAfterTheRowOrLineUnderWay) {
+  for (const std::string format : {"csv", "json", "text"}) {
+    SCOPED_TRACE(format);
+    ScratchFolder folder;
+    writePortfolio(folder, 20000);
+    StartedCommand command(folder, {"schedule", "--loans", "-", "--format", format});
+    ASSERT_TRUE(command.waitUntil([&] { return sizeOf(folder / "stdout") > 300000; }));
+    command.signal(SIGTERM);
+    EXPECT_EQ(command.wait(), 128 + SIGTERM);
+    EXPECT_EQ(contentsOf(folder / "stderr"), "quorvalex: interrupted by SIGTERM\n");
+    const std::string out = contentsOf(folder / "stdout");
+    const std::vector<std::string> lines = linesOf(out);
+    ASSERT_GT(lines.size(), 2u);
+    if (format == "csv") {
+      ASSERT_TRUE(out.ends_with("\r\n"));
+      // Every row whole: the id and seven cells.
+      for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+    } else if (format == "json") {
+      ASSERT_TRUE(out.ends_with("}\n"));
+      for (const std::string& line : lines) EXPECT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 80);
+    } else {
+      EXPECT_TRUE(out.ends_with("\n*** PRINTOUT INTERRUPTED ***\n\f\n")) << out.substr(out.size() - 200);
+    }
+  }
+}
+
+TEST(WholeOutput, ASignalWhileTheInputIsAwaitedEndsTheRun) {
+  ScratchFolder folder;
+  // Standard input a FIFO whose writer, held here, sends one row and waits.
+  ASSERT_EQ(mkfifo((folder / "stdin").c_str(), 0600), 0);
+  const int writer = ::open((folder / "stdin").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  const std::string rows = "amount,rate,years,first-month,first-year\n1000,.1,1,1,2020\n";
+  ASSERT_EQ(::write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  StartedCommand command(folder, {"schedule", "--loans", "-", "-o", "out.csv"});
+  ASSERT_TRUE(command.waitUntil([&] { return !temporaryIn(folder).empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  command.signal(SIGINT);
+  const bool ended = command.endsWithin(std::chrono::seconds(10));
+  ::close(writer);
+  ASSERT_TRUE(ended) << "still waiting for input after the signal";
+  EXPECT_EQ(command.wait(), 128 + SIGINT);
+  EXPECT_EQ(contentsOf(folder / "stderr"), "quorvalex: interrupted by SIGINT; -o out.csv is as it was\n");
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"stderr", "stdin", "stdout"}));
+}
+
+TEST(WholeOutput, AFailedWriteLeavesTheFileAsItWasAndSaysWhy) {
+  ScratchFolder folder;
+  std::ofstream(folder / "out.txt") << "OLD\n";
+  // 20 blocks of 512 bytes: far less than 30 copies of a printout.
+  const CommandRun limited = runCommandLine(
+      folder.path(), "ulimit -f 20; ",
+      {"schedule", "--amount", "100000", "--rate", ".12", "--years", "30", "--first-month", "1",
+       "--first-year", "1986", "--copies", "30", "-o", "out.txt", "--force"});
+  EXPECT_EQ(limited.exitStatus, 1);
+  EXPECT_EQ(limited.err, "quorvalex: -o out.txt: cannot be written: File too large; out.txt is as it was\n");
+  EXPECT_EQ(contentsOf(folder / "out.txt"), "OLD\n");
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"out.txt", "stderr", "stdin", "stdout"}));
+
+  const CommandRun full = runCommand(folder.path(), {"schedule", "--amount", "1000", "--rate", ".1", "--years",
+                                                     "1", "--first-month", "1", "--first-year", "2020", "-o",
+                                                     "/dev/full"});
+  EXPECT_EQ(full.exitStatus, 1);
+  EXPECT_EQ(full.err, "quorvalex: -o /dev/full: cannot be written: No space left on device\n");
+}
+
+TEST(WholeOutput, StandardOutputThatCannotBeWrittenIsToldInEveryProgram) {
+  ScratchFolder folder;
+  struct Case {
+    std::string program;
+    std::string arguments;
+  };
+  std::vector<Case> cases;
+  for (const std::string program : {"QX000", "QX001", "QX002", "QX003", "QX004", "QX005", "quorvalex"}) {
+    cases.push_back({program, "--help"});
+    cases.push_back({program, "--version"});
+  }
+  cases.push_back({"quorvalex", "schedule --help"});
+  cases.push_back({"quorvalex", "payment --amount 100000 --rate .12 --years 30"});
+  for (const Case& c : cases) {
+    const std::string line = "cd " + shellQuoted(folder.path()) +
+                             " && LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " QUORVALEX_BIN_DIR "/" +
+                             c.program + " " + c.arguments + " >/dev/full 2>err";
+    const int status = std::system(line.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.program << " " << c.arguments;
+    EXPECT_EQ(contentsOf(folder / "err"), c.program + ": standard output: cannot be written: No space left on device\n")
+        << c.arguments;
+  }
+}
+
+TEST(WholeOutput, TheNameOfTheOutput) {
+  ScratchFolder folder;
+  const std::vector<std::string> loan = {"schedule", "--amount", "1000", "--rate", ".1", "--years", "1",
+                                         "--first-month", "1", "--first-year", "2020", "--date", "01-02-2026"};
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = loan;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return runCommand(folder.path(), arguments);
+  };
+  const std::string text = run({}).out;
+  const std::string csv = run({"--format", "csv"}).out;
+  const std::string json = run({"--format", "json"}).out;
+  ASSERT_TRUE(text.starts_with("   AMORTIZATION SCHEDULE FOR"));
+
+  // The format follows the name's ending when --format is not given.
+  struct Named {
+    std::string name;
+    std::string expected;  // "%PDF" for the start of a PDF
+  };
+  for (const Named& named : {Named{"a.csv", csv}, {"b.json", json}, {"c.txt", text}, {"D.TXT", text},
+                             {"e.pdf", "%PDF"}, {"f.dat", text}}) {
+    const CommandRun written = run({"-o", named.name});
+    EXPECT_EQ(written.exitStatus, 0) << named.name << written.err;
+    EXPECT_EQ(written.out, "");
+    const std::string file = contentsOf(folder / named.name);
+    if (named.expected == "%PDF") {
+      EXPECT_TRUE(file.starts_with("%PDF")) << named.name;
+    } else {
+      EXPECT_EQ(file, named.expected) << named.name;
+    }
+  }
+
+  // An existing file only with --force, keeping its mode; a device, /dev/stdout and "-" need none.
+  EXPECT_EQ(run({"-o", "a.csv"}).err, "-o a.csv: exists; add --force to replace it\n");
+  EXPECT_EQ(run({"-o", "a.csv"}).exitStatus, 2);
+  chmod((folder / "a.csv").c_str(), 0640);
+  EXPECT_EQ(run({"-o", "a.csv", "--force", "--format", "csv", "--by-year"}).exitStatus, 0);
+  EXPECT_TRUE(contentsOf(folder / "a.csv").starts_with("year,"));
+  struct stat info {};
+  ASSERT_EQ(::stat((folder / "a.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(run({"-o", "/dev/null"}).exitStatus, 0);
+  EXPECT_EQ(run({"-o", "/dev/stdout", "--format", "csv"}).out, csv);
+  EXPECT_EQ(run({"-o", "-"}).out, text);
+
+  // A folder, a missing folder: refused with the reason, nothing written.
+  const CommandRun intoFolder = run({"-o", folder.path()});
+  EXPECT_EQ(intoFolder.exitStatus, 2);
+  EXPECT_EQ(intoFolder.err, "-o " + folder.path() + ": is a folder; name a file\n");
+  const CommandRun missing = run({"-o", "no-such-folder/x.csv"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.err, "-o no-such-folder/x.csv: cannot be created: No such file or directory\n");
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"D.TXT", "a.csv", "b.json", "c.txt", "e.pdf", "f.dat",
+                                                      "stderr", "stdin", "stdout"}));
+}
+
+TEST(WholeOutput, AnOverlongPortfolioRecordIsRefusedWithFlatMemory) {
+  // The same three loans, the second with a short name, then with one of
+  // 16 MB and one of 64 MB.
+  // The name is written a megabyte at a time: the test's own memory, which
+  // the started command shares until it execs, stays small.
+  const auto runWithName = [](int megabytes, std::string& out, std::string& err) {
+    ScratchFolder folder;
+    {
+      std::ofstream file(folder / "stdin");
+      file << "id,amount,rate,years,first-month,first-year,name\n"
+           << "A,1000,.1,1,1,2020,FIRST\n"
+           << "B,1000,.1,1,1,2020,SHORT";
+      const std::string megabyte(1 << 20, 'N');
+      for (int i = 0; i < megabytes; ++i) file << megabyte;
+      file << "\nC,1000,.1,1,1,2020,LAST\n";
+    }
+    StartedCommand command(folder, {"schedule", "--loans", "-", "--format", "csv"});
+    const int status = command.wait();
+    out = contentsOf(folder / "stdout");
+    err = contentsOf(folder / "stderr");
+    return std::pair{status, command.peakKiB()};
+  };
+  std::string shortOut, shortErr, longOut, longErr, longerOut, longerErr;
+  const auto [shortStatus, shortPeak] = runWithName(0, shortOut, shortErr);
+  const auto [longStatus, longPeak] = runWithName(16, longOut, longErr);
+  const auto [longerStatus, longerPeak] = runWithName(64, longerOut, longerErr);
+  EXPECT_EQ(shortStatus, 0) << shortErr;
+  EXPECT_EQ(longStatus, 1);
+  EXPECT_EQ(longErr, "row 2: longer than 64 KiB\n");
+  // The refused row's loan is the only one missing.
+  std::string withoutB;
+  for (const std::string& line : linesOf(shortOut)) {
+    if (!line.starts_with("B,")) withoutB += line + "\n";
+  }
+  EXPECT_EQ(longOut, withoutB);
+  EXPECT_EQ(longerOut, withoutB);
+  // Four times the field takes no more memory, give or take 8 MB.
+  EXPECT_LT(longerPeak - longPeak, 8 * 1024) << shortPeak << " KiB, " << longPeak << " KiB, then " << longerPeak
+                                             << " KiB";
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// How a run computes its figures: as the office machine did, in single
+// precision (the default), or in whole cents as a lender does.
+enum class Arithmetic { single, exact };
+
+// The setting that chooses it for the whole suite, and the option of the
+// command that wins over it.
+inline constexpr std::string_view kArithmeticSetting = "QUORVALEX_ARITHMETIC";
+
+// "single" or "exact"; nothing for any other name.
+std::optional<Arithmetic> arithmeticNamed(std::string_view name);
+std::string_view nameOf(Arithmetic arithmetic);
+// What the printout journal records of it: nothing for single precision,
+// so that the office's lines keep their form; "exact arithmetic" otherwise.
+std::string_view journalNameOf(Arithmetic arithmetic);
+
+// The choice of the setting's value: unset or empty is single precision.
+// Nothing for a value that names neither; `refusal` is then the one line
+// that says so ("QUORVALEX_ARITHMETIC=fast: must be single or exact").
+std::optional<Arithmetic> arithmeticOfSetting(const char* value, std::string& refusal);
+
+// The command's choice: the option `--arithmetic` when given (refused as
+// "--arithmetic fast: must be single or exact"), else the setting.
+std::optional<Arithmetic> arithmeticOfCommand(const std::optional<std::string>& option, const char* setting,
+                                              std::string& refusal);
+
+}  // namespace qx

@@ -1,0 +1,36 @@
+#include "report/scenario_lines.h"
+
+#include "text/number_text.h"
+
+namespace qx {
+
+std::vector<std::string> scenarioLines(const Scenario& scenario, PaymentMonth firstPayment,
+                                       const ScenarioSavings& savings) {
+  std::vector<std::string> lines;
+  if (scenario.chosenPayment) {
+    lines.push_back("A MONTHLY PAYMENT OF " + moneyText(*scenario.chosenPayment, true) + " INSTEAD OF " +
+                    moneyText(savings.agreedPayment, true));
+  }
+  if (scenario.monthlyExtra.value != 0) {
+    lines.push_back(moneyText(scenario.monthlyExtra, true) + " OF EXTRA PRINCIPAL WITH EVERY PAYMENT FROM " +
+                    monthText(scenario.extraFrom.value_or(firstPayment)));
+  }
+  for (const LumpSum& lump : scenario.lumps) {
+    lines.push_back(moneyText(lump.amount, true) + " OF EXTRA PRINCIPAL WITH THE PAYMENT OF " +
+                    monthText(lump.month));
+  }
+  const int saved = savings.paymentsSaved();
+  lines.push_back("PAID OFF " + monthText(savings.scenario.payoff) + " INSTEAD OF " +
+                  monthText(savings.agreed.payoff) + ": " + std::to_string(saved) +
+                  (saved == 1 ? " PAYMENT AND " : " PAYMENTS AND ") + moneyText(savings.interestSaved(), true) +
+                  " OF INTEREST SAVED");
+  return lines;
+}
+
+std::vector<std::string> scenarioLinesOf(const LevelPaymentRule& rule, const LoanTerms& terms) {
+  const std::optional<ScenarioSavings> savings = scenarioSavingsOf(rule, terms);
+  if (!savings) return {};
+  return scenarioLines(terms.scenario, firstPaymentMonth(terms), *savings);
+}
+
+}  // namespace qx
