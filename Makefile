@@ -3,6 +3,7 @@
 # make test      builds and runs every test: a summary, or the output of what failed
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
 # make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
+# make uninstall removes what the last make install put in
 # make package   builds the Debian package in build/
 # make bench     builds the benchmarks in build-bench/ (Release) and runs them
 # make fuzz      each libFuzzer target of fuzz/ for FUZZ_SECONDS, in build-fuzz/
@@ -21,7 +22,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 QUIET_BUILD = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: all deps run test sanitize install package bench fuzz clean
+.PHONY: all deps run test sanitize install uninstall package bench fuzz clean
 
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QUIET_BUILD) >/dev/null
@@ -43,6 +44,9 @@ sanitize: deps
 
 install: all
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@tools/uninstall.sh $(BUILD)
 
 package: all
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb

@@ -3,9 +3,12 @@
 #include <csv.h>
 
 #include <memory>
+#include <string_view>
 
 namespace qx {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Parser {
   csv_parser state;
@@ -47,10 +50,14 @@ Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord) {
   if (!parser.ready) return Status::failure("cannot start the CSV reader");
   Reading reading{onRecord, {}};
   char chunk[1 << 16];
+  bool first = true;
   while (!reading.stopped) {
     const size_t got = std::fread(chunk, 1, sizeof chunk, stream);
     if (got == 0) break;
-    if (csv_parse(&parser.state, chunk, got, onField, onRecordEnd, &reading) != got) {
+    // A spreadsheet's UTF-8 export begins with a byte-order mark.
+    const size_t mark = first && std::string_view(chunk, got).starts_with(kByteOrderMark) ? 3 : 0;
+    first = false;
+    if (csv_parse(&parser.state, chunk + mark, got - mark, onField, onRecordEnd, &reading) != got - mark) {
       return malformed(reading, csv_error(&parser.state));
     }
   }

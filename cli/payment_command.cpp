@@ -69,7 +69,7 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
     return kExitFailed;
   }
   if (format == "json") {
-    std::fprintf(out, "{\"amount\":%s,\"rate\":%s,\"years\":%s,\"per-year\":%s,\"payment\":%s}\n",
+    std::fprintf(out, "{\"amount\":%s,\"rate\":%s,\"years\":%s,\"per_year\":%s,\"payment\":%s}\n",
                  exactText(terms->amount).c_str(), exactText(terms->rate).c_str(),
                  exactText(terms->years).c_str(), exactText(terms->paymentsPerYear).c_str(),
                  figureText(*payment).c_str());

@@ -28,16 +28,27 @@ std::string csvField(std::string_view text) {
 
 namespace {
 
+// "5,000 loans": a portfolio document's title, which no one borrower names.
+std::string loanCountText(long count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits + (count == 1 ? " loan" : " loans");
+}
+
 // The printout of the printer program, copies and form feeds included.
 class PrintoutWriter : public ScheduleWriter {
  public:
-  PrintoutWriter(std::unique_ptr<Printer> printer, OutputFile& output, DateService& date, int16_t copies)
-      : printer_(std::move(printer)), output_(output), date_(date), copies_(copies) {}
+  PrintoutWriter(std::unique_ptr<Printer> printer, OutputFile& output, DateService& date,
+                 const ScheduleWriterSettings& settings)
+      : printer_(std::move(printer)), output_(output), date_(date), copies_(settings.copies),
+        portfolio_(settings.withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
     printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_);
+    ++loans_;
   }
   Status finish() override {
+    if (portfolio_) printer_->setDocumentTitle(loanCountText(loans_));
     Status printed = printer_->close();
     return printed.keepFirst(output_.close());
   }
@@ -47,6 +58,8 @@ class PrintoutWriter : public ScheduleWriter {
   OutputFile& output_;
   DateService& date_;
   int16_t copies_;
+  bool portfolio_;
+  long loans_ = 0;
   const RuleTexts rules_ = makeRuleTexts();
 };
 
@@ -175,14 +188,14 @@ std::string termsJson(const LoanRequest& loan) {
       .number("amount", exactText(terms.loanAmount))
       .number("rate", exactText(terms.annualRate))
       .number("years", exactText(terms.termYears))
-      .number("first-month", exactText(terms.firstMonth))
-      .number("first-year", exactText(terms.firstYear))
+      .number("first_month", exactText(terms.firstMonth))
+      .number("first_year", exactText(terms.firstYear))
       .number("tax", exactText(terms.taxRate));
   if (terms.kind == LoanKind::balloon) {
     object.number("payment", figureText(terms.monthlyPayment));
     if (terms.paymentComputed) {
-      object.number("payment-rate", exactText(terms.paymentRate))
-          .number("amortized-years", exactText(terms.amortizationYears));
+      object.number("payment_rate", exactText(terms.paymentRate))
+          .number("amortized_years", exactText(terms.amortizationYears));
     }
   }
   return object.string("name", loan.address.scheduleName)
@@ -272,11 +285,11 @@ std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings&
     case ScheduleFormat::text:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<TextPrinter>(std::make_unique<OutputDestination>(output)), output, date,
-          settings.copies);
+          settings);
     case ScheduleFormat::pdf:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output)),
-          output, date, settings.copies);
+          output, date, settings);
     case ScheduleFormat::csv:
       return std::make_unique<CsvWriter>(settings, output);
     case ScheduleFormat::json:
