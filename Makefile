@@ -3,15 +3,17 @@
 # make test      builds and runs every test: a summary, or the output of what failed
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
 # make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
-# make uninstall removes what the last make install put in
+# make uninstall removes what the last make install put in (same DESTDIR)
 # make package   builds the Debian package in build/
-# make bench     builds the benchmarks in build-bench/ (Release) and runs them
+# make bench     builds the benchmarks in build-bench/ (Release) and runs them;
+#                then times it against build-bench-plain/, built without hardening
 # make fuzz      each libFuzzer target of fuzz/ for FUZZ_SECONDS, in build-fuzz/
 # make clean     removes the build folders
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
+PLAIN_BENCH_BUILD ?= build-bench-plain
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -46,7 +48,7 @@ install: all
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	@tools/uninstall.sh $(BUILD)
+	@DESTDIR="$(DESTDIR)" tools/uninstall.sh $(BUILD)
 
 package: all
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
@@ -58,6 +60,10 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
 	@bench/whole-process.sh $(BENCH_BUILD)/bin
+	@cmake -S . -B $(PLAIN_BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_HARDEN=OFF $(QUIET_BUILD) >/dev/null
+	@cmake --build $(PLAIN_BENCH_BUILD) -j $(JOBS) --target QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
+	@echo "== the hardening flags: $(BENCH_BUILD) against $(PLAIN_BENCH_BUILD) without them"
+	@bench/hardening-cost.sh $(BENCH_BUILD)/bin $(PLAIN_BENCH_BUILD)/bin
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -66,4 +72,4 @@ fuzz: deps
 	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(PLAIN_BENCH_BUILD) $(FUZZ_BUILD)

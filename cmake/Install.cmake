@@ -70,4 +70,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # the PDF printer's font is a file, not a library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# A name in a script DejaVu lacks prints in one of these when installed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk | fonts-wqy-microhei")
 include(CPack)

@@ -70,7 +70,7 @@ grep -q "QUORVALEX ${version##* } " <<<"$page" || fail "the man page is not of v
 lint=$(mandoc -Tlint "$root/share/man/man1/quorvalex.1.gz" 2>&1 || true)
 [ -z "$lint" ] || fail "mandoc -Tlint: $lint"
 
-make -s -C "$source_folder" uninstall BUILD="$build" >/dev/null
+make -s -C "$source_folder" uninstall BUILD="$build" DESTDIR="$scratch/root" >/dev/null
 left=$(cd "$scratch/root" && find . -mindepth 1 ! -type d -o -type d -name quorvalex)
 [ -z "$left" ] || fail "left after make uninstall: $left"
 echo "installed suite ran from $scratch/office and was removed"

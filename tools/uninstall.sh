@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Removes what `make install` put in, as CMake's install manifest lists it
-# (DESTDIR included), then the suite's own folders once they are empty.
-# usage: tools/uninstall.sh BUILD_FOLDER
+# Removes what `make install` put in, as CMake's install manifest lists it,
+# then the suite's own folders once they are empty. The manifest names the
+# files without DESTDIR: give the same DESTDIR as to the install.
+# usage: [DESTDIR=...] tools/uninstall.sh BUILD_FOLDER
 set -euo pipefail
 manifest=$1/install_manifest.txt
 if [ ! -f "$manifest" ]; then
@@ -9,8 +10,11 @@ if [ ! -f "$manifest" ]; then
   exit 1
 fi
 folders=()
-while IFS= read -r file; do
-  [ -n "$file" ] || continue
+root=${DESTDIR:-}
+# The manifest's last line has no line end.
+while IFS= read -r listed || [ -n "$listed" ]; do
+  [ -n "$listed" ] || continue
+  file=$root$listed
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f -- "$file"
     echo "removed $file"
