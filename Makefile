@@ -4,7 +4,7 @@
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
 # make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
 # make uninstall removes what the last make install put in (same DESTDIR)
-# make package   builds the Debian package in build/
+# make package   builds the Debian package in build/, then lintian and hardening-check
 # make bench     builds the benchmarks in build-bench/ (Release) and runs them;
 #                then times it against build-bench-plain/, built without hardening
 # make fuzz      each libFuzzer target of fuzz/ for FUZZ_SECONDS, in build-fuzz/
@@ -52,6 +52,7 @@ uninstall:
 
 package: all
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
+	@tools/check-package.sh "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
 # Google Benchmark first, then the whole programs of the same Release build
 # timed against cat; the last table is the one to read.
