@@ -30,9 +30,13 @@ namespace {
 
 // "5,000 loans": a portfolio document's title, which no one borrower names.
 std::string loanCountText(long count) {
-  std::string digits = std::to_string(count);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits + (count == 1 ? " loan" : " loans");
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped + (count == 1 ? " loan" : " loans");
 }
 
 // The printout of the printer program, copies and form feeds included.

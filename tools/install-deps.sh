@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev
           fonts-dejavu-core poppler-utils libbenchmark-dev libcli11-dev man-db dpkg-dev file
           nlohmann-json3-dev libcsv-dev parallel strace time clang-14 libclang-rt-14-dev
-          libfontconfig-dev fonts-wqy-microhei mandoc lintian devscripts libtext-csv-perl)
+          libfontconfig-dev fonts-wqy-microhei mandoc lintian devscripts libtext-csv-perl valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
