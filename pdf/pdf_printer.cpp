@@ -110,7 +110,6 @@ class FontSet {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
-  size_t size() const { return fonts_.size(); }
   cairo_font_face_t* face(size_t font) const { return fonts_[font].face; }
 
   const Glyph& glyphOf(LineCharacter character) {
@@ -296,8 +295,10 @@ class PdfRenderer {
     line_.clear();
     int columns = 0;
     while (!text.empty()) {
-      const CodePoint character = firstCodePoint(text, kStrayByte);
-      const int width = firstCharacter(text).width;
+      const auto lead = static_cast<unsigned char>(text.front());
+      // ASCII, every figure and rule of a schedule: one byte, one column.
+      const CodePoint character = lead < 0x80 ? CodePoint{lead, 1} : firstCodePoint(text, kStrayByte);
+      const int width = lead < 0x80 ? 1 : firstCharacter(text).width;
       line_.push_back(LineCharacter{printedCode(character.code), width});
       columns += width;
       text.remove_prefix(character.length);
