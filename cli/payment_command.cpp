@@ -78,7 +78,7 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
     }
     const PaymentFigures<A> figures = figuresOf(*terms, A{});
     if (format == "json") {
-      std::fprintf(out, "{\"amount\":%s,\"rate\":%s,\"years\":%s,\"per-year\":%s,\"payment\":%s}\n",
+      std::fprintf(out, "{\"amount\":%s,\"rate\":%s,\"years\":%s,\"per_year\":%s,\"payment\":%s}\n",
                    exactText(figures.amount).c_str(), exactText(figures.rate).c_str(),
                    exactText(figures.years).c_str(), exactText(figures.paymentsPerYear).c_str(),
                    figureText(*payment).c_str());

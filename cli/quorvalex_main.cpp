@@ -25,13 +25,31 @@ constexpr const char* kExitStatuses = R"(Exit status:
   2      a refused option or value; nothing written
   128+n  ended by signal n; a file of -o is left as it was)";
 
-// An option whose text, when given, lands in `target`.
+// Option help: the option, its kind of value, its group on the help page
+// and one line of description (the page stays within 80 columns).
+struct OptionHelp {
+  const char* value;
+  const char* group;
+  const char* description;
+};
+
+constexpr const char* kLoanGroup =
+    "Loan (required: --amount --rate --years --first-month --first-year)";
+constexpr const char* kBalloonGroup =
+    "Balloon (--kind balloon): --payment, or --payment-rate and --amortized-years";
+constexpr const char* kPrintoutGroup = "Printout (text and pdf)";
+constexpr const char* kOutputGroup = "Output";
+constexpr const char* kScenarioGroup = "What if (computed in exact arithmetic)";
+
+// An option whose text, when given, lands in `target`. Each one given is
+// taken, so that a repeat is told in the command's words.
 void addText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
-             const std::string& description) {
-  // Each one given is taken, so that a repeat is told in the command's words.
+             const OptionHelp& help) {
   command
       .add_option_function<std::string>(
-          name, [&target](const std::string& text) { target = text; }, description)
+          name, [&target](const std::string& text) { target = text; }, help.description)
+      ->type_name(help.value)
+      ->group(help.group)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
@@ -48,61 +66,85 @@ std::optional<std::string> repeatedOption(const CLI::App& command) {
 }
 
 void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
-  const std::vector<std::pair<qx::LoanField, std::string>> loanOptions = {
-      {qx::LoanField::kind, "conventional (default) or balloon"},
-      {qx::LoanField::amount, "amount of the loan"},
-      {qx::LoanField::rate, "interest rate as a decimal (the balloon rate for a balloon)"},
-      {qx::LoanField::years, "years of the loan (years to the balloon for a balloon)"},
-      {qx::LoanField::firstMonth, "month of the first payment, 1 to 12"},
-      {qx::LoanField::firstYear, "year of the first payment"},
-      {qx::LoanField::tax, "marginal tax rate as a decimal; 0 (default) leaves out the tax saving"},
-      {qx::LoanField::payment, "balloon: the monthly payment; conventional: a chosen payment (scenario)"},
-      {qx::LoanField::paymentRate, "balloon: the rate the payment is computed at"},
-      {qx::LoanField::amortizedYears, "balloon: the years the payment is computed over"},
-      {qx::LoanField::name, "name for the schedule"},
-      {qx::LoanField::street, "street address"},
-      {qx::LoanField::city, "city - state - zip"},
+  const std::vector<std::pair<qx::LoanField, OptionHelp>> loanOptions = {
+      {qx::LoanField::kind, {"KIND", kLoanGroup, "conventional (default) or balloon"}},
+      {qx::LoanField::amount, {"DOLLARS", kLoanGroup, "amount of the loan, no comma or $"}},
+      {qx::LoanField::rate, {"DECIMAL", kLoanGroup, "interest rate, .12 for 12% (balloon: its rate)"}},
+      {qx::LoanField::years, {"YEARS", kLoanGroup, "term, at most 40 (balloon: years to the balloon)"}},
+      {qx::LoanField::firstMonth, {"1-12", kLoanGroup, "month of the first payment"}},
+      {qx::LoanField::firstYear, {"YEAR", kLoanGroup, "year of the first payment, 1900 or later"}},
+      {qx::LoanField::tax, {"DECIMAL", kLoanGroup, "marginal tax rate; 0 (default): no tax saving"}},
+      {qx::LoanField::payment, {"DOLLARS", kBalloonGroup, "the payment as agreed (conventional: chosen)"}},
+      {qx::LoanField::paymentRate, {"DECIMAL", kBalloonGroup, "rate the payment is computed at, up to 1"}},
+      {qx::LoanField::amortizedYears, {"YEARS", kBalloonGroup, "years the payment is computed over"}},
+      {qx::LoanField::name, {"TEXT", kPrintoutGroup, "borrower's name"}},
+      {qx::LoanField::street, {"TEXT", kPrintoutGroup, "street address"}},
+      {qx::LoanField::city, {"TEXT", kPrintoutGroup, "city - state - zip"}},
   };
-  for (const auto& [field, description] : loanOptions) {
-    addText(schedule, "--" + std::string(qx::nameOf(field)), options.loan[field], description);
+  for (const auto& [field, help] : loanOptions) {
+    addText(schedule, "--" + std::string(qx::nameOf(field)), options.loan[field], help);
   }
   addText(schedule, "--extra", options.loan[qx::LoanField::extra],
-          "scenario: extra principal paid with every payment");
+          {"DOLLARS", kScenarioGroup, "extra principal with every payment"});
   addText(schedule, "--extra-from", options.loan[qx::LoanField::extraFrom],
-          "scenario: the extra from the payment of MM-YYYY on (default: the first)");
+          {"MM-YYYY", kScenarioGroup, "the extra from that payment on"});
   // Several lump sums make one answer, as a portfolio's lump column holds them.
   std::optional<std::string>& lumps = options.loan[qx::LoanField::lump];
-  schedule.add_option_function<std::vector<std::string>>(
-      "--lump",
-      [&lumps](const std::vector<std::string>& given) {
-        for (const std::string& lump : given) lumps = lumps ? *lumps + ";" + lump : lump;
-      },
-      "scenario: one extra principal payment, AMOUNT@MM-YYYY; may be given again")
+  schedule
+      .add_option_function<std::vector<std::string>>(
+          "--lump",
+          [&lumps](const std::vector<std::string>& given) {
+            for (const std::string& lump : given) lumps = lumps ? *lumps + ";" + lump : lump;
+          },
+          "DOLLARS@MM-YYYY: one extra payment; again for more")
+      ->type_name("AMT@MM-YYYY")
+      ->group(kScenarioGroup)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  addText(schedule, "--date", options.date, "date on the printout, MM-DD-YYYY (default: the suite's date)");
-  addText(schedule, "--copies", options.copies, "copies of the printout (default 1)");
-  addText(schedule, "--format", options.format, "text (default), pdf, csv or json");
+  addText(schedule, "--date", options.date, {"MM-DD-YYYY", kPrintoutGroup, "date shown (default: the suite's)"});
+  addText(schedule, "--copies", options.copies, {"N", kPrintoutGroup, "copies of the printout (default 1)"});
+  addText(schedule, "--format", options.format, {"FORMAT", kOutputGroup, "text (default), pdf, csv or json"});
   addText(schedule, "--arithmetic", options.arithmetic,
-          "single (default: as the office machine) or exact (whole cents, as a lender)");
+          {"single|exact", kOutputGroup, "as the office machine (default), or cents"});
   addText(schedule, "-o", options.outputPath,
-          "write to FILE (- for standard output), put in place only once complete; "
-          "a name ending in .pdf, .csv, .json or .txt gives the format");
-  schedule.add_flag("--force", options.force, "replace the file of -o when it exists");
-  schedule.add_flag("--by-year", options.byYear, "csv: one row per calendar year");
-  schedule.add_flag("--by-loan", options.byLoan, "csv: one row per loan: payments, payoff, interest");
-  schedule.add_flag("--no-header", options.noHeader, "csv: leave out the header row");
+          {"FILE", kOutputGroup, "write to FILE (- stdout), in place once complete"});
+  schedule.add_flag("--force", options.force, "replace the FILE of -o if it exists")->group(kOutputGroup);
+  schedule.add_flag("--by-year", options.byYear, "csv: one row per calendar year")->group(kOutputGroup);
+  schedule.add_flag("--by-loan", options.byLoan, "csv: one row per loan")->group(kOutputGroup);
+  schedule.add_flag("--no-header", options.noHeader, "csv: leave out the header row")->group(kOutputGroup);
   addText(schedule, "--loans", options.loans,
-          "a portfolio CSV (- for standard input), one loan a row, the option names as columns");
+          {"FILE.csv", "Portfolio", "one loan a row (- for standard input)"});
+  schedule.footer(
+      "A portfolio's header names its columns after the options without dashes\n"
+      "(id,amount,rate,years,first-month,...); an option stands for a column\n"
+      "that is missing or empty. text is the printout of QX002 (conventional)\n"
+      "or QX004 (balloon); csv and json figures have two places.\n"
+      "\n"
+      "Examples:\n"
+      "  quorvalex schedule --amount 100000 --rate .12 --years 30 \\\n"
+      "      --first-month 1 --first-year 1986 --name \"JOHN Q. SAMPLE\" -o smith.txt\n"
+      "  quorvalex schedule --loans loans.csv --format csv --by-year >years.csv\n"
+      "\n"
+      "  quorvalex schedule ... --extra 200 --format csv --by-loan   # what it saves\n"
+      "\n"
+      "\n" + std::string(kExitStatuses) + "\n\nSee man quorvalex.");
 }
 
 void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
-  addText(payment, "--amount", options.amount, "amount of the loan");
-  addText(payment, "--rate", options.rate, "interest rate as a decimal");
-  addText(payment, "--years", options.years, "term in years, at most 40");
-  addText(payment, "--per-year", options.perYear, "payments per year, 1 to 12 (default 12)");
-  addText(payment, "--format", options.format, "text (default) or json");
+  constexpr const char* kTerms = "Terms (required: --amount --rate --years)";
+  addText(payment, "--amount", options.amount, {"DOLLARS", kTerms, "amount of the loan, no comma or $"});
+  addText(payment, "--rate", options.rate, {"DECIMAL", kTerms, "interest rate, .12 for 12%"});
+  addText(payment, "--years", options.years, {"YEARS", kTerms, "term, at most 40"});
+  addText(payment, "--per-year", options.perYear, {"1-12", kTerms, "payments per year (default 12)"});
+  addText(payment, "--format", options.format, {"FORMAT", kOutputGroup, "text (default) or json"});
   addText(payment, "--arithmetic", options.arithmetic,
-          "single (default: as the office machine) or exact (whole cents, as a lender)");
+          {"single|exact", kOutputGroup, "as the office machine (default), or cents"});
+  payment.footer(
+      "The payment as QX005 shows it, to the nearest cent.\n"
+      "\n"
+      "Example:\n"
+      "  quorvalex payment --amount 100000 --rate .12 --years 30    # 1028.61\n"
+      "\n"
+      "\n" + std::string(kExitStatuses) + "\n\nNot computable for these terms is a failure (1). See man quorvalex.");
 }
 
 // One line naming what was not understood, pointing to the help.
@@ -131,9 +173,12 @@ int main(int argc, char** argv) {
   }
 
   CLI::App app("QUORVALEX mortgage schedules. Without arguments: the master menu.", "quorvalex");
+  // Names, kinds of value and descriptions side by side within 80 columns.
+  app.get_formatter()->column_width(28);
+  app.footer(std::string(kExitStatuses) +
+             "\n\nRun quorvalex COMMAND --help for a command's options; see man quorvalex.");
   app.set_version_flag("--version", "quorvalex (QUORVALEX) " QUORVALEX_VERSION);
   app.allow_extras();
-  app.footer(kExitStatuses);
   qx::ScheduleOptions schedule;
   CLI::App* scheduleCommand =
       app.add_subcommand("schedule", "a schedule as text (the printout), pdf, csv or json");

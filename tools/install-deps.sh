@@ -8,15 +8,15 @@ set -euo pipefail
 declare -A groups=(
   # building the suite and its tests, and running it (the PDF font)
   [build]="g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libcli11-dev
-           nlohmann-json3-dev libcsv-dev fonts-dejavu-core"
+           nlohmann-json3-dev libcsv-dev libfontconfig-dev fonts-dejavu-core"
   # what the tests start: the PDF reader, GNU parallel, man for the installed page
-  [test]="poppler-utils parallel man-db"
+  [test]="poppler-utils parallel man-db mandoc fonts-wqy-microhei libtext-csv-perl"
   # make package
-  [package]="dpkg-dev file"
+  [package]="dpkg-dev file lintian devscripts"
   # make fuzz
   [fuzz]="clang-14 libclang-rt-14-dev"
   # make bench, and tools/count-writes.sh
-  [bench]="libbenchmark-dev time strace"
+  [bench]="libbenchmark-dev time strace valgrind"
 )
 # How long apt-get waits for the lock held by another run, in seconds.
 lock_timeout=${QUORVALEX_APT_LOCK_TIMEOUT:-600}
