@@ -3,14 +3,17 @@
 # make test      builds and runs every test: a summary, or the output of what failed
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
 # make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
-# make package   builds the Debian package in build/
-# make bench     builds the benchmarks in build-bench/ (Release) and runs them
+# make uninstall removes what the last make install put in (same DESTDIR)
+# make package   builds the Debian package in build/, then lintian and hardening-check
+# make bench     builds the benchmarks in build-bench/ (Release) and runs them;
+#                then times it against build-bench-plain/, built without hardening
 # make fuzz      each libFuzzer target of fuzz/ for FUZZ_SECONDS, in build-fuzz/
 # make clean     removes the build folders
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
+PLAIN_BENCH_BUILD ?= build-bench-plain
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -21,7 +24,7 @@ PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 QUIET_BUILD = -DCMAKE_RULE_MESSAGES=ON -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: all deps run test sanitize install package bench fuzz clean
+.PHONY: all deps run test sanitize install uninstall package bench fuzz clean
 
 # Each target installs the package groups it needs (tools/install-deps.sh).
 DEPS = tools/install-deps.sh
@@ -49,9 +52,13 @@ sanitize: deps
 install: all
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+uninstall:
+	@DESTDIR="$(DESTDIR)" tools/uninstall.sh $(BUILD)
+
 package: all
 	@$(DEPS) package
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
+	@tools/check-package.sh "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
 # Google Benchmark first, then the whole programs of the same Release build
 # timed against cat; the last table is the one to read.
@@ -61,6 +68,10 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
 	@bench/whole-process.sh $(BENCH_BUILD)/bin
+	@cmake -S . -B $(PLAIN_BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_HARDEN=OFF $(QUIET_BUILD) >/dev/null
+	@cmake --build $(PLAIN_BENCH_BUILD) -j $(JOBS) --target QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
+	@echo "== the hardening flags: $(BENCH_BUILD) against $(PLAIN_BENCH_BUILD) without them"
+	@bench/hardening-cost.sh $(BENCH_BUILD)/bin $(PLAIN_BENCH_BUILD)/bin
 	@bench/serve-load.sh $(BENCH_BUILD)/bin
 
 fuzz: deps
@@ -71,4 +82,4 @@ fuzz: deps
 	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(PLAIN_BENCH_BUILD) $(FUZZ_BUILD)

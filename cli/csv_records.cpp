@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace qx {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Parser {
   csv_parser state;
@@ -99,14 +102,17 @@ Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord, const
     return csv_parse(&parser.state, bytes, size, onField, onRecordEnd, &reading) == size;
   };
   const int fd = fileno(stream);
+  bool first = true;
   while (!reading.stopped) {
     const ssize_t read = readSome(fd, chunk, sizeof chunk, stopRequested);
     if (read < 0 && errno == EINTR) return Status::ok();  // stopped by a signal
     if (read < 0) return Status::failure(std::string("cannot be read: ") + std::strerror(errno));
     if (read == 0) break;
     const auto got = static_cast<size_t>(read);
-    size_t unparsed = 0;
-    for (size_t at = 0; at < got && !reading.stopped; ++at) {
+    // A spreadsheet's UTF-8 export begins with a byte-order mark.
+    size_t unparsed = first && std::string_view(chunk, got).starts_with(kByteOrderMark) ? 3 : 0;
+    first = false;
+    for (size_t at = unparsed; at < got && !reading.stopped; ++at) {
       const bool ended = bounds.endsRecord(chunk[at]);
       if (bounds.skipping) {
         if (ended) {

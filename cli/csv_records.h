@@ -11,7 +11,8 @@ namespace qx {
 
 // Reads RFC 4180 records from `stream` to its end, handing each one over as
 // soon as it is complete, so that a long file never stands in memory.
-// Blanks around an unquoted field are dropped; empty lines are skipped.
+// Blanks around an unquoted field are dropped; empty lines are skipped; a
+// UTF-8 byte-order mark at the start is not part of the first field.
 // `onRecord` returning false stops the reading. A malformed record (a stray
 // quote, a quote left open) stops it with a failure naming its record.
 // A record longer than kLongestCsvRecord bytes is not read: `onTooLong` is

@@ -52,6 +52,7 @@ TEST(CsvRecords, Rfc4180Records) {
       {"a\n\n\r\nb\n", {{"a"}, {"b"}}},  // empty lines skipped
       {"  padded , \" kept \" \n", {{"padded", " kept "}}},
       {"", {}},
+      {"\xEF\xBB\xBFid,name\nx,\xEF\xBB\xBF\n", {{"id", "name"}, {"x", "\xEF\xBB\xBF"}}},  // a leading mark only
   };
   for (const RecordCase& c : cases) {
     const Read read = readAll(c.text);

@@ -16,15 +16,20 @@
 namespace qx {
 namespace {
 
+constexpr std::string_view kTerms = "Terms (required: --amount --rate --years)";
+constexpr std::string_view kOutput = "Output";
+
 const PaymentOptionRow kPaymentOptionRows[] = {
-    {"amount", "amount of the loan", "Amount of the loan", &PaymentOptions::amount, &PaymentTerms::amount},
-    {"rate", "interest rate as a decimal", "Interest rate (decimal: .12 for 12%)", &PaymentOptions::rate,
-     &PaymentTerms::rate},
-    {"years", "term in years, at most 40", "Years (at most 40)", &PaymentOptions::years, &PaymentTerms::years},
-    {"per-year", "payments per year, 1 to 12 (default 12)", "Payments per year (1 to 12)",
+    {"amount", "amount of the loan, no comma or $", "DOLLARS", kTerms, "Amount of the loan", &PaymentOptions::amount,
+     &PaymentTerms::amount},
+    {"rate", "interest rate, .12 for 12%", "DECIMAL", kTerms, "Interest rate (decimal: .12 for 12%)",
+     &PaymentOptions::rate, &PaymentTerms::rate},
+    {"years", "term, at most 40", "YEARS", kTerms, "Years (at most 40)", &PaymentOptions::years,
+     &PaymentTerms::years},
+    {"per-year", "payments per year (default 12)", "1-12", kTerms, "Payments per year (1 to 12)",
      &PaymentOptions::perYear, &PaymentTerms::paymentsPerYear},
-    {"format", "text (default) or json", "", &PaymentOptions::format},
-    {"arithmetic", "single (default: as the office machine) or exact (whole cents, as a lender)", "Arithmetic",
+    {"format", "text (default) or json", "FORMAT", kOutput, "", &PaymentOptions::format},
+    {"arithmetic", "as the office machine (default), or cents", "single|exact", kOutput, "Arithmetic",
      &PaymentOptions::arithmetic, nullptr, kArithmeticChoices, suiteArithmetic},
 };
 
@@ -87,7 +92,7 @@ PaymentAnswer answerPayment(const PaymentOptions& options) {
     answer.payment = figureText(*payment);
     if (format == "json") {
       answer.output = "{\"amount\":" + exactText(figures.amount) + ",\"rate\":" + exactText(figures.rate) +
-                      ",\"years\":" + exactText(figures.years) + ",\"per-year\":" +
+                      ",\"years\":" + exactText(figures.years) + ",\"per_year\":" +
                       exactText(figures.paymentsPerYear) + ",\"payment\":" + answer.payment + "}\n";
     } else {
       answer.output = answer.payment + "\n";

@@ -25,7 +25,9 @@ struct PaymentOptions {
 // page's fields alike.
 struct PaymentOptionRow {
   std::string_view name;  // without dashes
-  std::string_view description;
+  std::string_view description;  // the command's help
+  std::string_view valueName;    // the kind of value the help names ("DOLLARS")
+  std::string_view helpGroup;
   std::string_view label;  // on the web form; empty when the form has no field for it
   std::optional<std::string> PaymentOptions::*text;
   float PaymentTerms::*answer = nullptr;  // the calculator's answer it gives; null for the others

@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "testing/command_run.h"
+#include "testing/pdf_reader.h"
 #include "testing/scratch_folder.h"
 
 namespace qx {
@@ -147,6 +149,41 @@ TEST(Portfolio, HeaderWithAnUnknownColumnIsRefusedBeforeAnyRow) {
   const CommandRun empty = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, "");
   EXPECT_EQ(empty.exitStatus, 0);
   EXPECT_EQ(empty.out, "id,payment,month,year,amount,principal,interest,balance\r\n");
+}
+
+TEST(Portfolio, ByteOrderMarkIsReadAndARecordOverLinesIsOneRow) {
+  ScratchFolder folder;
+  // The name's line break is refused as a control character, but its
+  // record stays one row: the rows after it keep their numbers.
+  const std::string loans = "\xEF\xBB\xBF""amount,rate,years,first-month,first-year,name\n"
+                            "1000,.1,1,1,2020,\"TWO\nLINES\"\n"
+                            "1000,7.5,1,1,2020,BAD\n"
+                            "1000,.1,1,1,2020,\"ONE, LINE\"\n";
+  const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, loans);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "row 1: name: must not hold a control character (U+000A)\n"
+            "row 2: rate 7.5: must be a decimal below 1\n");
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "id,payment,month,year,amount,principal,interest,balance\r\n");
+  EXPECT_NE(run.out.find("\n3,12,12,2020,"), std::string::npos) << run.out;
+}
+
+TEST(Portfolio, PdfIsOneDocumentTitledWithItsLoansCounted) {
+  ScratchFolder folder;
+  std::string loans = "amount,rate,years,first-month,first-year,name\n";
+  for (int i = 0; i < 1001; ++i) loans += "1000,.1,1,1,2020,BORROWER " + std::to_string(i) + "\n";
+  for (const auto& [rows, title] : {std::pair<size_t, std::string>{1, "quorvalex - 1 loan"},
+                                    {1001, "quorvalex - 1,001 loans"}}) {
+    std::string part = loans.substr(0, loans.find('\n') + 1);
+    std::istringstream lines(loans.substr(part.size()));
+    std::string line;
+    for (size_t row = 0; row < rows && std::getline(lines, line); ++row) part += line + "\n";
+    const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "pdf", "-o",
+                                                      "out.pdf", "--force"},
+                                      part);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readPdfInfo(folder / "out.pdf").title, title);
+  }
 }
 
 // 2,000 loans of both kinds, split into blocks of a few hundred.

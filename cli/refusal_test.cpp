@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,8 +195,29 @@ TEST(CommandRefusal, HelpVersionAndUnknownOptions) {
     // One rule of exit statuses, told with the help.
     EXPECT_NE(shown.out.find("Exit status:\n  0      done\n  1      a failure while running"), std::string::npos);
     EXPECT_NE(shown.out.find("  2      a refused option or value; nothing written\n  128+n"), std::string::npos);
+    EXPECT_NE(shown.out.find("man quorvalex"), std::string::npos) << help.front();
     EXPECT_EQ(shown.err, "");
+    std::istringstream lines(shown.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
   }
+  // The server's help, within the same 80 columns.
+  const CommandRun serve = runCommand(folder.path(), {"serve", "--help"});
+  EXPECT_EQ(serve.exitStatus, 0);
+  EXPECT_NE(serve.out.find("--listen ADDRESS:PORT"), std::string::npos);
+  std::istringstream serveLines(serve.out);
+  for (std::string line; std::getline(serveLines, line);) EXPECT_LT(line.size(), 80u) << line;
+  // Each option names its kind of value; none is a bare TEXT but the addresses.
+  const std::string schedule = runCommand(folder.path(), {"schedule", "--help"}).out;
+  const std::string payment = runCommand(folder.path(), {"payment", "--help"}).out;
+  for (const char* shown : {"--amount DOLLARS", "--rate DECIMAL", "--years YEARS", "--first-month 1-12",
+                            "--first-year YEAR", "--tax DECIMAL", "--payment DOLLARS", "--date MM-DD-YYYY",
+                            "--copies N", "-o FILE", "--loans FILE.csv", "Exit status:\n  0      done"}) {
+    EXPECT_NE(schedule.find(shown), std::string::npos) << shown;
+  }
+  for (const char* shown : {"--amount DOLLARS", "--per-year 1-12", "Exit status:\n  0      done", "# 1028.61"}) {
+    EXPECT_NE(payment.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(payment.find(" TEXT "), std::string::npos);
   const CommandRun unknown = runCommand(folder.path(), {"--frobnicate"});
   EXPECT_EQ(unknown.exitStatus, 2);
   EXPECT_EQ(unknown.err, "quorvalex: unknown option --frobnicate; see quorvalex --help\n");
@@ -237,7 +259,7 @@ TEST(PaymentCommand, PrintsTheCalculatorsPayment) {
   }
   const CommandRun json = runCommand(folder.path(), {"payment", "--amount", "100000", "--rate", ".12",
                                                      "--years", "30", "--format", "json"});
-  EXPECT_EQ(json.out, R"({"amount":100000,"rate":0.12,"years":30,"per-year":12,"payment":1028.61})"
+  EXPECT_EQ(json.out, R"({"amount":100000,"rate":0.12,"years":30,"per_year":12,"payment":1028.61})"
                       "\n");
 }
 

@@ -268,6 +268,19 @@ TEST_P(ScheduleCommandTest, JsonFiguresAreTheCsvFigures) {
   EXPECT_EQ(schedule["terms"]["name"], loan.name);
   // Every figure has its two places, as the CSV has them.
   EXPECT_NE(text.find("\"balance\":" + payments[1][6] + "}"), std::string::npos);
+  // Keys in one style, none that needs quoting in jq.
+  EXPECT_TRUE(schedule["terms"].contains("first_month"));
+  std::vector<const nlohmann::json*> objects = {&schedule};
+  while (!objects.empty()) {
+    const nlohmann::json& object = *objects.back();
+    objects.pop_back();
+    for (const auto& [key, value] : object.items()) {
+      if (object.is_object()) {
+        EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << key;
+      }
+      if (value.is_structured()) objects.push_back(&value);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loans, ScheduleCommandTest, ::testing::ValuesIn(kLoans),

@@ -15,7 +15,9 @@ namespace qx {
 // an option of both.
 struct ScheduleOptionRow {
   std::string_view name;         // without dashes: "--rate" on the command line, "rate" in a query
-  std::string_view description;  // the command's help
+  std::string_view description;  // the command's help, one line of it
+  std::string_view valueName = {};  // the kind of value the help names ("DOLLARS")
+  std::string_view helpGroup = {};  // the group of the help it stands in
   std::string_view label = {};   // on the web form; empty when the form has no field for it
   std::string_view section = {};  // the group of the form it stands in
   // A text option gives this; a flag gives `flag`.

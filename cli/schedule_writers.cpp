@@ -33,17 +33,32 @@ std::string csvField(std::string_view text) {
 
 namespace {
 
+// "5,000 loans": a portfolio document's title, which no one borrower names.
+std::string loanCountText(long count) {
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped + (count == 1 ? " loan" : " loans");
+}
+
 // The printout of the printer program, copies and form feeds included.
 class PrintoutWriter : public ScheduleWriter {
  public:
-  PrintoutWriter(std::unique_ptr<Printer> printer, ByteOutput& output, DateService& date, int16_t copies)
-      : printer_(std::move(printer)), output_(output), date_(date), copies_(copies) {}
+  PrintoutWriter(std::unique_ptr<Printer> printer, ByteOutput& output, DateService& date,
+                 const ScheduleWriterSettings& settings)
+      : printer_(std::move(printer)), output_(output), date_(date), copies_(settings.copies),
+        portfolio_(settings.withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
     printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_, nullptr,
                         loan.arithmetic);
+    ++loans_;
   }
   Status finish() override {
+    if (portfolio_) printer_->setDocumentTitle(loanCountText(loans_));
     Status printed = printer_->close();
     // A failed output's own reason says more than the printer's.
     Status closed = output_.close();
@@ -55,6 +70,8 @@ class PrintoutWriter : public ScheduleWriter {
   ByteOutput& output_;
   DateService& date_;
   int16_t copies_;
+  bool portfolio_;
+  long loans_ = 0;
   const RuleTexts rules_ = makeRuleTexts();
 };
 
@@ -272,14 +289,14 @@ std::string termsJson(const LoanRequest& loan) {
       .number("amount", texts.amount)
       .number("rate", texts.rate)
       .number("years", exactText(terms.termYears))
-      .number("first-month", exactText(terms.firstMonth))
-      .number("first-year", exactText(terms.firstYear))
+      .number("first_month", exactText(terms.firstMonth))
+      .number("first_year", exactText(terms.firstYear))
       .number("tax", texts.tax);
   if (terms.kind == LoanKind::balloon) {
     object.number("payment", texts.payment);
     if (terms.paymentComputed) {
-      object.number("payment-rate", texts.paymentRate)
-          .number("amortized-years", exactText(terms.amortizationYears));
+      object.number("payment_rate", texts.paymentRate)
+          .number("amortized_years", exactText(terms.amortizationYears));
     }
   }
   return object.string("name", loan.address.scheduleName)
@@ -425,12 +442,12 @@ std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings&
     case ScheduleFormat::text:
       return std::make_unique<PrintoutWriter>(
           std::make_unique<TextPrinter>(std::make_unique<OutputDestination>(output)), output, date,
-          settings.copies);
+          settings);
     case ScheduleFormat::pdf: {
       auto printer =
           std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output));
       printer->setCreationDate(documentDate(date.today()));
-      return std::make_unique<PrintoutWriter>(std::move(printer), output, date, settings.copies);
+      return std::make_unique<PrintoutWriter>(std::move(printer), output, date, settings);
     }
     case ScheduleFormat::csv:
       return std::make_unique<CsvWriter>(settings, output);

@@ -31,16 +31,37 @@ set_tests_properties(InstallTest.InstalledSuiteRunsFromAnyFolderAndHasItsManPage
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/leak-suppressions.txt"
   TIMEOUT 120)
 
+# Whoever builds the package for an office signs it: name and address.
+set(QUORVALEX_MAINTAINER "QUORVALEX Maintainers <maintainers@quorvalex.example.org>"
+    CACHE STRING "Maintainer of the Debian package, as Name <address>")
+set(QUORVALEX_DEBIAN_RELEASE 1 CACHE STRING "Debian revision of the package")
+set(QUORVALEX_DEBIAN_VERSION ${PROJECT_VERSION}-${QUORVALEX_DEBIAN_RELEASE})
+
+# What Debian asks of every package's documentation folder: the licence in
+# its machine-readable form and the package's own changelog. They belong to
+# the package alone, not to a plain `make install`.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+execute_process(COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/packaging/changelog.Debian COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+        DESTINATION share/doc/quorvalex COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides RENAME quorvalex
+        DESTINATION share/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvalex)
 set(CPACK_PACKAGE_VENDOR "the QUORVALEX developers")
-set(CPACK_PACKAGE_CONTACT "the QUORVALEX developers <quorvalex@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QUORVALEX_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUORVALEX_DEBIAN_RELEASE})
+# The package takes the whole install and the Debian files beside it.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};quorvalex;ALL;/;${CMAKE_BINARY_DIR};quorvalex;debian;/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "mortgage amortization schedules and payment calculation at a text terminal")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Six text-mode programs for a mortgage office: a master menu, conventional and
-balloon mortgage schedules on the screen and to the printer (plain text or PDF),
-and a level-payment calculator.")
+    "Six text-mode programs for a mortgage office: a master menu, conventional
+and balloon mortgage schedules on the screen and to the printer (plain text
+or PDF), and a level-payment calculator; and the quorvalex command, which
+writes the same schedules as text, PDF, CSV or JSON for scripts, one loan or
+a whole portfolio at a time.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -49,4 +70,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # the PDF printer's font is a file, not a library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# A name in a script DejaVu lacks prints in one of these when installed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk | fonts-wqy-microhei")
 include(CPack)

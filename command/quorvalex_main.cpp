@@ -1,5 +1,5 @@
 // The suite's one command. Without arguments it starts the master menu;
-// `schedule` and `payment` run the engine without a dialog, `serve` the
+// `schedule` and `payment` run the engine without a dialog; `serve` is the
 // office's web page.
 #include <CLI/CLI.hpp>
 
@@ -28,13 +28,23 @@ constexpr const char* kExitStatuses = R"(Exit status:
   2      a refused option or value; nothing written
   128+n  ended by signal n; a file of -o is left as it was)";
 
-// An option whose text, when given, lands in `target`.
+// Option help: the option, its kind of value, its group on the help page
+// and one line of description (the page stays within 80 columns).
+struct OptionHelp {
+  const char* value;
+  const char* group;
+  const char* description;
+};
+
+// An option whose text, when given, lands in `target`. Each one given is
+// taken, so that a repeat is told in the command's words.
 void addText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
-             const std::string& description) {
-  // Each one given is taken, so that a repeat is told in the command's words.
+             const OptionHelp& help) {
   command
       .add_option_function<std::string>(
-          name, [&target](const std::string& text) { target = text; }, description)
+          name, [&target](const std::string& text) { target = text; }, help.description)
+      ->type_name(help.value)
+      ->group(help.group)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
@@ -55,8 +65,9 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
   for (const qx::ScheduleOptionRow& row : qx::scheduleOptionTable()) {
     const std::string spelling = qx::optionSpelling(row);
     const std::string description(row.description);
+    const std::string group(row.helpGroup);
     if (row.flag != nullptr) {
-      schedule.add_flag(spelling, options.*row.flag, description);
+      schedule.add_flag(spelling, options.*row.flag, description)->group(group);
     } else if (row.repeatable) {
       std::optional<std::string>& values = row.text(options);
       schedule
@@ -66,17 +77,44 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
                 for (const std::string& value : given) qx::addRepeatedValue(values, value);
               },
               description)
+          ->type_name(std::string(row.valueName))
+          ->group(group)
           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     } else {
-      addText(schedule, spelling, row.text(options), description);
+      const std::string valueName(row.valueName);
+      addText(schedule, spelling, row.text(options), {valueName.c_str(), group.c_str(), description.c_str()});
     }
   }
+  schedule.footer(
+      "A portfolio's header names its columns after the options without dashes\n"
+      "(id,amount,rate,years,first-month,...); an option stands for a column\n"
+      "that is missing or empty. text is the printout of QX002 (conventional)\n"
+      "or QX004 (balloon); csv and json figures have two places. svg is the\n"
+      "chart of the schedule, report the client report (a PDF), one loan each.\n"
+      "\n"
+      "Examples:\n"
+      "  quorvalex schedule --amount 100000 --rate .12 --years 30 \\\n"
+      "      --first-month 1 --first-year 1986 --name \"JOHN Q. SAMPLE\" -o smith.txt\n"
+      "  quorvalex schedule --loans loans.csv --format csv --by-year >years.csv\n"
+      "\n"
+      "  quorvalex schedule ... --extra 200 --format csv --by-loan   # what it saves\n"
+      "\n"
+      "\n" + std::string(kExitStatuses) + "\n\nSee man quorvalex.");
 }
 
 void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
   for (const qx::PaymentOptionRow& row : qx::paymentOptionTable()) {
-    addText(payment, "--" + std::string(row.name), options.*row.text, std::string(row.description));
+    const std::string valueName(row.valueName), group(row.helpGroup), description(row.description);
+    addText(payment, "--" + std::string(row.name), options.*row.text,
+            {valueName.c_str(), group.c_str(), description.c_str()});
   }
+  payment.footer(
+      "The payment as QX005 shows it, to the nearest cent.\n"
+      "\n"
+      "Example:\n"
+      "  quorvalex payment --amount 100000 --rate .12 --years 30    # 1028.61\n"
+      "\n"
+      "\n" + std::string(kExitStatuses) + "\n\nNot computable for these terms is a failure (1). See man quorvalex.");
 }
 
 // One line naming what was not understood, pointing to the help.
@@ -105,13 +143,15 @@ int main(int argc, char** argv) {
   }
 
   CLI::App app("QUORVALEX mortgage schedules. Without arguments: the master menu.", "quorvalex");
+  // Names, kinds of value and descriptions side by side within 80 columns.
+  app.get_formatter()->column_width(28);
+  app.footer(std::string(kExitStatuses) +
+             "\n\nRun quorvalex COMMAND --help for a command's options; see man quorvalex.");
   app.set_version_flag("--version", "quorvalex (QUORVALEX) " QUORVALEX_VERSION);
   app.allow_extras();
-  app.footer(kExitStatuses);
   qx::ScheduleOptions schedule;
   CLI::App* scheduleCommand =
-      app.add_subcommand("schedule", "a schedule as text (the printout), pdf, csv, json, the chart (svg) "
-                                     "or the client report");
+      app.add_subcommand("schedule", "a schedule: text, pdf, csv, json, svg or report");
   scheduleCommand->allow_extras();
   addScheduleOptions(*scheduleCommand, schedule);
   qx::PaymentOptions payment;
@@ -120,10 +160,13 @@ int main(int argc, char** argv) {
   addPaymentOptions(*paymentCommand, payment);
 
   qx::ServeOptions serve;
-  CLI::App* serveCommand = app.add_subcommand("serve", "the web pages of the schedules and the payment calculator");
+  CLI::App* serveCommand = app.add_subcommand("serve", "the office's web page of schedules");
   serveCommand->allow_extras();
   addText(*serveCommand, "--listen", serve.listen,
-          std::string("ADDRESS:PORT to listen on (default ") + qx::kDefaultListen + "; port 0: a free one)");
+          {"ADDRESS:PORT", "Server", "where to listen (default 127.0.0.1:8080)"});
+  serveCommand->footer(
+      "Port 0 takes a free port; the address and port are written once it listens.\n"
+      "SIGINT or SIGTERM: the requests in flight are finished, then exit 0.\n\nSee man quorvalex.");
 
   try {
     app.parse(argc, argv);

@@ -1,7 +1,9 @@
 #include "pdf/pdf_printer.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "text/utf8.h"
 
@@ -25,6 +28,9 @@ constexpr const char* kFontFamily = "DejaVu Sans Mono";
 constexpr char32_t kStrayByte = U'?';
 constexpr int kKeptHeap = 2 << 20;
 
+// A control character prints as a blank, a stray byte as '?'.
+char32_t printedCode(char32_t code) { return code < 0x20 || code == 0x7F ? U' ' : code; }
+
 // The characters of `text`, one call of `each(codePoint)` a character. A
 // byte that does not begin a whole UTF-8 sequence is a stray '?', a control
 // character a blank.
@@ -32,8 +38,7 @@ template <typename Each>
 void forEachCodePoint(std::string_view text, Each each) {
   while (!text.empty()) {
     const CodePoint character = firstCodePoint(text, kStrayByte);
-    const char32_t code = character.code;
-    each(code < 0x20 || code == 0x7F ? U' ' : code);
+    each(printedCode(character.code));
     text.remove_prefix(character.length);
   }
 }
@@ -53,44 +58,157 @@ struct PageGeometry {
   double fontSize = 0;
 };
 
-// The font's glyph of each character, looked up once: shaping a monospaced
-// line is one glyph per character, so a line needs no text layout.
-class GlyphTable {
- public:
-  explicit GlyphTable(cairo_scaled_font_t* font) : font_(font) { low_.fill(kUnknown); }
+// A character of a line: its code and the columns it takes (0 for a
+// combining mark, 2 for a wide character).
+struct LineCharacter {
+  char32_t code;
+  int columns;
+};
 
-  unsigned long glyphOf(char32_t code) {
-    if (code < low_.size()) {
-      if (low_[code] == kUnknown) low_[code] = lookUp(code);
-      return low_[code];
+// Where a character's glyph comes from and how it sits on its columns.
+struct Glyph {
+  size_t font = 0;       // 0: the page font; else a fallback found by fontconfig
+  unsigned long index = 0;  // 0: the font's "missing" glyph
+  // From the left of its column, in columns: 0 for a character of the page
+  // font on one column; a glyph of another width is centred on its columns,
+  // a combining mark on its letter's.
+  double offset = 0;
+};
+
+// The glyph of `code` in `font`, or 0 when the font lacks it.
+unsigned long glyphIn(cairo_scaled_font_t* font, char32_t code) {
+  std::string utf8;
+  appendUtf8(utf8, code);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  unsigned long glyph = 0;
+  if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                       &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      count == 1)
+    glyph = glyphs[0].index;
+  cairo_glyph_free(glyphs);
+  return glyph;
+}
+
+// The page font and, for a character it lacks (a Chinese name, say), the
+// installed font fontconfig offers for it; each character looked up once.
+// Shaping a monospaced line is one glyph per character, so a line needs no
+// text layout.
+class FontSet {
+ public:
+  // `emColumns`: the columns one em of the page font takes.
+  FontSet(cairo_font_face_t* pageFace, double emColumns) : emColumns_(emColumns) {
+    addFont(cairo_font_face_reference(pageFace));
+    low_.fill(Glyph{kUnknown});
+  }
+  ~FontSet() {
+    for (const Font& font : fonts_) {
+      cairo_scaled_font_destroy(font.scaled);
+      cairo_font_face_destroy(font.face);
     }
-    auto [at, added] = high_.try_emplace(code, 0);
-    if (added) at->second = lookUp(code);
+  }
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  cairo_font_face_t* face(size_t font) const { return fonts_[font].face; }
+
+  const Glyph& glyphOf(LineCharacter character) {
+    if (character.code < low_.size() && character.columns == 1) {
+      Glyph& glyph = low_[character.code];
+      if (glyph.font == kUnknown) glyph = lookUp(character);
+      return glyph;
+    }
+    auto [at, added] = high_.try_emplace(character.code);
+    if (added) at->second = lookUp(character);
     return at->second;
   }
 
  private:
-  static constexpr unsigned long kUnknown = ~0UL;
+  static constexpr size_t kUnknown = ~size_t{0};
 
-  unsigned long lookUp(char32_t code) const {
-    std::string utf8;
-    appendUtf8(utf8, code);
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    unsigned long glyph = 0;  // the font's "missing" glyph
-    if (cairo_scaled_font_text_to_glyphs(font_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         &glyphs, &count, nullptr, nullptr,
-                                         nullptr) == CAIRO_STATUS_SUCCESS &&
-        count == 1)
-      glyph = glyphs[0].index;
-    cairo_glyph_free(glyphs);
+  struct Font {
+    cairo_font_face_t* face;
+    cairo_scaled_font_t* scaled;  // at one point, for lookups and extents
+    std::string file;             // fontconfig's file and face index
+  };
+
+  size_t addFont(cairo_font_face_t* face, std::string file = "") {
+    cairo_matrix_t size;
+    cairo_matrix_t device;
+    cairo_matrix_init_identity(&size);
+    cairo_matrix_init_identity(&device);
+    cairo_font_options_t* options = cairo_font_options_create();
+    fonts_.push_back(Font{face, cairo_scaled_font_create(face, &size, &device, options), std::move(file)});
+    cairo_font_options_destroy(options);
+    return fonts_.size() - 1;
+  }
+
+  Glyph lookUp(LineCharacter character) {
+    Glyph glyph{0, glyphIn(fonts_[0].scaled, character.code)};
+    if (glyph.index == 0) {
+      if (std::optional<size_t> fallback = fallbackFor(character.code)) {
+        glyph = Glyph{*fallback, glyphIn(fonts_[*fallback].scaled, character.code)};
+      }
+    }
+    if (glyph.font != 0 || character.columns != 1) glyph.offset = centred(glyph, character.columns);
     return glyph;
   }
 
-  cairo_scaled_font_t* font_;
+  // The offset that centres the glyph on its columns; a mark, on the column
+  // before it, its letter's.
+  double centred(const Glyph& glyph, int columns) const {
+    cairo_glyph_t one{glyph.index, 0, 0};
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(fonts_[glyph.font].scaled, &one, 1, &extents);
+    if (columns == 0) {
+      return (1 - extents.width * emColumns_) / 2 - extents.x_bearing * emColumns_;
+    }
+    return (columns - extents.x_advance * emColumns_) / 2;
+  }
+
+  // The installed font fontconfig ranks first of those that have `code`.
+  std::optional<size_t> fallbackFor(char32_t code) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily));
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, code);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    std::optional<size_t> found;
+    for (int i = 0; sorted != nullptr && i < sorted->nfont && !found; ++i) {
+      FcCharSet* has = nullptr;
+      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+          !FcCharSetHasChar(has, code))
+        continue;
+      found = fontFor(sorted->fonts[i]);
+    }
+    if (sorted != nullptr) FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    return found;
+  }
+
+  // The font of a fontconfig match, added once.
+  size_t fontFor(FcPattern* match) {
+    FcChar8* path = nullptr;
+    int index = 0;
+    FcPatternGetString(match, FC_FILE, 0, &path);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    std::string file = std::string(path != nullptr ? reinterpret_cast<const char*>(path) : "") + "#" +
+                       std::to_string(index);
+    for (size_t font = 1; font < fonts_.size(); ++font) {
+      if (fonts_[font].file == file) return font;
+    }
+    return addFont(cairo_ft_font_face_create_for_pattern(match), file);
+  }
+
+  double emColumns_;
+  std::vector<Font> fonts_;
   // Latin-1 and Latin Extended straight by code point, the rest by lookup.
-  std::array<unsigned long, 0x250> low_;
-  std::unordered_map<char32_t, unsigned long> high_;
+  std::array<Glyph, 0x250> low_;
+  std::unordered_map<char32_t, Glyph> high_;
 };
 
 }  // namespace
@@ -113,7 +231,7 @@ class PdfRenderer {
     // The size at which one character is as wide as one column.
     fontSize_ = Layout::kColumnWidth / (extents.x_advance > 0 ? extents.x_advance : 0.6);
     cairo_set_source_rgb(cr_, 0, 0, 0);
-    glyphs_.emplace(cairo_get_scaled_font(cr_));
+    fonts_.emplace(cairo_get_font_face(cr_), fontSize_ / Layout::kColumnWidth);
   }
   ~PdfRenderer() {
     cairo_destroy(cr_);
@@ -171,33 +289,56 @@ class PdfRenderer {
     return Status::ok();
   }
 
-  // Each character on its own column, so the columns line up even with a
-  // font that is not quite of fixed pitch. A line too long for the paper
-  // gets narrower columns and a smaller size, and stays whole. Blanks
+  // Each character on its own columns, so the columns line up even with a
+  // font that is not quite of fixed pitch: one column, two for a wide
+  // character, a combining mark on its letter's. A line too long for the
+  // paper gets narrower columns and a smaller size, and stays whole. Blanks
   // leave their column empty: a gap costs cairo less than blank glyphs.
   void placeLine(std::string_view text, const PageGeometry& page, double baseline) {
     line_.clear();
-    forEachCodePoint(text, [&](char32_t code) { line_.push_back(code); });
-    if (std::all_of(line_.begin(), line_.end(), [](char32_t code) { return code == U' '; })) return;
+    int columns = 0;
+    while (!text.empty()) {
+      const auto lead = static_cast<unsigned char>(text.front());
+      // ASCII, every figure and rule of a schedule: one byte, one column.
+      const CodePoint character = lead < 0x80 ? CodePoint{lead, 1} : firstCodePoint(text, kStrayByte);
+      const int width = lead < 0x80 ? 1 : firstCharacter(text).width;
+      line_.push_back(LineCharacter{printedCode(character.code), width});
+      columns += width;
+      text.remove_prefix(character.length);
+    }
+    if (std::all_of(line_.begin(), line_.end(), [](LineCharacter c) { return c.code == U' '; })) return;
     double room = Layout::kPageWidth - kMinRightMargin - Layout::kLeft;
-    double column = std::min(Layout::kColumnWidth, room / static_cast<double>(line_.size()));
+    double column = std::min(Layout::kColumnWidth, room / static_cast<double>(std::max(columns, 1)));
     double size = page.fontSize * column / Layout::kColumnWidth;
     if (size != placedSize_) showPlaced();
     placedSize_ = size;
-    for (size_t i = 0; i < line_.size(); ++i) {
-      if (line_[i] == U' ') continue;
-      placed_.push_back(cairo_glyph_t{glyphs_->glyphOf(line_[i]),
-                                      Layout::kLeft + column * static_cast<double>(i), baseline});
+    int at = 0;
+    int letterAt = 0;  // the column of the last character that took one
+    for (const LineCharacter& character : line_) {
+      if (character.columns > 0) letterAt = at;
+      at += character.columns;
+      if (character.code == U' ') continue;
+      const Glyph& glyph = fonts_->glyphOf(character);
+      if (placed_.size() <= glyph.font) placed_.resize(glyph.font + 1);
+      placed_[glyph.font].push_back(cairo_glyph_t{
+          glyph.index, Layout::kLeft + column * (static_cast<double>(letterAt) + glyph.offset), baseline});
     }
   }
 
-  // The glyphs placed so far, in one call for all the lines of one size.
+  // The glyphs placed so far, in one call per font for all the lines of one
+  // size.
   void showPlaced() {
-    if (placed_.empty()) return;
+    if (std::all_of(placed_.begin(), placed_.end(), [](const auto& glyphs) { return glyphs.empty(); })) return;
     if (placedSize_ != currentSize_) cairo_set_font_size(cr_, placedSize_);
     currentSize_ = placedSize_;
-    cairo_show_glyphs(cr_, placed_.data(), static_cast<int>(placed_.size()));
-    placed_.clear();
+    for (size_t font = 0; font < placed_.size(); ++font) {
+      std::vector<cairo_glyph_t>& glyphs = placed_[font];
+      if (glyphs.empty()) continue;
+      if (font != 0) cairo_set_font_face(cr_, fonts_->face(font));
+      cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+      if (font != 0) cairo_set_font_face(cr_, fonts_->face(0));
+      glyphs.clear();
+    }
   }
 
   Destination& destination_;
@@ -205,9 +346,9 @@ class PdfRenderer {
   cairo_t* cr_ = nullptr;
   double fontSize_ = 10;
   double currentSize_ = 1;  // cairo's font size now
-  std::optional<GlyphTable> glyphs_;
-  std::u32string line_;  // the characters of the line being placed
-  std::vector<cairo_glyph_t> placed_;
+  std::optional<FontSet> fonts_;
+  std::vector<LineCharacter> line_;  // the characters of the line being placed
+  std::vector<std::vector<cairo_glyph_t>> placed_;  // by font
   double placedSize_ = 0;
   Status written_;
   bool abandoned_ = false;

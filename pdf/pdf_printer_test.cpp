@@ -322,6 +322,54 @@ TEST_F(PdfPrinterTest, TypedNamesReadBackInTheirColumns) {
   EXPECT_EQ(next, words[0].size());
 }
 
+// A script DejaVu lacks comes from an installed font that has it, two
+// columns a character as on the screen; a combining mark sits on its
+// letter's column. The columns are counted by hand from the lines.
+TEST_F(PdfPrinterTest, WideScriptsAndCombiningMarksKeepTheScreensColumns) {
+  const std::string chinese = "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E";  // three wide characters
+  const std::string accented = "JOSE\xCC\x81";                              // E and a combining acute
+  std::string text;
+  std::string file = render(
+      [&](Printer& p) {
+        p.printLine("   " + chinese + "  DATE");
+        p.printLine("   " + accented + " GARCIA");
+      },
+      text);
+
+  // Each piece pdftotext reads, the first of its columns and how many: a
+  // wide character centred on its two, the mark on the E's column.
+  struct Expected {
+    std::string text;
+    int column;
+    int columns;
+  };
+  const std::vector<Expected> expected = {{"\xE7\x8E\x8B", 3, 2}, {"\xE5\xB0\x8F", 5, 2},
+                                          {"\xE6\x98\x8E", 7, 2}, {"DATE", 11, 4},
+                                          {"JOSE", 3, 4},         {"\xCC\x81", 6, 1},
+                                          {"GARCIA", 8, 6}};
+  std::vector<std::vector<PdfWord>> words = wordsInReadingOrder(file);
+  ASSERT_EQ(words.size(), 1u);
+  std::string read;
+  for (const PdfWord& word : words[0]) read += word.text + " ";
+  ASSERT_EQ(words[0].size(), expected.size()) << read;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const PdfWord& found = words[0][i];
+    SCOPED_TRACE(found.text);
+    // Read back as the characters, not as the font's missing-glyph box.
+    EXPECT_EQ(found.text, expected[i].text);
+    const double middle = PdfPageLayout::kLeft + PdfPageLayout::kColumnWidth * (expected[i].column +
+                                                                                expected[i].columns / 2.0);
+    // pdftotext boxes a mark by its advance, not its ink: within half a
+    // column of its letter's middle, where a column of its own is a whole
+    // column off.
+    EXPECT_NEAR((found.xMin + found.xMax) / 2, middle, expected[i].text == "\xCC\x81" ? 3 : 1);
+  }
+  const std::vector<std::string> fonts = readPdfInfo(file).fonts;
+  EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                          [](const std::string& font) { return font.find("DejaVu") == std::string::npos; }))
+      << "no font beside DejaVu";
+}
+
 // Keeps what it is sent; refuses every write from the `failingWrite`th on.
 class MemoryDestination : public Destination {
  public:

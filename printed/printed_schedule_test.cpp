@@ -491,9 +491,15 @@ TEST(PrinterProgramDestinationTest, FullDeviceAndUnwritableFolderAreShownAsFailu
     Runtime runtime{console, *printer, date};
     console.type(conventionalKeys("", "2") + "x");
     EXPECT_EQ(runQX002(runtime).program, "QX000");
-    const std::string row = console.row(15);
-    EXPECT_TRUE(row.starts_with(" PRINTER FAILED: " + c.reasonStart)) << row;
-    EXPECT_TRUE(console.isReverse(15, 1));
+    // Another test printing to /dev/full at the same time holds its lock:
+    // the waiting row then stands above the failure.
+    const int failureRow = console.row(15).starts_with("\t\tWAITING") ||
+                                   console.row(15).find("WAITING FOR THE PRINTER") != std::string::npos
+                               ? 16
+                               : 15;
+    const std::string row = console.row(failureRow);
+    EXPECT_TRUE(row.starts_with(" PRINTER FAILED: " + c.reasonStart)) << row << "\n" << console.row(15);
+    EXPECT_TRUE(console.isReverse(failureRow, 1));
     EXPECT_EQ(console.keysLeft(), 0u);
     for (int r = 1; r <= kRows; ++r) {
       EXPECT_EQ(console.row(r).find("END OF SCHEDULE"), std::string::npos) << "row " << r;

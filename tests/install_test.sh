@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # The suite as installed: `cmake --install` of the build folder into a
 # scratch DESTDIR, the installed quorvalex command run from another folder
-# with a scripted calculation, and the man page rendered without warnings.
+# with a scripted calculation, the man page rendered without warnings, and
+# make uninstall leaving nothing behind.
 # usage: tests/install_test.sh BUILD_FOLDER
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
+source_folder=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The build's manifest is that of the operator's own make install: kept.
+manifest=$build/install_manifest.txt
+[ ! -f "$manifest" ] || cp "$manifest" "$scratch/manifest"
+restore() {
+  if [ -f "$scratch/manifest" ]; then cp "$scratch/manifest" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$scratch"
+}
+trap restore EXIT
 fail() {
   echo "FAILED: $*" >&2
   exit 1
@@ -56,4 +65,12 @@ page=$(MANWIDTH=80 man -l "$root/share/man/man1/quorvalex.1.gz" 2>/dev/null)
 grep -q 'printouts.log' <<<"$page" || fail "the man page does not render"
 # The page and the programs name the same version.
 grep -q "QUORVALEX ${version##* } " <<<"$page" || fail "the man page is not of version ${version##* }"
-echo "installed suite ran from $scratch/office"
+
+# mandoc's checks, its style notes included, find nothing to say.
+lint=$(mandoc -Tlint "$root/share/man/man1/quorvalex.1.gz" 2>&1 || true)
+[ -z "$lint" ] || fail "mandoc -Tlint: $lint"
+
+make -s -C "$source_folder" uninstall BUILD="$build" DESTDIR="$scratch/root" >/dev/null
+left=$(cd "$scratch/root" && find . -mindepth 1 ! -type d -o -type d -name quorvalex)
+[ -z "$left" ] || fail "left after make uninstall: $left"
+echo "installed suite ran from $scratch/office and was removed"

@@ -9,17 +9,17 @@ declare -A groups=(
   # building the suite and its tests, and running it (the PDF font)
   # (Pango for the chart and the client report, libmicrohttpd for quorvalex serve)
   [build]="g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libcli11-dev
-           nlohmann-json3-dev libcsv-dev fonts-dejavu-core libpango1.0-dev libmicrohttpd-dev"
+           nlohmann-json3-dev libcsv-dev libfontconfig-dev fonts-dejavu-core libpango1.0-dev libmicrohttpd-dev"
   # what the tests start: the PDF reader, GNU parallel, man for the installed page
-  [test]="poppler-utils parallel man-db"
+  [test]="poppler-utils parallel man-db mandoc fonts-wqy-microhei libtext-csv-perl"
   # make package
-  [package]="dpkg-dev file"
+  [package]="dpkg-dev file lintian devscripts"
   # make fuzz
   [fuzz]="clang-14 libclang-rt-14-dev"
   # the test of quorvalex serve in a real browser: headless Chromium through Selenium
   [browser]="chromium chromium-driver python3-selenium"
   # make bench (ab loads quorvalex serve), and tools/count-writes.sh
-  [bench]="libbenchmark-dev time strace apache2-utils"
+  [bench]="libbenchmark-dev time strace valgrind apache2-utils"
 )
 # How long apt-get waits for the lock held by another run, in seconds.
 lock_timeout=${QUORVALEX_APT_LOCK_TIMEOUT:-600}
