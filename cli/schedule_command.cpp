@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <memory>
+#include <unordered_map>
 
 #include "cli/csv_records.h"
 #include "cli/fixed_date.h"
@@ -121,7 +122,6 @@ int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* erro
 // A portfolio's column names, each a loan field, or the reason they are not.
 struct Columns {
   std::vector<LoanField> fields;
-  bool hasId = false;
   std::string refusal;
 };
 
@@ -138,7 +138,6 @@ Columns columnsOf(const std::vector<std::string>& header) {
     }
     if (!columns.refusal.empty()) return columns;
     columns.fields.push_back(*field);
-    columns.hasId = columns.hasId || *field == LoanField::id;
   }
   return columns;
 }
@@ -150,20 +149,21 @@ class PortfolioRun {
   PortfolioRun(const LoanAnswers& defaults, ScheduleWriter& writer, std::FILE* errors)
       : defaults_(defaults), writer_(writer), errors_(errors) {}
 
-  bool onRecord(std::vector<std::string>& cells) {
-    if (!headerRead_) {
-      headerRead_ = true;
-      columns_ = columnsOf(cells);
-      return columns_.refusal.empty();
-    }
+  bool onRecord(CsvRecord& record) {
+    if (!headerRead_) return readHeader(record);
     ++rowNumber_;
-    std::optional<LoanAnswers> answers = answersOf(cells);
+    if (!record.status.isOk()) {
+      rowRefused(unreadable(record));
+      return true;
+    }
+    std::optional<LoanAnswers> answers = answersOf(record.fields);
     if (!answers) return true;
     const LoanReading reading = readLoan(answers->over(defaults_));
     if (!reading.loan) {
       rowRefused(reading.refusal.text(""));
       return true;
     }
+    if (!isFirstOfItsId(reading.loan->id)) return true;
     writer_.writeLoan(*reading.loan);
     return true;
   }
@@ -172,6 +172,20 @@ class PortfolioRun {
   bool rowsFailed() const { return rowsFailed_; }
 
  private:
+  static std::string unreadable(const CsvRecord& record) {
+    return "line " + std::to_string(record.line) + ": " + record.status.reason();
+  }
+
+  bool readHeader(CsvRecord& record) {
+    headerRead_ = true;
+    if (record.status.isOk()) {
+      columns_ = columnsOf(record.fields);
+    } else {
+      columns_.refusal = unreadable(record);
+    }
+    return columns_.refusal.empty();
+  }
+
   std::optional<LoanAnswers> answersOf(std::vector<std::string>& cells) {
     if (cells.size() != columns_.fields.size()) {
       rowRefused(std::to_string(cells.size()) + " cells where the header names " +
@@ -180,8 +194,17 @@ class PortfolioRun {
     }
     LoanAnswers answers;
     for (size_t i = 0; i < cells.size(); ++i) answers[columns_.fields[i]] = std::move(cells[i]);
-    if (!columns_.hasId) answers[LoanField::id] = std::to_string(rowNumber_);
+    std::optional<std::string>& id = answers[LoanField::id];
+    if (!id || id->empty()) id = std::to_string(rowNumber_);
     return answers;
+  }
+
+  // An id names one loan of the output: a row repeating one is refused,
+  // naming the row written under it. Only the ids are kept.
+  bool isFirstOfItsId(const std::string& id) {
+    const auto [first, isNew] = idRows_.try_emplace(id, rowNumber_);
+    if (!isNew) rowRefused("id " + id + " repeats row " + std::to_string(first->second));
+    return isNew;
   }
 
   void rowRefused(const std::string& reason) {
@@ -195,6 +218,7 @@ class PortfolioRun {
   bool headerRead_ = false;
   Columns columns_;
   long rowNumber_ = 0;
+  std::unordered_map<std::string, long> idRows_;
   bool rowsFailed_ = false;
 };
 
@@ -223,9 +247,7 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
   FixedDate date(run.date);
   std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(run.writer, *output, date);
   PortfolioRun portfolio(options.loan, *writer, errors);
-  const Status read = readCsvRecords(input.stream, [&](std::vector<std::string>& cells) {
-    return portfolio.onRecord(cells);
-  });
+  const Status read = readCsvRecords(input.stream, [&](CsvRecord& record) { return portfolio.onRecord(record); });
   if (!portfolio.headerRefusal().empty()) {
     // Nothing was written: the output is only closed.
     std::fprintf(errors, "--loans %s: %s\n", options.loans->c_str(), portfolio.headerRefusal().c_str());
