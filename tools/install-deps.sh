@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev
           fonts-dejavu-core poppler-utils libbenchmark-dev libcli11-dev man-db dpkg-dev file
           nlohmann-json3-dev libcsv-dev parallel strace time clang-14 libclang-rt-14-dev)
-# The portfolio test across two hosts: sshd in network namespaces.
-host_test_packages=(openssh-server iproute2)
+# The portfolio test across two hosts: sshd in network namespaces, rsync
+# for the program parallel sends along.
+host_test_packages=(openssh-server iproute2 rsync)
 missing=()
 for package in "${packages[@]}" "${host_test_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
