@@ -5,7 +5,7 @@
 # ssh with a client key made here. The result must be the single-process
 # run's, byte for byte: once with the built command's absolute path (the
 # hosts share this machine's files) and once with the command sent along by
-# --basefile into each host's own home folder.
+# --basefile into each host's own home folder and removed by --cleanup.
 #
 # The three namespaces (the client and the two hosts) are joined by veth
 # pairs and have no route anywhere else: nothing leaves this machine, and
@@ -159,13 +159,14 @@ cp "$bin/quorvalex" "$scratch/ship/quorvalex"
 "$bin/quorvalex" schedule --loans - --format csv --by-year --date 01-02-2026 <"$scratch/loans.csv" >"$scratch/single.csv"
 head -n 1 "$scratch/single.csv" >"$scratch/hosts.csv"
 (cd "$scratch/ship" && in_client timeout 50 parallel --will-cite --ssh "$ssh_command" --env LSAN_OPTIONS \
-  --env QUORVALEX_STATE_DIR --basefile quorvalex --pipe --header : --keep-order --block 20k \
+  --env QUORVALEX_STATE_DIR --basefile quorvalex --cleanup --pipe --header : --keep-order --block 20k \
   --sshlogin "$logins" --joblog "$scratch/csv.log" \
   ./quorvalex schedule --loans - --format csv --by-year --no-header --date 01-02-2026 \
   <"$scratch/loans.csv" >>"$scratch/hosts.csv") || fail "parallel over the hosts (CSV) exited with $?"
 cmp -s "$scratch/single.csv" "$scratch/hosts.csv" || fail "CSV over the hosts differs from the single run"
 expect_both_hosts "$scratch/csv.log" CSV
+# Each home started empty, so ./quorvalex ran only as sent; --cleanup took it away.
 for index in 1 2; do
-  cmp -s "$bin/quorvalex" "$scratch/host$index-home/quorvalex" || fail "--basefile sent no program to host $index"
+  [ -z "$(ls -A "$scratch/host$index-home")" ] || fail "left on host $index: $(ls -A "$scratch/host$index-home")"
 done
 echo "3000 loans over ${addresses[*]}: JSON and CSV equal to the single run"
