@@ -17,11 +17,16 @@ bool endsLine(std::string_view piece) { return !piece.empty() && (piece.back() =
 // Whether libcsv would begin a record on `piece`: it skips blank lines.
 bool beginsRecord(std::string_view piece) { return piece.find_first_not_of(" \t\r\n") != std::string_view::npos; }
 
-// Why a record's fields are not text, or ok.
+// Why a record's fields are not text, or ok. Most fields are plain ASCII,
+// which needs no decoding.
 Status textOf(const std::vector<std::string>& fields) {
   for (const std::string& field : fields) {
-    if (field.find('\0') != std::string::npos) return Status::failure("a NUL byte");
-    if (!isUtf8(field)) return Status::failure("bytes that are not UTF-8 text");
+    bool ascii = true;
+    for (const char c : field) {
+      if (c == '\0') return Status::failure("a NUL byte");
+      ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (!ascii && !isUtf8(field)) return Status::failure("bytes that are not UTF-8 text");
   }
   return Status::ok();
 }
