@@ -95,7 +95,7 @@ class Reader {
   Reader(std::FILE* stream, const CsvRecordHandler& onRecord) : input_(stream), onRecord_(onRecord) {}
 
   Status run() {
-    while (!stopped_ && parser_.ready) {
+    while (!stopped_ && parser_.ready && !outOfMemory_) {
       const std::string_view piece = input_.nextPiece();
       if (!piece.empty()) {
         feed(piece);
@@ -104,6 +104,7 @@ class Reader {
       }
     }
     if (!parser_.ready) return Status::failure("cannot start the CSV reader");
+    if (outOfMemory_) return Status::failure("out of memory for a record");
     if (input_.failed()) return Status::failure("cannot read the input");
     return Status::ok();
   }
@@ -144,6 +145,7 @@ class Reader {
     if (recordOpen_ && firstLineDone_) laterLines_.append(piece);
     const size_t parsed = csv_parse(&parser_.state, piece.data(), piece.size(), onField, onRecordEnd, this);
     if (parsed != piece.size()) {
+      if (lackedMemory()) return;
       refuse(piece[parsed] == '"' ? "a stray quote" : "text after a closing quote", pieceLine, endsLine(piece));
       return;
     }
@@ -156,9 +158,15 @@ class Reader {
   // At the end of the input: the last record, or the refusal of one left
   // open, whose later lines are then read again. False when nothing is left.
   bool finish() {
-    if (csv_fini(&parser_.state, onField, onRecordEnd, this) == 0) return false;
+    if (csv_fini(&parser_.state, onField, onRecordEnd, this) == 0 || lackedMemory()) return false;
     refuse("a quote left open", record_.line, true);
     return true;
+  }
+
+  // libcsv stops on a record it cannot read, and when it has no memory left.
+  bool lackedMemory() {
+    outOfMemory_ = csv_error(&parser_.state) != CSV_EPARSE;
+    return outOfMemory_;
   }
 
   // The record in progress cannot be read: it is handed over as a failure
@@ -201,6 +209,7 @@ class Reader {
   long line_ = 1;            // the line of the next byte
   bool afterCr_ = false;
   bool stopped_ = false;
+  bool outOfMemory_ = false;
 };
 
 }  // namespace
