@@ -9,8 +9,10 @@ declare -A groups=(
   # building the suite and its tests, and running it (the PDF font)
   [build]="g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libcli11-dev
            nlohmann-json3-dev libcsv-dev libfontconfig-dev fonts-dejavu-core"
-  # what the tests start: the PDF reader, GNU parallel, man for the installed page
-  [test]="poppler-utils parallel man-db mandoc fonts-wqy-microhei libtext-csv-perl"
+  # what the tests start: the PDF reader, GNU parallel, man for the installed page,
+  # sshd and namespaces for the portfolio across two hosts
+  [test]="poppler-utils parallel man-db mandoc fonts-wqy-microhei libtext-csv-perl
+          openssh-server iproute2 rsync"
   # make package
   [package]="dpkg-dev file lintian devscripts"
   # make fuzz
