@@ -16,11 +16,18 @@ std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace
     reason = errno == EEXIST ? "exists; add --force to replace it" : std::strerror(errno);
     return std::nullopt;
   }
-  return OutputFile(file, path);
+  OutputFile output(file, path);
+  // Large blocks, as on standard output; glibc takes the size only with the buffer.
+  output.buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  std::setvbuf(file, output.buffer_.get(), _IOFBF, kWriteBlock);
+  return output;
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : stream_(other.stream_), name_(std::move(other.name_)), closed_(other.closed_) {
+    : buffer_(std::move(other.buffer_)),
+      stream_(other.stream_),
+      name_(std::move(other.name_)),
+      closed_(other.closed_) {
   other.closed_ = true;
 }
 

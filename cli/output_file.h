@@ -32,6 +32,9 @@ class OutputFile {
  private:
   explicit OutputFile(std::FILE* file, std::string name) : stream_(file), name_(std::move(name)) {}
 
+  static constexpr size_t kWriteBlock = 64 * 1024;
+
+  std::unique_ptr<char[]> buffer_;  // a file's stream buffer
   std::FILE* stream_;
   std::string name_;  // "" for standard output
   bool closed_ = false;
