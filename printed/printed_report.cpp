@@ -25,8 +25,11 @@ PrintedScheduleReport::PrintedScheduleReport(Printer& printer, DateService& date
       terms_(terms),
       style_(style) {}
 
+PrintedScheduleReport::~PrintedScheduleReport() { printer_.keepCopyIn(nullptr); }
+
 void PrintedScheduleReport::CountedLines::emitLineEnd() {
   report_.printer_.endLine();
+  if (report_.keeping_) report_.kept_.signalChecks.push_back(report_.kept_.text.size());
   if (int signal = DeferredStopSignals::take()) report_.stopPrintout(signal);
   ++report_.lineCount_;
   if (!report_.holdingBreaks_) report_.breakPageAtLimit();
@@ -50,6 +53,7 @@ void PrintedScheduleReport::breakPageAtLimit() {
   if (pageLimit_ > lineCount_) return;
   ++pageNumber_;
   for (int16_t i = 0; i < style_.blankLinesBeforePageFeed; ++i) printer_.printLine();
+  if (keeping_) kept_.pageFeeds.push_back(kept_.text.size());
   printer_.formFeed();
   printContinuationHeading();
   printer_.printLine(rules_.equalsRule);
@@ -64,18 +68,60 @@ void PrintedScheduleReport::printContinuationHeading() {
   // A name too long for the date column pushes date and page to the next
   // line; that line is not counted.
   printer_.tabTo(kDateColumn);
-  printer_.print(dateText(date_.today()));
+  printer_.print(headingDate());
   printer_.tabTo(kPageColumn);
   printer_.print("PAGE");
   printer_.printNumber(pageNumber_);
   printer_.endLine();
 }
 
-void PrintedScheduleReport::beginCopy() {
+std::string PrintedScheduleReport::headingDate() {
+  std::string text = dateText(date_.today());
+  if (keeping_) kept_.dates.push_back({kept_.text.size(), text.size()});
+  return text;
+}
+
+void PrintedScheduleReport::beginCopy(bool keepForNextCopies) {
   lineCount_ = 0;
   pageLimit_ = kPageLimit;
   pageNumber_ = 1;
+  keeping_ = keepForNextCopies;
+  if (keeping_) {
+    kept_ = KeptCopy{};
+    printer_.keepCopyIn(&kept_.text);
+  }
   printTitleBlock();
+}
+
+void PrintedScheduleReport::printKeptCopy() {
+  const std::string_view text = kept_.text;
+  auto check = kept_.signalChecks.begin();
+  auto feed = kept_.pageFeeds.begin();
+  auto date = kept_.dates.begin();
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);  // every kept line has its end
+    if (feed != kept_.pageFeeds.end() && *feed == at) {
+      printer_.formFeed();
+      ++feed;
+    } else {
+      size_t from = at;
+      for (; date != kept_.dates.end() && date->at < end; ++date) {
+        printer_.printPlain(text.substr(from, date->at - from));
+        printer_.printPlain(dateText(date_.today()));
+        from = date->at + date->length;
+      }
+      printer_.printPlain(text.substr(from, end - from));
+      printer_.endLine();
+    }
+    at = end + 1;
+    if (check != kept_.signalChecks.end() && *check == at) {
+      ++check;
+      if (int signal = DeferredStopSignals::take()) stopPrintout(signal);
+    }
+  }
+  lineCount_ = kept_.lineCount;
+  pageLimit_ = kPageLimit;
+  pageNumber_ = kept_.pageNumber;
 }
 
 void PrintedScheduleReport::printTitleBlock() {
@@ -92,7 +138,7 @@ void PrintedScheduleReport::printTitleBlock() {
   counted_.printLine(address_.cityStateZip);
   counted_.printLine();
   counted_.print("   DATE: ");
-  counted_.printLine(dateText(date_.today()));
+  counted_.printLine(headingDate());
   counted_.printLine();
   writeLoanTerms(counted_, terms_);
   counted_.printLine();
@@ -145,6 +191,12 @@ void PrintedScheduleReport::printClosingBlock() {
 }
 
 void PrintedScheduleReport::endCopy(bool anotherCopyFollows) {
+  if (keeping_) {
+    printer_.keepCopyIn(nullptr);
+    keeping_ = false;
+    kept_.lineCount = lineCount_;
+    kept_.pageNumber = pageNumber_;
+  }
   if (anotherCopyFollows) printer_.formFeed();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "date/date_service.h"
 #include "printer/printer.h"
@@ -29,10 +30,11 @@ struct PrintedReportStyle {
 };
 
 // The schedule on the line printer as numbered pages of 56 counted lines.
-// Each copy: beginCopy, printPaymentSummary, the walk, endCopy; endRun once
-// after the last copy. The date is read whenever a heading prints it. A
-// signal to stop noted by DeferredStopSignals ends the printout at the next
-// counted line end (see stopPrintout).
+// Each copy: beginCopy, printPaymentSummary, the walk, endCopy; or, after a
+// copy begun with `keepForNextCopies`, printKeptCopy then endCopy; endRun
+// once after the last copy. The date is read whenever a heading prints it.
+// A signal to stop noted by DeferredStopSignals ends the printout at the
+// next counted line end (see stopPrintout).
 class PrintedScheduleReport : public ScheduleSink {
  public:
   static constexpr int16_t kPageLimit = 56;
@@ -41,8 +43,16 @@ class PrintedScheduleReport : public ScheduleSink {
 
   PrintedScheduleReport(Printer& printer, DateService& date, const RuleTexts& rules,
                         ScheduleAddress address, const LoanTerms& terms, PrintedReportStyle style);
+  ~PrintedScheduleReport();
+  PrintedScheduleReport(const PrintedScheduleReport&) = delete;
+  PrintedScheduleReport& operator=(const PrintedScheduleReport&) = delete;
 
-  void beginCopy();
+  // With `keepForNextCopies` the copy is kept as it prints, until endCopy.
+  void beginCopy(bool keepForNextCopies = false);
+  // The kept copy again, byte for byte but for the dates of its headings,
+  // read again, with stop signals taken at the same line ends: the copies
+  // of one printout differ in nothing else, so they need not be made again.
+  void printKeptCopy();
   void printPaymentSummary(const AmortizationTable& table);
   void beginYear() override;
   void paymentLine(const ScheduleLine& line) override;
@@ -79,6 +89,8 @@ class PrintedScheduleReport : public ScheduleSink {
   [[noreturn]] void stopPrintout(int signal);
   void printTitleBlock();
   void printContinuationHeading();
+  // Today's date for a heading, noted in a copy being kept.
+  std::string headingDate();
   void printClosingBlock();
 
   Printer& printer_;
@@ -93,6 +105,23 @@ class PrintedScheduleReport : public ScheduleSink {
   int16_t pageNumber_ = 1;
   // While set, lines are counted but no page breaks among them.
   bool holdingBreaks_ = false;
+
+  // A copy as it went to the printer, and where in its text the report
+  // took stop signals, fed pages and printed the date.
+  struct KeptCopy {
+    struct Date {
+      size_t at;
+      size_t length;
+    };
+    std::string text;
+    std::vector<size_t> signalChecks;  // just past the line end
+    std::vector<size_t> pageFeeds;     // where the form-feed line starts
+    std::vector<Date> dates;
+    int16_t lineCount = 0;  // at the end of the copy
+    int16_t pageNumber = 1;
+  };
+  KeptCopy kept_;
+  bool keeping_ = false;
 };
 
 }  // namespace qx

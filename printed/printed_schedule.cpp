@@ -102,18 +102,19 @@ void showPrinterInUse(Console& console) {
 
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies. `copiesPrinted` counts the copies sent, also when a signal
-// ends the printout.
+// ends the printout. The first copy is made, and kept for the others.
 void printCopies(PrintedScheduleReport& report, const Printer& printer, const LoanTerms& terms,
                  const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
+  report.beginCopy(copiesAnswer > 1);
+  AmortizationTable table = scheduleTable(terms, profile);
+  report.printPaymentSummary(table);
+  walkCalendarYears(table, terms, report);
   for (;;) {
-    report.beginCopy();
-    AmortizationTable table = scheduleTable(terms, profile);
-    report.printPaymentSummary(table);
-    walkCalendarYears(table, terms, report);
     ++copiesPrinted;
     bool another = copiesAnswer > copiesPrinted && printer.status().isOk();
     report.endCopy(another);
     if (!another) return;
+    report.printKeptCopy();
   }
 }
 
