@@ -103,15 +103,16 @@ void PrintedScheduleReport::printKeptCopy() {
     if (feed != kept_.pageFeeds.end() && *feed == at) {
       printer_.formFeed();
       ++feed;
+    } else if (date == kept_.dates.end() || date->at >= end) {
+      printer_.printWholeLine(text.substr(at, end - at));
     } else {
+      std::string line;
       size_t from = at;
       for (; date != kept_.dates.end() && date->at < end; ++date) {
-        printer_.printPlain(text.substr(from, date->at - from));
-        printer_.printPlain(dateText(date_.today()));
+        line.append(text.substr(from, date->at - from)).append(dateText(date_.today()));
         from = date->at + date->length;
       }
-      printer_.printPlain(text.substr(from, end - from));
-      printer_.endLine();
+      printer_.printWholeLine(line.append(text.substr(from, end - from)));
     }
     at = end + 1;
     if (check != kept_.signalChecks.end() && *check == at) {

@@ -34,6 +34,16 @@ void Printer::emitLineEnd() {
   deliver([&] { return writeLineEnd(); });
 }
 
+void Printer::printWholeLine(std::string_view plain) {
+  if (kept_ != nullptr) {
+    kept_->append(plain);
+    kept_->push_back('\n');
+  }
+  deliver([&] { return write(plain); });
+  column_ = 1;
+  deliver([&] { return writeLineEnd(); });
+}
+
 Status Printer::close() {
   if (closed_) return status_;
   closed_ = true;

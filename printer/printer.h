@@ -21,6 +21,9 @@ class Printer : public LineWriter {
  public:
   // The form-feed character (code 12) with its line end.
   void formFeed();
+  // `plain`, which holds no tab and no line end, then the line end: with
+  // no column to keep track of, a line sent again costs no more than that.
+  void printWholeLine(std::string_view plain);
 
   // Sends out whatever is still held and closes the device. The first call
   // does the work; later ones give the same status.
