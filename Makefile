@@ -15,6 +15,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# The commit whose programs make bench times beside the new ones.
+BENCH_BEFORE ?= e6a1b75
 
 # Quiet: no "Entering directory" lines from the build's own makefiles, and
 # no "Built target" line for each target; a file compiled is still named.
@@ -48,12 +50,15 @@ package: all
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
 # Google Benchmark first, then the whole programs of the same Release build
-# timed against cat; the last table is the one to read.
+# timed against cat, beside those of BENCH_BEFORE (built once in
+# $(BENCH_BUILD)/before/); the last table is the one to read.
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON $(QUIET_BUILD) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
-	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
-	@bench/whole-process.sh $(BENCH_BUILD)/bin
+	@before=$$(bench/baseline.sh $(BENCH_BEFORE) $(BENCH_BUILD)/before $(JOBS)) && \
+	  for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done && \
+	  echo "== whole programs: before = $(BENCH_BEFORE), after = this tree" && \
+	  bench/whole-process.sh $(BENCH_BUILD)/bin "$$before"
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
