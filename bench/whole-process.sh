@@ -53,11 +53,14 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Peak resident set of program "$3" of build "$1" and what it hands over to,
 # keys "$2" from a file, in KiB; the environment after the program. Run
-# straight under time, so no shell's own memory is counted.
+# straight under time, so no shell's own memory is counted; the median of
+# ROUNDS runs, as where the libraries land moves it by a few pages.
 peak_kib() {
   printf "$2" >"$WORK/keys"
-  env "${@:4}" /usr/bin/time -v -o "$WORK/time.txt" "$(bin "$1")/$3" <"$WORK/keys" >/dev/null 2>&1 || true
-  awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
+  for ((round = 0; round < ROUNDS; ++round)); do
+    env "${@:4}" /usr/bin/time -v -o "$WORK/time.txt" "$(bin "$1")/$3" <"$WORK/keys" >/dev/null 2>&1 || true
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
+  done | median
 }
 
 # Each run takes the build, "before" or "after", and leaves its output in $WORK.
