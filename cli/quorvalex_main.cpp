@@ -207,7 +207,9 @@ int main(int argc, char** argv) {
       return qx::kExitRefused;
     }
   }
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  // Large blocks to a file or a pipe; glibc takes the size only with the buffer.
+  static char outputBuffer[1 << 16];
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
   std::fprintf(stderr, "quorvalex: name a command, schedule or payment; see quorvalex --help\n");
