@@ -18,6 +18,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# The commit whose programs make bench times beside the new ones.
+BENCH_BEFORE ?= e6a1b75
 
 # Quiet: no "Entering directory" lines from the build's own makefiles, and
 # no "Built target" line for each target; a file compiled is still named.
@@ -61,13 +63,16 @@ package: all
 	@tools/check-package.sh "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 
 # Google Benchmark first, then the whole programs of the same Release build
-# timed against cat; the last table is the one to read.
+# timed against cat, beside those of BENCH_BEFORE (built once in
+# $(BENCH_BUILD)/before/); the last table is the one to read.
 bench: deps
 	@$(DEPS) bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON $(QUIET_BUILD) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
-	@for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done
-	@bench/whole-process.sh $(BENCH_BUILD)/bin
+	@before=$$(bench/baseline.sh $(BENCH_BEFORE) $(BENCH_BUILD)/before $(JOBS)) && \
+	  for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done && \
+	  echo "== whole programs: before = $(BENCH_BEFORE), after = this tree" && \
+	  bench/whole-process.sh $(BENCH_BUILD)/bin "$$before"
 	@cmake -S . -B $(PLAIN_BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_HARDEN=OFF $(QUIET_BUILD) >/dev/null
 	@cmake --build $(PLAIN_BENCH_BUILD) -j $(JOBS) --target QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@echo "== the hardening flags: $(BENCH_BUILD) against $(PLAIN_BENCH_BUILD) without them"

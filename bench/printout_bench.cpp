@@ -45,6 +45,24 @@ class StringPrinter : public Printer {
   Status finish(bool) override { return Status::ok(); }
 };
 
+// Counts the printout's bytes and lets them go, as a fast file would.
+class CountingPrinter : public Printer {
+ public:
+  size_t bytes = 0;
+
+ protected:
+  Status open() override { return Status::ok(); }
+  Status write(std::string_view plain) override {
+    bytes += plain.size();
+    return Status::ok();
+  }
+  Status writeLineEnd() override {
+    ++bytes;
+    return Status::ok();
+  }
+  Status finish(bool) override { return Status::ok(); }
+};
+
 // Counts the PDF's bytes and lets them go, as a fast file would.
 class StringDestination : public Destination {
  public:
@@ -89,6 +107,23 @@ void BM_TextPrintout40Years(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_TextPrintout40Years);
+
+// The copies of QX002's printout as the program prints them: the first is
+// made, the others are that one sent again.
+void BM_TextPrintoutCopies(benchmark::State& state) {
+  FixedDate date;
+  const RuleTexts rules = makeRuleTexts();
+  const ScheduleAddress address{"JOHN Q. SAMPLE", "12 ELM ST", "SPRINGFIELD"};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    CountingPrinter printer;
+    printScheduleCopies(printer, date, rules, address, kFortyYearLoan, kQX002Profile,
+                        static_cast<int16_t>(state.range(0)));
+    bytes = printer.bytes;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_TextPrintoutCopies)->Arg(1)->Arg(99)->Unit(benchmark::kMillisecond);
 
 void BM_PdfPrintout40Years(benchmark::State& state) {
   FixedDate date;

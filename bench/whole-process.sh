@@ -1,18 +1,25 @@
 #!/bin/bash
 # Times whole programs of a build, as the office runs them from a scripted
-# pipe, and prints one table: figure, measured, target. Builds nothing:
+# pipe, and prints one table: figure, before, after, target. Builds nothing:
 #
-#   bench/whole-process.sh [BIN_DIR] [ROUNDS]     (default build-bench/bin, 9)
+#   bench/whole-process.sh [BIN_DIR] [BEFORE_BIN_DIR] [ROUNDS]
 #
-# Each figure is the median of ROUNDS runs (ten times as many for the short
-# ones); a program and the `cat` it is set against run in turns, so both
-# see the same machine.
+# BIN_DIR (default build-bench/bin) is "after"; BEFORE_BIN_DIR, when given,
+# holds the programs of an earlier commit (bench/baseline.sh), timed in the
+# same run. Each figure is the median of ROUNDS runs (default 9; ten times
+# as many for the short ones); the two builds and the `cat` each is set
+# against run in turns, so all see the same machine.
 set -euo pipefail
 
-BIN=$(realpath "${1:-build-bench/bin}")
-ROUNDS=${2:-9}
-for program in QX000 QX001 QX002 QX005; do
-  [[ -x $BIN/$program ]] || { echo "no $BIN/$program: build it first" >&2; exit 2; }
+AFTER=$(realpath "${1:-build-bench/bin}")
+BEFORE=${2:+$(realpath "$2")}
+ROUNDS=${3:-9}
+BUILDS=(after)
+[[ -n $BEFORE ]] && BUILDS=(before after)
+for dir in $AFTER $BEFORE; do
+  for program in QX000 QX001 QX002 QX004 QX005 quorvalex; do
+    [[ -x $dir/$program ]] || { echo "no $dir/$program: build it first" >&2; exit 2; }
+  done
 done
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
 
@@ -20,9 +27,12 @@ WORK=$(mktemp -d /tmp/qx-whole-process-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 export QUORVALEX_STATE_DIR=$WORK/state TZ=UTC
 unset QUORVALEX_PRINTER
+bin() { if [[ $1 == before ]]; then echo "$BEFORE"; else echo "$AFTER"; fi; }
 
 # QX002 started as the menu starts it; the X ends the menu it hands back to.
-QX002_KEYS='\rNAME\rSTREET\rCITY\r.22\r100000\r.12\r40\r1\r1990\r99\rX'
+qx002_keys() { echo "\\rNAME\\rSTREET\\rCITY\\r.22\\r100000\\r.12\\r$1\\r1\\r1990\\r$2\\rX"; }
+QX002_KEYS=$(qx002_keys 40 99)
+QX002_SHORT_KEYS=$(qx002_keys 30 1)
 # 41 screens of the 40-year schedule, RETURN at its end, then the menu's exit.
 QX001_KEYS=".22\r100000\r.12\r40\r1\r1990\r$(printf 'P%.0s' {1..41})\rX"
 MENU_ONLY='X'
@@ -30,45 +40,58 @@ MENU_PAYMENT_MENU='E100000\r.12\r30\r12\rNX'
 
 now() { echo "${EPOCHREALTIME/./}"; }  # microseconds, without a fork
 
-# Microseconds of one run of the shell command "$1".
+# Microseconds of one run of the shell command "$@".
 timed() {
   local start end
   start=$(now)
-  eval "$1"
+  "$@"
   end=$(now)
   echo $((end - start))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Peak resident set of program "$2" and what it hands over to, keys "$1"
-# from a file, in KiB; the environment after the program. Run straight under time, so
-# no shell's own memory is counted.
+# Peak resident set of program "$3" of build "$1" and what it hands over to,
+# keys "$2" from a file, in KiB; the environment after the program. Run
+# straight under time, so no shell's own memory is counted; the median of
+# ROUNDS runs, as where the libraries land moves it by a few pages.
 peak_kib() {
-  printf "$1" >"$WORK/keys"
-  env "${@:3}" /usr/bin/time -v -o "$WORK/time.txt" "$BIN/$2" <"$WORK/keys" >/dev/null 2>&1 || true
-  awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
+  printf "$2" >"$WORK/keys"
+  for ((round = 0; round < ROUNDS; ++round)); do
+    env "${@:4}" /usr/bin/time -v -o "$WORK/time.txt" "$(bin "$1")/$3" <"$WORK/keys" >/dev/null 2>&1 || true
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
+  done | median
 }
 
+# Each run takes the build, "before" or "after", and leaves its output in $WORK.
 qx002_to_file() {
   rm -f "$WORK/print.txt"
-  printf "$QX002_KEYS" | QUORVALEX_PRINTER=$WORK/print.txt "$BIN/QX002" >/dev/null
+  printf "$QX002_KEYS" | QUORVALEX_PRINTER=$WORK/print.txt "$(bin "$1")/QX002" >/dev/null
 }
-cat_printout() { cat "$WORK/print.txt.ref" >"$WORK/copy.txt"; }
-
-qx001_to_pipe() { printf "$QX001_KEYS" | "$BIN/QX001" | cat >/dev/null; }
-cat_screen() { cat "$WORK/screen.ref" | cat >/dev/null; }
-
+qx002_short_to_file() {
+  rm -f "$WORK/short.txt"
+  printf "$QX002_SHORT_KEYS" | QUORVALEX_PRINTER=$WORK/short.txt "$(bin "$1")/QX002" >/dev/null
+}
+qx001_to_pipe() { printf "$QX001_KEYS" | "$(bin "$1")/QX001" | cat >/dev/null; }
 qx002_pdf() {
   rm -f "$WORK/print.pdf"
-  printf "$QX002_KEYS" | QUORVALEX_PRINTER=pdf:$WORK/print.pdf "$BIN/QX002" >/dev/null
+  printf "$QX002_KEYS" | QUORVALEX_PRINTER=pdf:$WORK/print.pdf "$(bin "$1")/QX002" >/dev/null
 }
-menu_only() { printf "$MENU_ONLY" | "$BIN/QX000" >/dev/null; }
-menu_payment_menu() { printf "$MENU_PAYMENT_MENU" | "$BIN/QX000" >/dev/null; }
+menu_only() { printf "$MENU_ONLY" | "$(bin "$1")/QX000" >/dev/null; }
+menu_payment_menu() { printf "$MENU_PAYMENT_MENU" | "$(bin "$1")/QX000" >/dev/null; }
+batch() {
+  "$(bin "$1")/quorvalex" schedule --loans - --format csv --date 01-01-2026 <"$WORK/loans.csv" >"$WORK/batch.csv"
+}
+batch_json() {
+  "$(bin "$1")/quorvalex" schedule --loans - --format json --date 01-01-2026 <"$WORK/loans.csv" >"$WORK/batch.json"
+}
 
-# The bytes the cat runs copy.
-qx002_to_file && mv "$WORK/print.txt" "$WORK/print.txt.ref"
-printf "$QX001_KEYS" | "$BIN/QX001" >"$WORK/screen.ref"
+# The same bytes through cat.
+cat_printout() { cat "$WORK/print.txt.ref" >"$WORK/copy.txt"; }
+cat_short() { cat "$WORK/short.txt.ref" >"$WORK/copy.txt"; }
+cat_screen() { cat "$WORK/screen.ref" | cat >/dev/null; }
+cat_batch() { cat "$WORK/batch.csv.ref" >"$WORK/copy.csv"; }
+cat_batch_json() { cat "$WORK/batch.json.ref" >"$WORK/copy.json"; }
 
 # A portfolio of 10,000 thirty-year loans through the quorvalex command.
 LOANS=10000
@@ -77,58 +100,82 @@ awk -v n="$LOANS" 'BEGIN {
   for (i = 1; i <= n; i++)
     printf "L%d,%d,.%02d,30,%d,%d,.22\n", i, 50000 + i * 37, 4 + i % 12, 1 + i % 12, 1990 + i % 30
 }' >"$WORK/loans.csv"
-batch() { "$BIN/quorvalex" schedule --loans - --format csv --date 01-01-2026 <"$WORK/loans.csv" >"$WORK/batch.csv"; }
-cat_batch() { cat "$WORK/batch.csv.ref" >"$WORK/copy.csv"; }
-have_batch=$([[ -x $BIN/quorvalex ]] && echo yes || echo no)
-if [[ $have_batch == yes ]]; then batch && mv "$WORK/batch.csv" "$WORK/batch.csv.ref"; fi
+
+# The bytes the cat runs copy; the builds must agree on every one of them.
+for build in "${BUILDS[@]}"; do
+  qx002_to_file "$build" && mv "$WORK/print.txt" "$WORK/print.txt.$build"
+  qx002_short_to_file "$build" && mv "$WORK/short.txt" "$WORK/short.txt.$build"
+  printf "$QX001_KEYS" | "$(bin "$build")/QX001" >"$WORK/screen.$build"
+  batch "$build" && mv "$WORK/batch.csv" "$WORK/batch.csv.$build"
+  batch_json "$build" && mv "$WORK/batch.json" "$WORK/batch.json.$build"
+done
+for output in print.txt short.txt screen batch.csv batch.json; do
+  cp "$WORK/$output.after" "$WORK/$output.ref"
+  if [[ -n $BEFORE ]] && ! cmp -s "$WORK/$output.before" "$WORK/$output.after"; then
+    echo "the builds differ in $output" >&2
+    exit 1
+  fi
+done
+[[ -n $BEFORE ]] && echo "before and after: the same bytes (md5):" &&
+  (cd "$WORK" && md5sum print.txt.ref short.txt.ref batch.csv.ref batch.json.ref)
 
 declare -A runs
-for ((round = 0; round < ROUNDS; ++round)); do
-  for name in qx002_to_file cat_printout qx002_pdf; do
-    runs[$name]+="$(timed $name) "
-  done
-done
-if [[ $have_batch == yes ]]; then
-  for ((round = 0; round < (ROUNDS + 2) / 3; ++round)); do
-    for name in batch cat_batch; do
-      runs[$name]+="$(timed $name) "
+# Runs each of "$@" once a round, a build after the other; `cat_*` once.
+rounds() {
+  local count=$1 name build
+  shift
+  for ((round = 0; round < count; ++round)); do
+    for name in "$@"; do
+      if [[ $name == cat_* ]]; then
+        runs[$name]+="$(timed $name) "
+      else
+        for build in "${BUILDS[@]}"; do runs[$name.$build]+="$(timed $name "$build") "; done
+      fi
     done
   done
-fi
+}
+rounds "$ROUNDS" qx002_to_file cat_printout qx002_pdf
+rounds $(((ROUNDS + 2) / 3)) batch cat_batch batch_json cat_batch_json
 # The short runs vary most with the machine's load: ten times as many.
-for ((round = 0; round < 10 * ROUNDS; ++round)); do
-  for name in qx001_to_pipe cat_screen menu_only menu_payment_menu; do
-    runs[$name]+="$(timed $name) "
-  done
-done
+rounds $((10 * ROUNDS)) qx002_short_to_file cat_short qx001_to_pipe cat_screen menu_only menu_payment_menu
 med() { tr ' ' '\n' <<<"${runs[$1]}" | grep . | median; }
 
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f ms", us / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1fx cat", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+per_second() { awk -v n="$LOANS" -v us="$1" 'BEGIN { printf "%.0f schedules/s", n / (us / 1e6) }'; }
 
-qx002=$(med qx002_to_file) cat_print=$(med cat_printout)
-qx001=$(med qx001_to_pipe) cat_scr=$(med cat_screen)
-pdf=$(med qx002_pdf)
+# One row: figure, target, and a command that prints the figure of the
+# build named after its arguments.
+row() {
+  local figure=$1 target=$2 before=- after
+  shift 2
+  [[ -n $BEFORE ]] && before=$("$@" before)
+  after=$("$@" after)
+  printf '%-52s %-22s %-22s %s\n' "$figure" "$before" "$after" "$target"
+}
+against_cat() { ratio "$(med "$1.$3")" "$(med "$2")"; }
+time_of() { echo "$(ms "$(med "$1.$3")") = $(against_cat "$1" "$2" "$3")"; }
+pdf_time() { ms "$(med "qx002_pdf.$1")"; }
 # QX000 -> QX005 -> QX000 is two hand-overs more than QX000 alone.
-hand_over=$(( ($(med menu_payment_menu) - $(med menu_only)) / 2 ))
-pdf_rss=$(peak_kib "$QX002_KEYS" QX002 QUORVALEX_PRINTER=pdf:$WORK/rss.pdf)
-menu_rss=$(peak_kib "$MENU_ONLY" QX000)
+hand_over() { ms $((($(med "menu_payment_menu.$1") - $(med "menu_only.$1")) / 2)); }
+menu_rss() { mib "$(peak_kib "$1" "$MENU_ONLY" QX000)"; }
+# No keys: the program stops at its first question.
+first_screen_rss() { mib "$(peak_kib "$2" "" "$1")"; }
+pdf_rss() { mib "$(peak_kib "$1" "$QX002_KEYS" QX002 QUORVALEX_PRINTER=pdf:$WORK/rss.pdf)"; }
+batch_rate() { per_second "$(med "$1.$2")"; }
 
-printf '%-44s %-24s %s\n' figure measured target
-printf '%-44s %-24s %s\n' \
-  "QX002 99 x 40 to a file ($(wc -c <"$WORK/print.txt.ref") bytes)" \
-  "$(ms "$qx002") = $(ratio "$qx002" "$cat_print")" "4x cat" \
-  "QX001 40 years to a pipe ($(wc -c <"$WORK/screen.ref") bytes)" \
-  "$(ms "$qx001") = $(ratio "$qx001" "$cat_scr")" "3x cat" \
-  "QX002 99 x 40 PDF, time" "$(ms "$pdf")" "1000 ms" \
-  "QX002 99 x 40 PDF, peak RSS" "$(mib "$pdf_rss")" "12 MiB" \
-  "one hand-over (QX000 -> QX005 or back)" "$(ms "$hand_over")" "1.5 ms" \
-  "QX000 peak RSS" "$(mib "$menu_rss")" "3 MiB"
-if [[ $have_batch == yes ]]; then
-  batch_us=$(med batch)
-  printf '%-44s %-24s %s\n' \
-    "portfolio of $LOANS loans as CSV, one core" \
-    "$(awk -v n="$LOANS" -v us="$batch_us" 'BEGIN { printf "%.0f schedules/s", n / (us / 1e6) }')" "10000 schedules/s" \
-    "the same against cat ($(wc -c <"$WORK/batch.csv.ref") bytes)" "$(ratio "$batch_us" "$(med cat_batch)")" "4x cat"
-fi
+printf '%-52s %-22s %-22s %s\n' figure before after target
+row "QX002 99 x 40 to a file ($(wc -c <"$WORK/print.txt.ref") bytes)" "3x cat" time_of qx002_to_file cat_printout
+row "QX002 1 x 30 to a file ($(wc -c <"$WORK/short.txt.ref") bytes)" "2x cat" time_of qx002_short_to_file cat_short
+row "QX001 40 years to a pipe ($(wc -c <"$WORK/screen.ref") bytes)" "3x cat" time_of qx001_to_pipe cat_screen
+row "QX002 99 x 40 PDF, time" "1000 ms" pdf_time
+row "QX002 99 x 40 PDF, peak RSS" "12 MiB" pdf_rss
+row "one hand-over (QX000 -> QX005 or back)" "1.0 ms" hand_over
+row "QX000 peak RSS" "3 MiB" menu_rss
+row "QX002 peak RSS at the first screen" "3 MiB" first_screen_rss QX002
+row "QX004 peak RSS at the first screen" "3 MiB" first_screen_rss QX004
+row "portfolio of $LOANS loans as CSV, one core" "10000 schedules/s" batch_rate batch
+row "the same against cat ($(wc -c <"$WORK/batch.csv.ref") bytes)" "4x cat" against_cat batch cat_batch
+row "the same as JSON Lines against cat ($(wc -c <"$WORK/batch.json.ref") bytes)" "4x cat" \
+  against_cat batch_json cat_batch_json

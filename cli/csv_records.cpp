@@ -6,72 +6,28 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string_view>
+
 
 namespace qx {
 namespace {
 
+constexpr size_t kChunk = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-struct Parser {
-  csv_parser state;
-  bool ready = false;
-  Parser() { ready = csv_init(&state, CSV_STRICT | CSV_STRICT_FINI) == 0; }
-  ~Parser() {
-    if (ready) csv_free(&state);
+bool endsLine(std::string_view piece) { return !piece.empty() && (piece.back() == '\n' || piece.back() == '\r'); }
+
+// Whether libcsv would begin a record on `piece`: it skips blank lines.
+bool beginsRecord(std::string_view piece) { return piece.find_first_not_of(" \t\r\n") != std::string_view::npos; }
+
+// Why a record is not text, or ok: a NUL byte makes it binary. Bytes that
+// are not UTF-8 are each field's own to refuse, naming the field.
+Status textOf(const std::vector<std::string>& fields) {
+  for (const std::string& field : fields) {
+    if (field.find('\0') != std::string::npos) return Status::failure("a NUL byte");
   }
-  // Drops the record under way.
-  void restart() {
-    if (ready) csv_free(&state);
-    ready = csv_init(&state, CSV_STRICT | CSV_STRICT_FINI) == 0;
-  }
-  Parser(const Parser&) = delete;
-  Parser& operator=(const Parser&) = delete;
-};
-
-struct Reading {
-  const CsvRecordHandler& onRecord;
-  std::vector<std::string> fields;
-  long records = 0;
-  bool stopped = false;
-};
-
-void onField(void* data, size_t size, void* reading) {
-  static_cast<Reading*>(reading)->fields.emplace_back(static_cast<const char*>(data), size);
+  return Status::ok();
 }
-
-void onRecordEnd(int /*terminator*/, void* opaque) {
-  Reading& reading = *static_cast<Reading*>(opaque);
-  ++reading.records;
-  if (!reading.stopped && !reading.onRecord(reading.fields)) reading.stopped = true;
-  reading.fields.clear();
-}
-
-Status malformed(const Reading& reading, int error) {
-  return Status::failure("record " + std::to_string(reading.records + 1) + ": " + csv_strerror(error));
-}
-
-// Where the records end, found ahead of the parser: a line end outside
-// quotes. Every quote turns quoting on or off, which a doubled quote inside
-// a quoted field does twice; a record that is not well formed is the
-// parser's to refuse.
-struct RecordBounds {
-  size_t length = 0;  // bytes of the record under way
-  bool quoted = false;
-  bool skipping = false;  // the rest of a record too long to be read
-
-  // True when `byte` ends a record (or the blank line after one).
-  bool endsRecord(char byte) {
-    if (byte == '"') quoted = !quoted;
-    if (!quoted && (byte == '\n' || byte == '\r')) {
-      length = 0;
-      return true;
-    }
-    ++length;
-    return false;
-  }
-};
 
 // Up to `size` bytes of `fd`: 0 at its end, -1 with errno on a failure or
 // when a signal came and `stopRequested` says so. The wait is a poll, which
@@ -89,59 +45,260 @@ ssize_t readSome(int fd, char* chunk, size_t size, const CsvStopCheck& stopReque
   }
 }
 
+// The bytes of a piece that belong to its record: a line end outside
+// quotes ends the record and is not counted.
+size_t recordBytesOf(std::string_view piece) {
+  while (!piece.empty() && (piece.back() == '\n' || piece.back() == '\r')) piece.remove_suffix(1);
+  return piece.size();
+}
+
+struct Parser {
+  csv_parser state;
+  bool ready = false;
+  Parser() { start(); }
+  ~Parser() {
+    if (ready) csv_free(&state);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+  // A parser with nothing read, after a record that could not be read.
+  void start() {
+    if (ready) csv_free(&state);
+    ready = csv_init(&state, CSV_STRICT | CSV_STRICT_FINI) == 0;
+  }
+};
+
+// The bytes still to read: those put back after a record that could not be
+// read first, then the stream's.
+class Input {
+ public:
+  Input(std::FILE* stream, const CsvStopCheck& stopRequested)
+      : stream_(stream), fd_(fileno(stream)), stopRequested_(stopRequested) {}
+
+  // The next piece: up to and including the next line end, or the rest of
+  // what is read so far; empty at the end. Valid until the next call.
+  std::string_view nextPiece() {
+    if (at_ == buffer_.size() && !refill()) return {};
+    const size_t end = buffer_.find_first_of("\r\n", at_);
+    const size_t length = (end == std::string::npos ? buffer_.size() : end + 1) - at_;
+    const std::string_view piece(buffer_.data() + at_, length);
+    at_ += length;
+    return piece;
+  }
+
+  // `bytes` are read again, before the unread rest.
+  void putBack(const std::string& bytes) {
+    buffer_ = bytes + buffer_.substr(at_);
+    at_ = 0;
+  }
+
+  // The system's reason the input could not be read; 0 when it could.
+  int error() const { return error_; }
+  bool stopped() const { return stopped_; }
+
+ private:
+  bool refill() {
+    buffer_.resize(kChunk);
+    // A stream with no descriptor (one in memory) is read through stdio.
+    const ssize_t got = fd_ >= 0 ? readSome(fd_, buffer_.data(), kChunk, stopRequested_)
+                                 : static_cast<ssize_t>(std::fread(buffer_.data(), 1, kChunk, stream_));
+    if (got < 0) {
+      if (errno == EINTR) {
+        stopped_ = true;
+      } else {
+        error_ = errno;
+      }
+      buffer_.clear();
+      at_ = 0;
+      return false;
+    }
+    buffer_.resize(static_cast<size_t>(got));
+    at_ = 0;
+    if (atStart_ && buffer_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+    atStart_ = false;
+    return at_ < buffer_.size();
+  }
+
+  std::FILE* stream_;
+  int fd_;
+  const CsvStopCheck& stopRequested_;
+  int error_ = 0;
+  bool stopped_ = false;
+  std::string buffer_;
+  size_t at_ = 0;
+  bool atStart_ = true;
+};
+
+// Feeds libcsv one line at a time, so that the line each record starts on
+// is known and a record it cannot read is dropped alone.
+class Reader {
+ public:
+  Reader(std::FILE* stream, const CsvRecordHandler& onRecord, const CsvStopCheck& stopRequested)
+      : input_(stream, stopRequested), onRecord_(onRecord) {}
+
+  Status run() {
+    while (!stopped_ && parser_.ready && !outOfMemory_) {
+      const std::string_view piece = input_.nextPiece();
+      if (input_.stopped()) return Status::ok();
+      if (input_.error() != 0) break;
+      if (!piece.empty()) {
+        feed(piece);
+      } else if (!finish()) {
+        break;
+      }
+    }
+    if (!parser_.ready) return Status::failure("cannot start the CSV reader");
+    if (outOfMemory_) return Status::failure("out of memory for a record");
+    if (input_.error() != 0) return Status::failure(std::string("cannot be read: ") + std::strerror(input_.error()));
+    return Status::ok();
+  }
+
+ private:
+  static void onField(void* data, size_t size, void* reader) {
+    static_cast<Reader*>(reader)->record_.fields.emplace_back(static_cast<const char*>(data), size);
+  }
+
+  static void onRecordEnd(int /*terminator*/, void* opaque) {
+    Reader& reader = *static_cast<Reader*>(opaque);
+    if (!reader.recordOpen_) reader.record_.line = reader.line_;
+    reader.recordOpen_ = false;
+    reader.laterLines_.clear();
+    CsvRecord record = std::move(reader.record_);
+    reader.record_ = CsvRecord();
+    record.status = textOf(record.fields);
+    if (!record.status.isOk()) record.fields.clear();
+    reader.handOver(record);
+  }
+
+  void handOver(CsvRecord& record) {
+    if (!stopped_ && !onRecord_(record)) stopped_ = true;
+  }
+
+  void feed(std::string_view piece) {
+    const long pieceLine = line_;
+    countLine(piece);
+    if (skipping_) {
+      skipping_ = !endsLine(piece);
+      return;
+    }
+    if (skippingLong_) {
+      skipLongRecord(piece);
+      return;
+    }
+    if (!recordOpen_ && beginsRecord(piece)) {
+      recordOpen_ = true;
+      firstLineDone_ = false;
+      record_.line = pieceLine;
+      recordBytes_ = 0;
+      quoted_ = false;
+    }
+    if (recordOpen_) {
+      for (const char c : piece) quoted_ = quoted_ != (c == '"');
+      recordBytes_ += recordBytesOf(piece);
+      // Refused before the parser holds it, so that its memory stays bounded.
+      if (recordBytes_ > kLongestCsvRecord) {
+        refuseLong(!quoted_ && endsLine(piece));
+        return;
+      }
+    }
+    if (recordOpen_ && firstLineDone_) laterLines_.append(piece);
+    const size_t parsed = csv_parse(&parser_.state, piece.data(), piece.size(), onField, onRecordEnd, this);
+    if (parsed != piece.size()) {
+      if (lackedMemory()) return;
+      refuse(piece[parsed] == '"' ? "a stray quote" : "text after a closing quote", pieceLine, endsLine(piece));
+      return;
+    }
+    if (recordOpen_ && !firstLineDone_ && endsLine(piece)) {
+      firstLineDone_ = true;
+      firstLineEndedInCr_ = piece.back() == '\r';
+    }
+  }
+
+  // At the end of the input: the last record, or the refusal of one left
+  // open, whose later lines are then read again. False when nothing is left.
+  bool finish() {
+    if (csv_fini(&parser_.state, onField, onRecordEnd, this) == 0 || lackedMemory()) return false;
+    refuse("a quote left open", record_.line, true);
+    return true;
+  }
+
+  // libcsv stops on a record it cannot read, and when it has no memory left.
+  bool lackedMemory() {
+    outOfMemory_ = csv_error(&parser_.state) != CSV_EPARSE;
+    return outOfMemory_;
+  }
+
+  // The record in progress cannot be read: it is handed over as a failure
+  // and taken to be its first line, the lines after which are read again.
+  void refuse(std::string reason, long errorLine, bool errorLineEnded) {
+    if (errorLine != record_.line) reason += " on line " + std::to_string(errorLine);
+    CsvRecord refused;
+    refused.line = record_.line;
+    refused.status = Status::failure(reason);
+    if (firstLineDone_) {
+      input_.putBack(laterLines_);
+      line_ = refused.line + 1;
+      afterCr_ = firstLineEndedInCr_;
+    } else {
+      skipping_ = !errorLineEnded;
+    }
+    record_ = CsvRecord();
+    laterLines_.clear();
+    recordOpen_ = false;
+    parser_.start();
+    handOver(refused);
+  }
+
+  // A record too long to be read: handed over as a failure, the parser
+  // started afresh, and the rest of the record skipped to its line end
+  // outside quotes.
+  void refuseLong(bool recordEnded) {
+    CsvRecord refused;
+    refused.line = record_.line;
+    refused.status = Status::failure("longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB");
+    record_ = CsvRecord();
+    laterLines_.clear();
+    recordOpen_ = false;
+    skippingLong_ = !recordEnded;
+    parser_.start();
+    handOver(refused);
+  }
+
+  void skipLongRecord(std::string_view piece) {
+    for (const char c : piece) quoted_ = quoted_ != (c == '"');
+    if (!quoted_ && endsLine(piece)) skippingLong_ = false;
+  }
+
+  // A line ends at LF, CR LF or CR; the LF of a CR LF read as a piece of
+  // its own ends no second line.
+  void countLine(std::string_view piece) {
+    if (endsLine(piece) && !(piece == "\n" && afterCr_)) ++line_;
+    afterCr_ = !piece.empty() && piece.back() == '\r';
+  }
+
+  Input input_;
+  const CsvRecordHandler& onRecord_;
+  Parser parser_;
+  CsvRecord record_;        // the record in progress
+  bool recordOpen_ = false;  // a record has begun and not ended
+  bool firstLineDone_ = false;
+  bool firstLineEndedInCr_ = false;
+  std::string laterLines_;   // the record's bytes after its first line
+  bool skipping_ = false;    // the rest of a refused record's line is dropped
+  bool skippingLong_ = false;  // the rest of a record too long to be read is dropped
+  size_t recordBytes_ = 0;   // the record's bytes so far
+  bool quoted_ = false;      // within quotes, at the end of what the record has read
+  long line_ = 1;            // the line of the next byte
+  bool afterCr_ = false;
+  bool stopped_ = false;
+  bool outOfMemory_ = false;
+};
+
 }  // namespace
 
-Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord, const CsvTooLongHandler& onTooLong,
-                      const CsvStopCheck& stopRequested) {
-  Parser parser;
-  if (!parser.ready) return Status::failure("cannot start the CSV reader");
-  Reading reading{onRecord, {}};
-  RecordBounds bounds;
-  char chunk[1 << 16];
-  const auto parse = [&](const char* bytes, size_t size) {
-    return csv_parse(&parser.state, bytes, size, onField, onRecordEnd, &reading) == size;
-  };
-  const int fd = fileno(stream);
-  bool first = true;
-  while (!reading.stopped) {
-    const ssize_t read = readSome(fd, chunk, sizeof chunk, stopRequested);
-    if (read < 0 && errno == EINTR) return Status::ok();  // stopped by a signal
-    if (read < 0) return Status::failure(std::string("cannot be read: ") + std::strerror(errno));
-    if (read == 0) break;
-    const auto got = static_cast<size_t>(read);
-    // A spreadsheet's UTF-8 export begins with a byte-order mark.
-    size_t unparsed = first && std::string_view(chunk, got).starts_with(kByteOrderMark) ? 3 : 0;
-    first = false;
-    for (size_t at = unparsed; at < got && !reading.stopped; ++at) {
-      const bool ended = bounds.endsRecord(chunk[at]);
-      if (bounds.skipping) {
-        if (ended) {
-          bounds.skipping = false;
-          unparsed = at + 1;
-        }
-        continue;
-      }
-      if (bounds.length <= kLongestCsvRecord) continue;
-      // The records before this one are read; this one is dropped.
-      if (!parse(chunk + unparsed, at - unparsed)) return malformed(reading, csv_error(&parser.state));
-      if (reading.stopped) break;
-      parser.restart();
-      if (!parser.ready) return Status::failure("cannot start the CSV reader");
-      reading.fields.clear();
-      ++reading.records;
-      bounds.skipping = true;
-      reading.stopped = !onTooLong();
-    }
-    if (reading.stopped) break;
-    if (!bounds.skipping && !parse(chunk + unparsed, got - unparsed)) {
-      return malformed(reading, csv_error(&parser.state));
-    }
-  }
-  if (reading.stopped) return Status::ok();
-  if (csv_fini(&parser.state, onField, onRecordEnd, &reading) != 0) {
-    return malformed(reading, csv_error(&parser.state));
-  }
-  return Status::ok();
+Status readCsvRecords(std::FILE* stream, const CsvRecordHandler& onRecord, const CsvStopCheck& stopRequested) {
+  Reader reader(stream, onRecord, stopRequested);
+  return reader.run();
 }
 
 }  // namespace qx

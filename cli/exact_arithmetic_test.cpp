@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/command_run.h"
+#include "testing/csv_rows.h"
 #include "printed/printed_programs.h"
 #include "testing/scratch_folder.h"
 #include "testing/virtual_runtime.h"
@@ -17,33 +18,10 @@
 namespace qx {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = std::vector<CsvCells>;
 
-// CRLF rows of unquoted cells, the header dropped.
-Rows csvBody(const std::string& text) {
-  Rows rows;
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    std::string cell;
-    while (std::getline(fields, cell, ',')) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.emplace_back();
-    rows.push_back(cells);
-  }
-  return rows;
-}
-
-// "1610.46" as 161046: the two-place figures read back as whole cents.
-int64_t cents(const std::string& figure) {
-  const size_t point = figure.find('.');
-  EXPECT_EQ(figure.size() - point, 3u) << figure;
-  std::string digits = figure.substr(0, point) + figure.substr(point + 1);
-  return std::stoll(digits);
-}
+std::vector<CsvCells> csvBody(const std::string& text) { return csvRowsOf(text); }
+int64_t cents(const std::string& figure) { return centsOf(figure); }
 
 std::vector<std::string> loanOf(const std::string& amount, const std::string& rate, const std::string& years,
                                 const std::string& tax = "0") {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "text/utf8.h"
 
@@ -45,6 +46,13 @@ std::optional<OutputFile> refuse(OutputFile::Refusal& refusal, std::string reaso
 
 OutputFile::OutputFile() : stream_(stdout) {}
 
+// Large blocks, as on standard output; glibc takes the size only with the buffer.
+OutputFile OutputFile::inLargeBlocks(OutputFile output) {
+  output.buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  std::setvbuf(output.stream_, output.buffer_.get(), _IOFBF, kWriteBlock);
+  return output;
+}
+
 std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace, Refusal& refusal) {
   if (path == "-") return OutputFile();
   struct stat info {};
@@ -56,7 +64,7 @@ std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace
   if (exists && (!S_ISREG(info.st_mode) || namesDevice(path))) {
     std::FILE* device = std::fopen(path.c_str(), "wb");
     if (device == nullptr) return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
-    return OutputFile(device, path, "", false);
+    return inLargeBlocks(OutputFile(device, path, "", false));
   }
   if (exists && !replace) return refuse(refusal, "exists; add --force to replace it", true);
   std::string temporary = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
@@ -70,11 +78,12 @@ std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace
     ::unlink(temporary.c_str());
     return refuse(refusal, std::string("cannot be created: ") + std::strerror(error), false);
   }
-  return OutputFile(file, path, std::move(temporary), replace);
+  return inLargeBlocks(OutputFile(file, path, std::move(temporary), replace));
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : stream_(other.stream_),
+    : buffer_(std::move(other.buffer_)),
+      stream_(other.stream_),
       path_(std::move(other.path_)),
       temporary_(std::move(other.temporary_)),
       replace_(other.replace_),

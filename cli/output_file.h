@@ -56,9 +56,13 @@ class OutputFile : public ByteOutput {
  private:
   OutputFile(std::FILE* file, std::string path, std::string temporary, bool replace)
       : stream_(file), path_(std::move(path)), temporary_(std::move(temporary)), replace_(replace) {}
+  static OutputFile inLargeBlocks(OutputFile output);
   Status failure(int error);
   Status putInPlace();
 
+  static constexpr size_t kWriteBlock = 64 * 1024;
+
+  std::unique_ptr<char[]> buffer_;  // a file's stream buffer
   std::FILE* stream_;
   std::string path_;       // "" for standard output
   std::string temporary_;  // "" when written in place

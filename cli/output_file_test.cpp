@@ -313,7 +313,7 @@ TEST(WholeOutput, AnOverlongPortfolioRecordIsRefusedWithFlatMemory) {
   const auto [longerStatus, longerPeak] = runWithName(64, longerOut, longerErr);
   EXPECT_EQ(shortStatus, 0) << shortErr;
   EXPECT_EQ(longStatus, 1);
-  EXPECT_EQ(longErr, "row 2: longer than 64 KiB\n");
+  EXPECT_EQ(longErr, "row 2: line 3: longer than 64 KiB\n");
   // The refused row's loan is the only one missing.
   std::string withoutB;
   for (const std::string& line : linesOf(shortOut)) {

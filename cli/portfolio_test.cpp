@@ -146,6 +146,11 @@ TEST(Portfolio, HeaderWithAnUnknownColumnIsRefusedBeforeAnyRow) {
     EXPECT_EQ(run.err, header == "amount,rate,colour\n" ? "--loans -: unknown column \"colour\"\n"
                                                          : "--loans -: column \"amount\" given twice\n");
   }
+  const CommandRun unreadable =
+      runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, "amount,ra\"te\n1000,.1\n");
+  EXPECT_EQ(unreadable.exitStatus, 2);
+  EXPECT_EQ(unreadable.out, "");
+  EXPECT_EQ(unreadable.err, "--loans -: line 1: a stray quote\n");
   const CommandRun empty = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, "");
   EXPECT_EQ(empty.exitStatus, 0);
   EXPECT_EQ(empty.out, "id,payment,month,year,amount,principal,interest,balance\r\n");
@@ -183,6 +188,68 @@ TEST(Portfolio, PdfIsOneDocumentTitledWithItsLoansCounted) {
                                       part);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(readPdfInfo(folder / "out.pdf").title, title);
+  }
+}
+
+// What a portfolio run wrote as JSON Lines: each loan's id, amount and
+// name, one loan a line.
+std::string loansWritten(const std::string& jsonLines) {
+  std::istringstream lines(jsonLines);
+  std::string written;
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json loan = nlohmann::json::parse(line);
+    written += loan["id"].get<std::string>() + " " + loan["terms"]["amount"].dump() + " " +
+               loan["terms"]["name"].get<std::string>() + "\n";
+  }
+  return written;
+}
+
+struct ReaderCase {
+  std::string what;
+  std::string loans;    // after the header
+  std::string written;  // as loansWritten() gives it
+  std::string err;
+};
+
+TEST(Portfolio, InputTheReaderMustSurvive) {
+  const std::string header = "id,amount,rate,years,first-month,first-year,name";
+  const std::string terms = ",.1,1,1,2020,";
+  const std::vector<ReaderCase> cases = {
+      {"a byte-order mark, CR LF rows", "A1,1000" + terms + "ONE\r\nA2,2000" + terms + "TWO\r\n",
+       "A1 1000 ONE\nA2 2000 TWO\n", ""},
+      {"LF rows, empty lines, no line end at the end", "\nA1,1000" + terms + "ONE\n\n\r\nA2,2000" + terms + "TWO",
+       "A1 1000 ONE\nA2 2000 TWO\n", ""},
+      // (A name holding a line break is refused as a control character;
+      // an id may hold one.)
+      {"quoted fields with commas, quotes and line breaks",
+       "\"A\r\n1\",1000" + terms + "\"DOE, \"\"J\"\" JR\"\n\"A,2\",2000" + terms + "\"\"\"\"\n",
+       "A\r\n1 1000 DOE, \"J\" JR\nA,2 2000 \"\n", ""},
+      // Rows are counted from 1 under the header; lines from the file's first.
+      {"a stray quote", "A1,1000" + terms + "ONE\nA2,2000" + terms + "X\"Y\nA3,3000" + terms + "THREE\n",
+       "A1 1000 ONE\nA3 3000 THREE\n", "row 2: line 3: a stray quote\n"},
+      {"a quote left open", "A1,1000" + terms + "ONE\nA2,2000" + terms + "\"OPEN\nA3,3000" + terms + "THREE\n",
+       "A1 1000 ONE\nA3 3000 THREE\n", "row 2: line 3: a quote left open\n"},
+      {"binary bytes", "A1,1000" + terms + "ONE\nA2,2000" + terms + std::string("\0\xFF\x01", 3) + "\nA3,3000" +
+                           terms + "THREE\n",
+       "A1 1000 ONE\nA3 3000 THREE\n", "row 2: line 3: a NUL byte\n"},
+      {"after a field of two lines", "\"A\n1\",1000" + terms + "TWO\nA2,2000" + terms + "X\"Y\nA3,3000" +
+                                         terms + "THREE\n",
+       "A\n1 1000 TWO\nA3 3000 THREE\n", "row 2: line 4: a stray quote\n"},
+      {"an empty id is the row number", ",1000" + terms + "ONE\nA2,2000" + terms + "TWO\n  ,3000" + terms + "\n",
+       "1 1000 ONE\nA2 2000 TWO\n3 3000 \n", ""},
+      {"a repeated id", "A1,1000" + terms + "ONE\nA2,2000" + terms + "TWO\nA1,3000" + terms + "THREE\n5,4000" +
+                            terms + "\n,5000" + terms + "\n",
+       "A1 1000 ONE\nA2 2000 TWO\n5 4000 \n", "row 3: id A1 repeats row 1\nrow 5: id 5 repeats row 4\n"},
+  };
+  ScratchFolder folder;
+  for (const ReaderCase& c : cases) {
+    const std::string bom = c.what.starts_with("a byte-order mark") ? "\xEF\xBB\xBF" : "";
+    const std::string lineEnd = c.what.find("CR LF") != std::string::npos ? "\r\n" : "\n";
+    const CommandRun run =
+        runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "json"}, bom + header + lineEnd + c.loans);
+    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(run.exitStatus, c.err.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(loansWritten(run.out), c.written) << c.what;
   }
 }
 

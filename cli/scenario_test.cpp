@@ -12,37 +12,16 @@
 #include <vector>
 
 #include "testing/command_run.h"
+#include "testing/csv_rows.h"
 #include "testing/scratch_folder.h"
 
 namespace qx {
 namespace {
 
-using Cells = std::vector<std::string>;
+using Cells = CsvCells;
 
-std::vector<Cells> csvBody(const std::string& text, Cells* header = nullptr) {
-  std::vector<Cells> rows;
-  std::istringstream lines(text);
-  std::string line;
-  bool first = true;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Cells cells;
-    std::istringstream fields(line);
-    std::string cell;
-    while (std::getline(fields, cell, ',')) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.emplace_back();
-    if (first && header != nullptr) *header = cells;
-    if (!first) rows.push_back(cells);
-    first = false;
-  }
-  return rows;
-}
-
-int64_t cents(const std::string& figure) {
-  const size_t point = figure.find('.');
-  EXPECT_NE(point, std::string::npos) << figure;
-  return std::stoll(figure.substr(0, point) + figure.substr(point + 1));
-}
+std::vector<Cells> csvBody(const std::string& text, Cells* header = nullptr) { return csvRowsOf(text, header); }
+int64_t cents(const std::string& figure) { return centsOf(figure); }
 
 const std::vector<std::string> k200kAt6 = {"schedule", "--amount", "200000", "--rate", ".06", "--years", "30",
                                             "--first-month", "1", "--first-year", "2027"};

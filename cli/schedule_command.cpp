@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 
 #include "cli/csv_records.h"
 #include "cli/fixed_date.h"
@@ -197,7 +198,6 @@ int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* erro
 // A portfolio's column names, each a loan field, or the reason they are not.
 struct Columns {
   std::vector<LoanField> fields;
-  bool hasId = false;
   std::string refusal;
 };
 
@@ -214,7 +214,6 @@ Columns columnsOf(const std::vector<std::string>& header) {
     }
     if (!columns.refusal.empty()) return columns;
     columns.fields.push_back(*field);
-    columns.hasId = columns.hasId || *field == LoanField::id;
   }
   return columns;
 }
@@ -238,20 +237,21 @@ class PortfolioRun {
 
   // False once the reading is to stop: a refused header, a signal to stop,
   // an output that failed.
-  bool onRecord(std::vector<std::string>& cells) {
-    if (!headerRead_) {
-      headerRead_ = true;
-      columns_ = columnsOf(cells);
-      return columns_.refusal.empty();
-    }
+  bool onRecord(CsvRecord& record) {
+    if (!headerRead_) return readHeader(record);
     ++rowNumber_;
-    std::optional<LoanAnswers> answers = answersOf(cells);
+    if (!record.status.isOk()) {
+      rowRefused(unreadable(record));
+      return true;
+    }
+    std::optional<LoanAnswers> answers = answersOf(record.fields);
     if (!answers) return true;
     const LoanReading reading = readLoan(answers->over(defaults_), run_.arithmetic);
     if (!reading.loan) {
       rowRefused(reading.refusal.text(""));
       return true;
     }
+    if (!isFirstOfItsId(reading.loan->id)) return true;
     // No exception may cross the CSV reader.
     try {
       writer().writeLoan(*reading.loan);
@@ -261,18 +261,6 @@ class PortfolioRun {
     }
     stopSignal_ = DeferredStopSignals::take();
     return stopSignal_ == 0 && !output_.failed();
-  }
-
-  // A record too long to be read: refused as its row.
-  bool onTooLong() {
-    if (!headerRead_) {
-      headerRead_ = true;
-      columns_.refusal = "the header is longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB";
-      return false;
-    }
-    ++rowNumber_;
-    rowRefused("longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB");
-    return true;
   }
 
   // A signal to stop came while the input was awaited.
@@ -295,6 +283,20 @@ class PortfolioRun {
   }
 
  private:
+  static std::string unreadable(const CsvRecord& record) {
+    return "line " + std::to_string(record.line) + ": " + record.status.reason();
+  }
+
+  bool readHeader(CsvRecord& record) {
+    headerRead_ = true;
+    if (record.status.isOk()) {
+      columns_ = columnsOf(record.fields);
+    } else {
+      columns_.refusal = unreadable(record);
+    }
+    return columns_.refusal.empty();
+  }
+
   std::optional<LoanAnswers> answersOf(std::vector<std::string>& cells) {
     if (cells.size() != columns_.fields.size()) {
       rowRefused(std::to_string(cells.size()) + " cells where the header names " +
@@ -303,8 +305,17 @@ class PortfolioRun {
     }
     LoanAnswers answers;
     for (size_t i = 0; i < cells.size(); ++i) answers[columns_.fields[i]] = std::move(cells[i]);
-    if (!columns_.hasId) answers[LoanField::id] = std::to_string(rowNumber_);
+    std::optional<std::string>& id = answers[LoanField::id];
+    if (!id || id->empty()) id = std::to_string(rowNumber_);
     return answers;
+  }
+
+  // An id names one loan of the output: a row repeating one is refused,
+  // naming the row written under it. Only the ids are kept.
+  bool isFirstOfItsId(const std::string& id) {
+    const auto [first, isNew] = idRows_.try_emplace(id, rowNumber_);
+    if (!isNew) rowRefused("id " + id + " repeats row " + std::to_string(first->second));
+    return isNew;
   }
 
   void rowRefused(const std::string& reason) {
@@ -322,6 +333,7 @@ class PortfolioRun {
   bool headerRead_ = false;
   Columns columns_;
   long rowNumber_ = 0;
+  std::unordered_map<std::string, long> idRows_;
   bool rowsFailed_ = false;
 };
 
@@ -354,8 +366,8 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
   FixedDate date(run.date);
   PortfolioRun portfolio(options.loan, run, *output, date, errors);
   const Status read = readCsvRecords(
-      input.stream, [&](std::vector<std::string>& cells) { return portfolio.onRecord(cells); },
-      [&] { return portfolio.onTooLong(); }, [&] { return portfolio.stopRequested(); });
+      input.stream, [&](CsvRecord& record) { return portfolio.onRecord(record); },
+      [&] { return portfolio.stopRequested(); });
   if (portfolio.stopSignal() != 0) return interrupted(*output, portfolio.stopSignal(), errors);
   if (!portfolio.headerRefusal().empty()) {
     // Nothing was written: the output is only let go.

@@ -10,6 +10,8 @@ set(QUORVALEX_PROGRAM_DIR lib/quorvalex)
 
 install(TARGETS QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
         RUNTIME DESTINATION ${QUORVALEX_PROGRAM_DIR})
+# The PDF drawing, which the printing programs load from their own folder.
+install(TARGETS quorvalex_pdf_drawing LIBRARY DESTINATION ${QUORVALEX_PROGRAM_DIR})
 
 set(link ${CMAKE_BINARY_DIR}/install-links/quorvalex)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
@@ -23,6 +25,8 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/quorvalex.1.in ${CMAKE_BINARY_DIR}/doc/
 execute_process(COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/doc/quorvalex.1 COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${CMAKE_BINARY_DIR}/doc/quorvalex.1.gz DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/quorvalex)
+# The statically linked programs are so on purpose (CMakeLists.txt).
+install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides DESTINATION share/lintian/overrides RENAME quorvalex)
 
 # The installed suite, run from another folder, and its man page.
 add_test(NAME InstallTest.InstalledSuiteRunsFromAnyFolderAndHasItsManPage

@@ -186,7 +186,9 @@ int main(int argc, char** argv) {
       return qx::kExitRefused;
     }
   }
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  // Large blocks to a file or a pipe; glibc takes the size only with the buffer.
+  static char outputBuffer[1 << 16];
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
   if (serveCommand->parsed()) return qx::runServeCommand(serve, stdout, stderr);

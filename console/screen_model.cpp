@@ -3,11 +3,23 @@
 #include <algorithm>
 
 namespace qx {
+namespace {
+
+// In place: each cell keeps its string, where fresh lines would build and
+// copy 80 of them.
+void blank(ScreenModel::Line& line) {
+  for (ScreenModel::Cell& cell : line) {
+    cell.character.assign(1, ' ');
+    cell.reverse = false;
+  }
+}
+
+}  // namespace
 
 bool ScreenModel::put(Character character, bool reverse) {
   if (character.width == 0 && !cursor_.atLineStart()) {
     const int column = cursor_.wrapPending() ? kColumns : cursor_.cellColumn() - 1;
-    Line& line = lines_[cursor_.row() - 1];
+    Line& line = this->line(cursor_.row());
     // Past the right half of a wide character to the cell holding its text.
     int holder = column;
     while (holder > 1 && line[holder - 1].character.empty()) --holder;
@@ -31,12 +43,13 @@ void ScreenModel::newRow() {
     top.erase(top.find_last_not_of(' ') + 1);
     scrolled_.push_back(std::move(top));
   }
-  std::move(lines_.begin() + 1, lines_.end(), lines_.begin());
-  lines_.back() = Line{};
+  // The top row, blanked, becomes the bottom one.
+  blank(line(1));
+  top_ = (top_ + 1) % kRows;
 }
 
 void ScreenModel::clear() {
-  lines_.fill(Line{});
+  for (Line& line : lines_) blank(line);
   cursor_.moveTo(1, 1);
 }
 
@@ -48,12 +61,12 @@ bool ScreenModel::eraseBack(bool reverse) {
 
 std::string ScreenModel::rowText(int row) const {
   std::string text;
-  for (const Cell& cell : lines_.at(row - 1)) text += cell.character;
+  for (const Cell& cell : line(row)) text += cell.character;
   return text;
 }
 
 int ScreenModel::usedColumns(int row) const {
-  const Line& line = lines_.at(row - 1);
+  const Line& line = this->line(row);
   int used = kColumns;
   while (used > 0 && line[used - 1].character == " " && !line[used - 1].reverse) --used;
   return used;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ class ScreenModel {
   bool eraseBack(bool reverse);
 
   const ScreenCursor& cursor() const { return cursor_; }
-  const Cell& cell(int row, int column) const { return lines_.at(row - 1).at(column - 1); }
+  const Cell& cell(int row, int column) const { return line(row).at(column - 1); }
   // All 80 cells of `row` as text; a wide character's text stands once.
   std::string rowText(int row) const;
   // The cells that show something: up to the last one not a normal blank.
@@ -45,9 +46,19 @@ class ScreenModel {
   const std::vector<std::string>& scrolledRows() const { return scrolled_; }
 
  private:
-  Cell& cellAtCursor() { return lines_[cursor_.row() - 1][cursor_.cellColumn() - 1]; }
+  // Row `row`, from 1; std::out_of_range past the screen. The lines turn
+  // round as the screen scrolls, so that no line is moved; `top_` is the
+  // index of row 1.
+  Line& line(int row) { return lines_[index(row)]; }
+  const Line& line(int row) const { return lines_[index(row)]; }
+  size_t index(int row) const {
+    if (row < 1 || row > kRows) throw std::out_of_range("no screen row " + std::to_string(row));
+    return (top_ + static_cast<size_t>(row - 1)) % kRows;
+  }
+  Cell& cellAtCursor() { return line(cursor_.row())[cursor_.cellColumn() - 1]; }
 
   std::array<Line, kRows> lines_{};
+  size_t top_ = 0;
   ScreenCursor cursor_;
   bool keepScrolled_ = false;
   std::vector<std::string> scrolled_;

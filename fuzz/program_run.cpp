@@ -49,11 +49,11 @@ bool isSuiteProgram(std::string_view name) {
   return name.size() == 5 && name.substr(0, 4) == "QX00" && name[4] >= '0' && name[4] <= '5';
 }
 
-void runProgramOnKeys(Program program, const uint8_t* keys, size_t size) {
+void runProgramIn(Arithmetic arithmetic, Program program, const uint8_t* keys, size_t size) {
   CheckedConsole console;
   BoundedPaper printer;
   MemoryDate date;
-  Runtime runtime{console, printer, date};
+  Runtime runtime{console, printer, date, nullptr, arithmetic};
   console.beginProgram();
   console.type(std::string_view(reinterpret_cast<const char*>(keys), size));
   try {
@@ -70,6 +70,12 @@ void runProgramOnKeys(Program program, const uint8_t* keys, size_t size) {
   failWhen(!nonFiniteFigure(paper, console.replies()).empty(), "non-finite figure on paper", paper);
   failWhen(console.overlongRow().has_value(), "screen row past column 80",
            console.overlongRow().value_or(""));
+}
+
+// The same keys in both arithmetics: exact cents read every answer as typed.
+void runProgramOnKeys(Program program, const uint8_t* keys, size_t size) {
+  runProgramIn(Arithmetic::single, program, keys, size);
+  runProgramIn(Arithmetic::exact, program, keys, size);
 }
 
 }  // namespace qx

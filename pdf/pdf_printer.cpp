@@ -1,4 +1,5 @@
 #include "pdf/pdf_printer.h"
+#include "pdf/pdf_pages.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -214,7 +215,7 @@ class FontSet {
 }  // namespace
 
 // One PDF document written through to its destination as it is drawn.
-class PdfRenderer {
+class PdfRenderer final : public PdfPages {
  public:
   explicit PdfRenderer(Destination& destination) : destination_(destination) {
     // cairo frees its page buffers at every page and takes them again for
@@ -233,22 +234,22 @@ class PdfRenderer {
     cairo_set_source_rgb(cr_, 0, 0, 0);
     fonts_.emplace(cairo_get_font_face(cr_), fontSize_ / Layout::kColumnWidth);
   }
-  ~PdfRenderer() {
+  ~PdfRenderer() override {
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
   }
   PdfRenderer(const PdfRenderer&) = delete;
   PdfRenderer& operator=(const PdfRenderer&) = delete;
 
-  void setTitle(const std::string& title) {
+  void setTitle(const std::string& title) override {
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
   }
-  void setCreationDate(const std::string& date) {
+  void setCreationDate(const std::string& date) override {
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
   }
 
   // Draws the page and writes it out.
-  Status addPage(const std::vector<std::string>& lines) {
+  Status addPage(const std::vector<std::string>& lines) override {
     double squeeze = std::min(1.0, double(Layout::kLines) / std::max<size_t>(lines.size(), 1));
     PageGeometry page{Layout::kLineHeight * squeeze, fontSize_ * squeeze};
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -261,13 +262,13 @@ class PdfRenderer {
   }
 
   // Writes out the end of the document.
-  Status finish() {
+  Status finish() override {
     cairo_surface_finish(surface_);
     return status();
   }
 
   // The document will not be finished: nothing more reaches the destination.
-  void abandon() { abandoned_ = true; }
+  void abandon() override { abandoned_ = true; }
 
  private:
   static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
@@ -354,77 +355,10 @@ class PdfRenderer {
   bool abandoned_ = false;
 };
 
-namespace {
-
-bool isBlankPage(const std::vector<std::string>& lines) {
-  return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find_first_not_of(' ') == std::string::npos;
-  });
-}
-
-}  // namespace
-
-PdfPrinter::PdfPrinter(std::string programName, std::unique_ptr<Destination> destination)
-    : programName_(std::move(programName)), destination_(std::move(destination)) {}
-
-PdfPrinter::~PdfPrinter() { (void)close(); }
-
-Status PdfPrinter::open() {
-  Status status = destination_->open();
-  if (status.isOk()) renderer_ = std::make_unique<PdfRenderer>(*destination_);
-  return status;
-}
-
-Status PdfPrinter::write(std::string_view plain) {
-  for (size_t feed = plain.find('\f'); feed != std::string_view::npos; feed = plain.find('\f')) {
-    pending_ += plain.substr(0, feed);
-    if (!pending_.empty()) (void)writeLineEnd();
-    plain.remove_prefix(feed + 1);
-    if (Status status = endPage(); !status.isOk()) return status;
-  }
-  pending_ += plain;
-  return Status::ok();
-}
-
-Status PdfPrinter::writeLineEnd() {
-  page_.push_back(std::move(pending_));
-  pending_.clear();
-  return Status::ok();
-}
-
-Status PdfPrinter::endPage() {
-  Status status = renderer_->addPage(page_);
-  page_.clear();
-  ++pagesWritten_;
-  return status;
-}
-
-std::string PdfPrinter::documentTitle() const {
-  return title_.empty() ? programName_ : programName_ + " - " + title_;
-}
-
-Status PdfPrinter::render() {
-  if (!pending_.empty()) (void)writeLineEnd();
-  // The feed that ends the printout leaves a page with no print on it.
-  if (pagesWritten_ == 0 || !isBlankPage(page_)) {
-    if (Status status = endPage(); !status.isOk()) return status;
-  }
-  renderer_->setTitle(documentTitle());
-  if (!creationDate_.empty()) renderer_->setCreationDate(creationDate_);
-  return renderer_->finish();
-}
-
-// Once the printout has failed the document is left unfinished; the
-// destination is closed all the same.
-Status PdfPrinter::finish(bool printoutStands) {
-  Status status = Status::ok();
-  if (printoutStands) {
-    status = render();
-  } else {
-    renderer_->abandon();
-  }
-  renderer_.reset();
-  return status.keepFirst(destination_->close());
-}
-
 }  // namespace qx
+
+// The drawing library's entry point (pdf/pdf_pages.h).
+extern "C" __attribute__((visibility("default"))) qx::PdfPages* quorvalex_pdf_pages(
+    qx::Destination& destination) {
+  return new qx::PdfRenderer(destination);
+}

@@ -24,7 +24,7 @@ struct PdfPageLayout {
   static constexpr double kLeft = kMarginColumns * kColumnWidth;
 };
 
-class PdfRenderer;
+class PdfPages;
 
 // Writes the printout as one PDF: US Letter, one PDF page per printed page,
 // every character in a monospaced font on its own column so the columns
@@ -65,7 +65,7 @@ class PdfPrinter : public Printer {
 
   std::string programName_;
   std::unique_ptr<Destination> destination_;
-  std::unique_ptr<PdfRenderer> renderer_;  // from open() to finish()
+  std::unique_ptr<PdfPages> renderer_;  // from open() to finish()
   std::string title_;
   std::string creationDate_;
   Page page_;  // the page being printed

@@ -27,8 +27,12 @@ PrintedScheduleReportOf<A>::PrintedScheduleReportOf(Printer& printer, DateServic
       style_(style) {}
 
 template <class A>
+PrintedScheduleReportOf<A>::~PrintedScheduleReportOf() { printer_.keepCopyIn(nullptr); }
+
+template <class A>
 void PrintedScheduleReportOf<A>::CountedLines::emitLineEnd() {
   report_.printer_.endLine();
+  if (report_.keeping_) report_.kept_.signalChecks.push_back(report_.kept_.text.size());
   if (int signal = DeferredStopSignals::take()) report_.stopPrintout(signal);
   ++report_.lineCount_;
   if (!report_.holdingBreaks_) report_.breakPageAtLimit();
@@ -55,6 +59,7 @@ void PrintedScheduleReportOf<A>::breakPageAtLimit() {
   if (pageLimit_ > lineCount_) return;
   ++pageNumber_;
   for (int16_t i = 0; i < style_.blankLinesBeforePageFeed; ++i) printer_.printLine();
+  if (keeping_) kept_.pageFeeds.push_back(kept_.text.size());
   printer_.formFeed();
   printContinuationHeading();
   printer_.printLine(rules_.equalsRule);
@@ -70,7 +75,7 @@ void PrintedScheduleReportOf<A>::printContinuationHeading() {
   // A name too long for the date column pushes date and page to the next
   // line; that line is not counted.
   printer_.tabTo(kDateColumn);
-  printer_.print(dateText(date_.today()));
+  printer_.print(headingDate());
   printer_.tabTo(kPageColumn);
   printer_.print("PAGE");
   printer_.printNumber(pageNumber_);
@@ -78,11 +83,56 @@ void PrintedScheduleReportOf<A>::printContinuationHeading() {
 }
 
 template <class A>
-void PrintedScheduleReportOf<A>::beginCopy() {
+std::string PrintedScheduleReportOf<A>::headingDate() {
+  std::string text = dateText(date_.today());
+  if (keeping_) kept_.dates.push_back({kept_.text.size(), text.size()});
+  return text;
+}
+
+template <class A>
+void PrintedScheduleReportOf<A>::beginCopy(bool keepForNextCopies) {
   lineCount_ = 0;
   pageLimit_ = kPageLimit;
   pageNumber_ = 1;
+  keeping_ = keepForNextCopies;
+  if (keeping_) {
+    kept_ = KeptCopy{};
+    printer_.keepCopyIn(&kept_.text);
+  }
   printTitleBlock();
+}
+
+template <class A>
+void PrintedScheduleReportOf<A>::printKeptCopy() {
+  const std::string_view text = kept_.text;
+  auto check = kept_.signalChecks.begin();
+  auto feed = kept_.pageFeeds.begin();
+  auto date = kept_.dates.begin();
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);  // every kept line has its end
+    if (feed != kept_.pageFeeds.end() && *feed == at) {
+      printer_.formFeed();
+      ++feed;
+    } else if (date == kept_.dates.end() || date->at >= end) {
+      printer_.printWholeLine(text.substr(at, end - at));
+    } else {
+      std::string line;
+      size_t from = at;
+      for (; date != kept_.dates.end() && date->at < end; ++date) {
+        line.append(text.substr(from, date->at - from)).append(dateText(date_.today()));
+        from = date->at + date->length;
+      }
+      printer_.printWholeLine(line.append(text.substr(from, end - from)));
+    }
+    at = end + 1;
+    if (check != kept_.signalChecks.end() && *check == at) {
+      ++check;
+      if (int signal = DeferredStopSignals::take()) stopPrintout(signal);
+    }
+  }
+  lineCount_ = kept_.lineCount;
+  pageLimit_ = kPageLimit;
+  pageNumber_ = kept_.pageNumber;
 }
 
 template <class A>
@@ -100,7 +150,7 @@ void PrintedScheduleReportOf<A>::printTitleBlock() {
   counted_.printLine(address_.cityStateZip);
   counted_.printLine();
   counted_.print("   DATE: ");
-  counted_.printLine(dateText(date_.today()));
+  counted_.printLine(headingDate());
   counted_.printLine();
   writeLoanTerms(counted_, terms_, A{});
   counted_.printLine();
@@ -163,6 +213,12 @@ void PrintedScheduleReportOf<A>::printClosingBlock() {
 
 template <class A>
 void PrintedScheduleReportOf<A>::endCopy(bool anotherCopyFollows) {
+  if (keeping_) {
+    printer_.keepCopyIn(nullptr);
+    keeping_ = false;
+    kept_.lineCount = lineCount_;
+    kept_.pageNumber = pageNumber_;
+  }
   if (anotherCopyFollows) printer_.formFeed();
 }
 

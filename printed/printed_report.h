@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "date/date_service.h"
 #include "printer/printer.h"
@@ -30,10 +31,11 @@ struct PrintedReportStyle {
 };
 
 // The schedule on the line printer as numbered pages of 56 counted lines.
-// Each copy: beginCopy, printPaymentSummary, the walk, endCopy; endRun once
-// after the last copy. The date is read whenever a heading prints it. A
-// signal to stop noted by DeferredStopSignals ends the printout at the next
-// counted line end (see stopPrintout).
+// Each copy: beginCopy, printPaymentSummary, the walk, endCopy; or, after a
+// copy begun with `keepForNextCopies`, printKeptCopy then endCopy; endRun
+// once after the last copy. The date is read whenever a heading prints it.
+// A signal to stop noted by DeferredStopSignals ends the printout at the
+// next counted line end (see stopPrintout).
 // Written once over the arithmetic A of its figures.
 template <class A>
 class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
@@ -44,8 +46,16 @@ class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
 
   PrintedScheduleReportOf(Printer& printer, DateService& date, const RuleTexts& rules,
                           ScheduleAddress address, const LoanTerms& terms, PrintedReportStyle style);
+  ~PrintedScheduleReportOf();
+  PrintedScheduleReportOf(const PrintedScheduleReportOf&) = delete;
+  PrintedScheduleReportOf& operator=(const PrintedScheduleReportOf&) = delete;
 
-  void beginCopy();
+  // With `keepForNextCopies` the copy is kept as it prints, until endCopy.
+  void beginCopy(bool keepForNextCopies = false);
+  // The kept copy again, byte for byte but for the dates of its headings,
+  // read again, with stop signals taken at the same line ends: the copies
+  // of one printout differ in nothing else, so they need not be made again.
+  void printKeptCopy();
   // `scenario`: the lines on a scenario's extra payments, printed after
   // the payment count; none for the loan as agreed.
   void printPaymentSummary(const AmortizationTableOf<A>& table, std::span<const std::string> scenario = {});
@@ -60,6 +70,7 @@ class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
   void countLine();
 
   int16_t lineCount() const { return lineCount_; }
+  int16_t pageNumber() const { return pageNumber_; }
 
  private:
   // The printer with every line end counted: the report's own lines go
@@ -83,6 +94,8 @@ class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
   [[noreturn]] void stopPrintout(int signal);
   void printTitleBlock();
   void printContinuationHeading();
+  // Today's date for a heading, noted in a copy being kept.
+  std::string headingDate();
   void printClosingBlock();
 
   Printer& printer_;
@@ -97,8 +110,26 @@ class PrintedScheduleReportOf : public ScheduleSinkOf<A> {
   int16_t pageNumber_ = 1;
   // While set, lines are counted but no page breaks among them.
   bool holdingBreaks_ = false;
+
+  // A copy as it went to the printer, and where in its text the report
+  // took stop signals, fed pages and printed the date.
+  struct KeptCopy {
+    struct Date {
+      size_t at;
+      size_t length;
+    };
+    std::string text;
+    std::vector<size_t> signalChecks;  // just past the line end
+    std::vector<size_t> pageFeeds;     // where the form-feed line starts
+    std::vector<Date> dates;
+    int16_t lineCount = 0;  // at the end of the copy
+    int16_t pageNumber = 1;
+  };
+  KeptCopy kept_;
+  bool keeping_ = false;
 };
 
 using PrintedScheduleReport = PrintedScheduleReportOf<SinglePrecision>;
+
 
 }  // namespace qx

@@ -105,20 +105,20 @@ void showPrinterInUse(Console& console) {
 
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies. `copiesPrinted` counts the copies sent, also when a signal
-// ends the printout.
+// ends the printout. The first copy is made, and kept for the others.
 template <class A>
 void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const LoanTerms& terms,
                  const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
-  const std::vector<std::string> scenario = scenarioLinesOf(profile.levelPayment, terms);
+  report.beginCopy(copiesAnswer > 1);
+  const AmortizationTableOf<A> table = scheduleTableOf<A>(profile.levelPayment, terms);
+  report.printPaymentSummary(table, scenarioLinesOf(profile.levelPayment, terms));
+  walkCalendarYears(table, terms, report);
   for (;;) {
-    report.beginCopy();
-    const AmortizationTableOf<A> table = scheduleTableOf<A>(profile.levelPayment, terms);
-    report.printPaymentSummary(table, scenario);
-    walkCalendarYears(table, terms, report);
     ++copiesPrinted;
     bool another = copiesAnswer > copiesPrinted && printer.status().isOk();
     report.endCopy(another);
     if (!another) return;
+    report.printKeptCopy();
   }
 }
 

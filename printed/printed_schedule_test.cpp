@@ -266,6 +266,51 @@ TEST_F(PrinterProgramTest, LaterCopyStartsRightAfterTheFormFeedBetweenCopies) {
             std::vector<std::string>(second, lines.end() - 1));
 }
 
+// Midnight while the copies print: a later copy is the first one sent again,
+// but every heading still shows the date read when it prints.
+TEST_F(PrinterProgramTest, HeadingsOfLaterCopiesShowTheDateReadWhenTheyPrint) {
+  class MidnightDate : public DateService {
+   public:
+    // 12-20-2026 for the first `readsBefore` reads, 12-21-2026 after.
+    CalendarDate today() override {
+      return reads++ < readsBefore ? CalendarDate{2026, 12, 20} : CalendarDate{2026, 12, 21};
+    }
+    Status setToday(const CalendarDate&) override { return Status::ok(); }
+    int readsBefore = 0;
+    int reads = 0;
+  };
+  // The date question reads it first; then each copy of the one-year loan
+  // has two headings with the date, the title block's and the second
+  // page's. Midnight comes before the second copy's second page.
+  MidnightDate midnight;
+  midnight.readsBefore = 4;
+  console.type(conventionalKeys("", "3"));
+  Runtime runtime{console, printer, midnight, &journal};
+  runQX002(runtime);
+  std::vector<std::string> dates;
+  std::vector<std::string> withoutDates;
+  for (std::string line : printer.lines()) {
+    for (const char* day : {"12-20-2026", "12-21-2026"}) {
+      if (size_t at = line.find(day); at != std::string::npos) {
+        dates.push_back(day);
+        line.replace(at, 10, "MM-DD-YYYY");
+      }
+    }
+    withoutDates.push_back(line);
+  }
+  const std::vector<std::string> expected = {"12-20-2026", "12-20-2026", "12-20-2026",
+                                             "12-21-2026", "12-21-2026", "12-21-2026"};
+  EXPECT_EQ(dates, expected);
+  // Nothing else differs from copy to copy: three copies, a form feed
+  // after each.
+  ASSERT_EQ(withoutDates.size() % 3, 0u);
+  const size_t copy = withoutDates.size() / 3;
+  for (size_t i = 0; i < copy; ++i) {
+    EXPECT_EQ(withoutDates[copy + i], withoutDates[i]) << i;
+    EXPECT_EQ(withoutDates[2 * copy + i], withoutDates[i]) << i;
+  }
+}
+
 struct InterruptCase {
   const char* label;
   int signal;

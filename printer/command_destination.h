@@ -49,7 +49,7 @@ class CommandDestination : public Destination {
   Status finishCommand();
   void restoreBrokenPipe();
 
-  static constexpr size_t kBufferSize = 4096;
+  static constexpr size_t kBufferSize = 64 * 1024;
 
   std::string command_;
   pid_t child_ = -1;

@@ -58,6 +58,7 @@ Status FileDestination::createNewFile(const std::string& stem, std::string_view 
       ::close(fd);
       return failed;
     }
+    bufferInLargeBlocks();
     return lockStream();
   }
 }
@@ -65,7 +66,15 @@ Status FileDestination::createNewFile(const std::string& stem, std::string_view 
 Status FileDestination::openPath(const char* mode) {
   stream_.reset(std::fopen(path_.c_str(), mode));
   if (stream_ == nullptr) return Status::systemFailure("cannot open", path_, errno);
+  bufferInLargeBlocks();
   return lockStream();
+}
+
+// stdio's own buffer is a page, which made a write() call every 4 KiB of
+// a long printout; glibc takes a larger size only with the buffer given.
+void FileDestination::bufferInLargeBlocks() {
+  buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBlock);
+  std::setvbuf(stream_.get(), buffer_.get(), _IOFBF, kWriteBlock);
 }
 
 Status FileDestination::lockStream() {

@@ -32,10 +32,15 @@ class FileDestination : public Destination {
   // `path_` opened with fopen's `mode`.
   Status openPath(const char* mode);
 
+  std::unique_ptr<char[]> buffer_;  // the stream's, so it outlives the stream
   Stream stream_;
   std::string path_;  // the file written to
 
  private:
+  static constexpr size_t kWriteBlock = 64 * 1024;
+
+  // Called once the stream is open, before its first write.
+  void bufferInLargeBlocks();
   // Holds the file or device for this run alone until it is closed, so
   // that printouts of runs at the same time land whole, one after the
   // other. While another run holds it, says so and waits; a signal to stop

@@ -24,10 +24,22 @@ void Printer::deliver(Send send) {
 void Printer::emit(std::string_view plain) {
   // Columns, not bytes: the name rule of the headings counts what the paper shows.
   column_ += displayWidth(plain);
+  if (kept_ != nullptr) kept_->append(plain);
   deliver([&] { return write(plain); });
 }
 
 void Printer::emitLineEnd() {
+  column_ = 1;
+  if (kept_ != nullptr) kept_->push_back('\n');
+  deliver([&] { return writeLineEnd(); });
+}
+
+void Printer::printWholeLine(std::string_view plain) {
+  if (kept_ != nullptr) {
+    kept_->append(plain);
+    kept_->push_back('\n');
+  }
+  deliver([&] { return write(plain); });
   column_ = 1;
   deliver([&] { return writeLineEnd(); });
 }

@@ -21,6 +21,9 @@ class Printer : public LineWriter {
  public:
   // The form-feed character (code 12) with its line end.
   void formFeed();
+  // `plain`, which holds no tab and no line end, then the line end: with
+  // no column to keep track of, a line sent again costs no more than that.
+  void printWholeLine(std::string_view plain);
 
   // Sends out whatever is still held and closes the device. The first call
   // does the work; later ones give the same status.
@@ -37,6 +40,10 @@ class Printer : public LineWriter {
   virtual std::string saidByDestination() const { return ""; }
   // The pages ended by a form feed while nothing had failed.
   int pagesPrinted() const { return pagesPrinted_; }
+  // While set, whatever is printed is also appended to `copy` as the text
+  // printer writes it ("\n" line ends), so that a copy can be sent again
+  // without being made again; nullptr stops it.
+  void keepCopyIn(std::string* copy) { kept_ = copy; }
 
   // What to show while the printout waits for a device that another run is
   // printing on. The one who makes the printer shares its wait with the
@@ -64,6 +71,7 @@ class Printer : public LineWriter {
 
   std::shared_ptr<PrinterWait> wait_ = std::make_shared<PrinterWait>();
   Status status_;
+  std::string* kept_ = nullptr;
   int column_ = 1;
   int pagesPrinted_ = 0;
   bool opened_ = false;

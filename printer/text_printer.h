@@ -24,14 +24,15 @@ class TextPrinter : public Printer {
 
  protected:
   Status open() override { return destination_->open(); }
-  // A line comes in many small pieces; the destination gets it whole.
+  // A line comes in many small pieces; the destination gets whole lines,
+  // 64 KiB of them at a time.
   Status write(std::string_view plain) override {
     line_ += plain;
     return Status::ok();
   }
   Status writeLineEnd() override {
     line_ += '\n';
-    return sendLine();
+    return line_.size() < kBlock ? Status::ok() : sendLine();
   }
   Status finish(bool printoutStands) override {
     Status sent = printoutStands ? sendLine() : Status::ok();
@@ -46,8 +47,10 @@ class TextPrinter : public Printer {
     return sent;
   }
 
+  static constexpr size_t kBlock = 64 * 1024;
+
   std::unique_ptr<Destination> destination_;
-  std::string line_;
+  std::string line_;  // the lines not yet sent, and the one being printed
 };
 
 }  // namespace qx

@@ -206,8 +206,8 @@ TEST_F(SystemPrinterTest, JournalLearnsTheFullDestinationAndThePagesPrinted) {
     TextPrinter out(c.destination());
     for (int page = 0; page < 3; ++page) {
       out.printLine("page " + std::to_string(page + 1));
-      // The second page more than stdio holds back from the device.
-      out.printLine(std::string(page == 1 ? 8192 : 10, '-'));
+      // The second page more than the destination holds back from the device (64 KiB).
+      out.printLine(std::string(page == 1 ? 128 * 1024 : 10, '-'));
       out.formFeed();
     }
     (void)out.close();

@@ -43,6 +43,8 @@ std::string asClause(std::string text) {
 
 std::optional<int> handleOptions(int argc, const char* const* argv, const ProgramUsage& usage,
                                  std::ostream& out, std::ostream& error) {
+  // The usual start, at every hand-over: no parser to build.
+  if (argc <= 1) return std::nullopt;
   const std::string name(usage.name);
   CLI::App app(name + " (QUORVALEX): " + std::string(usage.summary) + ".", name);
   app.set_version_flag("--version", versionLine(usage.name), "Print the version and exit");

@@ -32,8 +32,10 @@ lib/quorvalex/QX003
 lib/quorvalex/QX004
 lib/quorvalex/QX005
 lib/quorvalex/quorvalex
+lib/quorvalex/quorvalex-pdf.so
 share/doc/quorvalex/LICENSE
 share/doc/quorvalex/README.md
+share/lintian/overrides/quorvalex
 share/man/man1/quorvalex.1.gz"
 installed=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ:
@@ -54,6 +56,16 @@ printf 'E100000\r.12\r30\r12\rNX' \
 grep -q 'THE PAYMENT IS:    \$1,028.61' "$scratch/out" || fail "no payment in: $(tail -20 "$scratch/out")"
 grep -q 'END OF QUORVALEX RUN' "$scratch/out" || fail "the run did not end at the menu"
 [ "$(ls -A "$scratch/office")" = "" ] || fail "files left in the working folder"
+
+# A text printout starts without cairo; a PDF loads the drawing installed
+# beside the programs.
+! ldd "$root/lib/quorvalex/QX002" | grep -q cairo || fail "QX002 links cairo"
+! ldd "$root/lib/quorvalex/QX004" | grep -q cairo || fail "QX004 links cairo"
+printf '\rJONES\rSTREET\rCITY\r.22\r100000\r.12\r1\r1\r1990\r1\rX' \
+  | QUORVALEX_STATE_DIR="$scratch/state" QUORVALEX_PRINTER=pdf:jones.pdf PATH=/usr/bin:/bin \
+      "$root/lib/quorvalex/QX002" >/dev/null 2>"$scratch/err" || fail "QX002 with a PDF: $(cat "$scratch/err")"
+pdfinfo jones.pdf | grep -q '^Title: *QX002 - JONES$' || fail "no PDF printout from the installed QX002"
+rm jones.pdf
 
 # The programs answer for the installed version.
 version=$("$root/lib/quorvalex/QX005" --version)

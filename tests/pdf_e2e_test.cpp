@@ -2,6 +2,8 @@
 // printout and once to a PDF: every PDF page must read as the text page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -140,6 +142,46 @@ TEST_F(PdfE2eTest, PdfThatCannotBeWrittenIsShownOnTheScreen) {
   EXPECT_FALSE(session->screen().shows("END OF SCHEDULE"));
   session->send(" ");
   leaveAtMenu(*session);
+}
+
+// The libraries the dynamic loader maps for `program` before main, as ldd
+// lists them.
+std::string loadedLibraries(const std::string& program) {
+  std::string listed;
+  if (std::FILE* out = popen(("LD_TRACE_LOADED_OBJECTS=1 " + programPath(program)).c_str(), "r")) {
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;) listed.append(buffer, got);
+    pclose(out);
+  }
+  return listed;
+}
+
+// cairo comes with the drawing library, beside the program, at the first
+// PDF printout: a text printout starts without it, and a program without
+// the library beside it says so instead of printing.
+TEST_F(PdfE2eTest, CairoIsLoadedOnlyForAPdfFromTheLibraryBesideTheProgram) {
+  for (const char* program : {"QX002", "QX004"}) {
+    const std::string listed = loadedLibraries(program);
+    EXPECT_NE(listed.find("libc.so"), std::string::npos) << program << ": " << listed;
+    EXPECT_EQ(listed.find("cairo"), std::string::npos) << program << ": " << listed;
+  }
+
+  const std::string alone = inFolder("alone");
+  std::filesystem::create_directory(alone);
+  for (const char* program : {"QX000", "QX002"}) {
+    std::filesystem::copy_file(programPath(program), alone + "/" + program);
+  }
+  ScopedSetting printer("QUORVALEX_PRINTER", "pdf:" + inFolder("schedule.pdf"));
+  PtySession session({alone + "/QX002"}, folder_.path());
+  for (const auto& [prompt, keys] : kConventional) {
+    ASSERT_TRUE(session.waitForText(prompt)) << prompt << "\n" << session.screen().dump();
+    session.send(keys);
+  }
+  // The library's path, cut at the screen's edge.
+  ASSERT_TRUE(session.waitForText(" PRINTER FAILED: cannot make a PDF: " + alone)) << session.screen().dump();
+  session.send(" ");
+  leaveAtMenu(session);
+  EXPECT_FALSE(std::filesystem::exists(inFolder("schedule.pdf")));
 }
 
 }  // namespace

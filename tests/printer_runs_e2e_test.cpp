@@ -2,6 +2,7 @@
 // printing to commands that fail: whole programs, from pipes and in a pty.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -92,15 +94,50 @@ bool canonicalWithEcho(const termios& modes) {
   return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
-// Waits until the file at `path` holds at least `bytes`.
-bool grows(const std::string& path, off_t bytes) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && info.st_size >= bytes) return true;
-    std::this_thread::sleep_for(10ms);
+// A printer device that takes the printout only as fast as the test reads
+// it, a named pipe: to a file, the programs print 99 copies sooner than a
+// test can send a signal while they print.
+class SlowDevice {
+ public:
+  explicit SlowDevice(std::string path) : path_(std::move(path)) {
+    EXPECT_EQ(mkfifo(path_.c_str(), 0644), 0);
+    fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(fd_, 0);
   }
-  return false;
-}
+  ~SlowDevice() { close(fd_); }
+  SlowDevice(const SlowDevice&) = delete;
+  SlowDevice& operator=(const SlowDevice&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& received() const { return received_; }
+  // Reads until `bytes` have come; false when they do not within 10 s.
+  bool readUntil(size_t bytes) { return read(bytes) >= bytes; }
+  // Reads until the program has closed the device; false when it does not
+  // within 10 s.
+  bool readToTheEnd() { return read(std::string::npos), closed_; }
+
+ private:
+  size_t read(size_t bytes) {
+    for (int waits = 0; waits < 1000 && received_.size() < bytes && !closed_;) {
+      char buffer[1 << 16];
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got > 0) {
+        received_.append(buffer, static_cast<size_t>(got));
+        continue;
+      }
+      // No writer yet reads as an end too; one that has written and gone is the end.
+      if (got == 0 && !received_.empty()) closed_ = true;
+      pollfd end{fd_, POLLIN, 0};
+      if (!closed_ && poll(&end, 1, 10) == 0) ++waits;
+    }
+    return received_.size();
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  std::string received_;
+  bool closed_ = false;
+};
 
 class PrinterRunsE2eTest : public ::testing::Test {
  protected:
@@ -276,14 +313,18 @@ TEST_F(PrinterRunsE2eTest, SignalWhilePrintingFromAPipeEndsThePrintoutAtALineEnd
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     const std::string log = inFolder("printer-" + std::to_string(signal) + ".log");
+    std::string printed;
     {
-      ScopedSetting printer("QUORVALEX_PRINTER", log);
+      SlowDevice device(inFolder("device-" + std::to_string(signal)));
+      ScopedSetting printer("QUORVALEX_PRINTER", device.path());
       PipedRun run("QX002", keysFor("JOHN Q. SAMPLE", 99), folder_.path());
-      ASSERT_TRUE(grows(log, 5 * static_cast<off_t>(copy.size()) / 2));
+      ASSERT_TRUE(device.readUntil(5 * copy.size() / 2));
       run.signal(signal);
+      ASSERT_TRUE(device.readToTheEnd());
       EXPECT_EQ(run.waitForExit(), 128 + signal);
+      printed = device.received();
+      std::ofstream(log, std::ios::binary) << printed;
     }
-    std::string printed = contentsOf(log);
     ASSERT_TRUE(printed.ends_with("\n" + kMarker));
     printed.resize(printed.size() - kMarker.size());
     EXPECT_LT(printed.size(), 99 * copy.size());
@@ -297,18 +338,19 @@ TEST_F(PrinterRunsE2eTest, SignalWhilePrintingFromAPipeEndsThePrintoutAtALineEnd
 
 TEST_F(PrinterRunsE2eTest, CtrlCWhilePrintingInATerminalEndsThePrintoutAndGivesTheTerminalBack) {
   const std::string copy = oneCopy(folder_.path());
-  const std::string log = inFolder("printer.log");
-  ScopedSetting printer("QUORVALEX_PRINTER", log);
+  SlowDevice device(inFolder("device"));
+  ScopedSetting printer("QUORVALEX_PRINTER", device.path());
   std::unique_ptr<PtySession> session = startInPty();
   ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 99));
-  ASSERT_TRUE(grows(log, 2 * static_cast<off_t>(copy.size())));
+  ASSERT_TRUE(device.readUntil(2 * copy.size()));
   session->send("\x03");
+  ASSERT_TRUE(device.readToTheEnd());
   EXPECT_EQ(session->waitForExit(), 128 + SIGINT);
   EXPECT_TRUE(canonicalWithEcho(session->terminalModes()));
   EXPECT_TRUE(session->screen().cursorVisible());
   EXPECT_EQ(session->screen().cursorColumn(), 1);
 
-  std::string printed = contentsOf(log);
+  std::string printed = device.received();
   ASSERT_TRUE(printed.ends_with("\n" + kMarker));
   printed.resize(printed.size() - kMarker.size());
   ASSERT_NO_FATAL_FAILURE(expectCutAtALineEnd(printed, copy));

@@ -10,8 +10,10 @@ declare -A groups=(
   # (Pango for the chart and the client report, libmicrohttpd for quorvalex serve)
   [build]="g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libcli11-dev
            nlohmann-json3-dev libcsv-dev libfontconfig-dev fonts-dejavu-core libpango1.0-dev libmicrohttpd-dev"
-  # what the tests start: the PDF reader, GNU parallel, man for the installed page
-  [test]="poppler-utils parallel man-db mandoc fonts-wqy-microhei libtext-csv-perl"
+  # what the tests start: the PDF reader, GNU parallel, man for the installed page,
+  # sshd and namespaces for the portfolio across two hosts
+  [test]="poppler-utils parallel man-db mandoc fonts-wqy-microhei libtext-csv-perl
+          openssh-server iproute2 rsync"
   # make package
   [package]="dpkg-dev file lintian devscripts"
   # make fuzz
