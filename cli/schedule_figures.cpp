@@ -9,6 +9,7 @@
 
 #include "cli/figure_text.h"
 #include "cli/schedule_rows.h"
+#include "report/scenario_lines.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
 #include "schedule/level_payment.h"
@@ -200,6 +201,7 @@ ScheduleFigures figuresIn(const LoanRequest& loan) {
                           .summary = summaryItems(loan, rows),
                           .agreed = {},
                           .saved = {},
+                          .scenarioLines = {},
                           .years = yearTable(loan, rows),
                           .payments = paymentTable(rows, scenario),
                           .chart = chartSeriesOf(loan, rows)};
@@ -209,6 +211,7 @@ ScheduleFigures figuresIn(const LoanRequest& loan) {
     figures.agreed = summaryItems(loan, agreed);
     figures.saved = {{"Interest saved", figureText(savings->interestSaved())},
                      {"Payments saved", std::to_string(savings->paymentsSaved())}};
+    figures.scenarioLines = scenarioLinesOf(rule, loan.terms);
     for (const PaymentRowOf<ExactCents>& payment : agreed.payments) {
       figures.chart.baselineBalance.push_back(dollarsOf(payment.line.balance));
     }

@@ -22,6 +22,9 @@ struct ScheduleFigures {
   // what the scenario saves. Empty without one.
   std::vector<ReportItem> agreed;
   std::vector<ReportItem> saved;
+  // The printout's plain lines of the scenario: its extra payments and "PAID
+  // OFF 06-2049 INSTEAD OF 12-2056: ..." Empty without one.
+  std::vector<std::string> scenarioLines;
   ReportTable years;     // a row per calendar year; the tax savings when a tax rate is given
   ReportTable payments;  // a row per payment; the year in column 2
   ChartSeries chart;     // with a scenario, the loan as agreed as its baseline

@@ -82,3 +82,51 @@ TEST(ScheduleFigures, SummaryAndTablesAreTheRowsFigures) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(ScheduleFigures, AScenarioHasTheLoanAsAgreedBesideIt) {
+  // $200,000 at 6% for 30 years from January 2027, $200 extra a month. An
+  // exact lender's schedule written apart in Python (fractions.Fraction:
+  // ROUND(PMT(), 2) = 1199.10, each month's interest to the cent halves up)
+  // gives 360 payments and $231,677.04 of interest as agreed, 252 payments
+  // and $151,876.18 with the extra.
+  LoanAnswers given;
+  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
+           {LoanField::amount, "200000"}, {LoanField::rate, ".06"},      {LoanField::years, "30"},
+           {LoanField::firstMonth, "1"},  {LoanField::firstYear, "2027"}, {LoanField::extra, "200"}}) {
+    given[field] = text;
+  }
+  const ScheduleFigures figures = scheduleFiguresOf(loanOf(given));
+  EXPECT_EQ(valueOf(figures.summary, "Payments"), "252");
+  EXPECT_EQ(valueOf(figures.summary, "Total interest"), "151876.18");
+  EXPECT_EQ(valueOf(figures.agreed, "Payments"), "360");
+  EXPECT_EQ(valueOf(figures.agreed, "Level payment"), "1199.10");
+  EXPECT_EQ(valueOf(figures.agreed, "Total interest"), "231677.04");
+  EXPECT_EQ(valueOf(figures.saved, "Interest saved"), "79800.86");
+  EXPECT_EQ(valueOf(figures.saved, "Payments saved"), "108");
+  EXPECT_EQ(valueOf(figures.terms, "Extra with every payment"), "200.00");
+  // The chart's two balances: the scenario's ends at 0 after 252 payments,
+  // the loan as agreed after 360.
+  ASSERT_EQ(figures.chart.balance.size(), 252u);
+  ASSERT_EQ(figures.chart.baselineBalance.size(), 360u);
+  EXPECT_EQ(figures.chart.balance.back(), 0.0);
+  EXPECT_EQ(figures.chart.baselineBalance.back(), 0.0);
+  // Payment 1: interest 1,000.00, principal 199.10 + 200 extra.
+  EXPECT_DOUBLE_EQ(figures.chart.balance.front(), 200000 - 399.10);
+  EXPECT_DOUBLE_EQ(figures.chart.baselineBalance.front(), 200000 - 199.10);
+  // The months gain the extra column, after the principal as in the CSV.
+  EXPECT_EQ(figures.payments.columns[5].heading, "Extra");
+  EXPECT_EQ(figures.payments.rows[0][5], "200.00");
+
+  // Without a scenario nothing stands beside it.
+  given[LoanField::extra].reset();
+  const ScheduleFigures plain = scheduleFiguresOf(loanOf(given));
+  EXPECT_TRUE(plain.agreed.empty());
+  EXPECT_TRUE(plain.saved.empty());
+  EXPECT_TRUE(plain.chart.baselineBalance.empty());
+}
+
+}  // namespace
+}  // namespace qx

@@ -248,7 +248,11 @@ std::string summaryHtml(const ScheduleFigures& figures) {
     html += "<tr><th scope=\"row\">" + htmlEscaped(item.label) + "</th><td class=\"num\">" +
             htmlEscaped(item.value) + "</td><td class=\"num\">" + htmlEscaped(agreed) + "</td></tr>\n";
   }
-  return html + "</tbody></table></div>\n<h2>What the extra payments save</h2>\n" + itemsHtml(figures.saved, "saved");
+  html += "</tbody></table></div>\n<h2>What the extra payments save</h2>\n" + itemsHtml(figures.saved, "saved");
+  // The printout's own lines of it, as the office reads them there.
+  html += "<ul class=\"scenario\" id=\"scenario-lines\">";
+  for (const std::string& line : figures.scenarioLines) html += "<li>" + htmlEscaped(line) + "</li>";
+  return html + "</ul>\n";
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
+#include "exact/arithmetic_choice.h"
 #include "web/http_server.h"
 #include "web/routes.h"
 
@@ -43,6 +45,12 @@ bool readListen(const std::string& text, HttpServerSettings& settings) {
 }  // namespace
 
 int runServeCommand(const ServeOptions& options, std::FILE* out, std::FILE* errors) {
+  // The requests that name no arithmetic are computed in the suite's.
+  std::string setting;
+  if (!arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), setting)) {
+    std::fprintf(errors, "%s\n", setting.c_str());
+    return 2;
+  }
   const std::string listen = options.listen.value_or(kDefaultListen);
   HttpServerSettings settings;
   if (!readListen(listen, settings)) {

@@ -5,6 +5,7 @@ file named by a request, nothing to the printer).
 
 usage: serve_test.py QUORVALEX [unittest arguments]"""
 import os
+import re
 import resource
 import signal
 import socket
@@ -266,11 +267,7 @@ class Downloads(ServerCase):
         _, _, schedule = self.server.get("/schedule.json?" + query(THIRTY_YEARS))
         schedule = json.loads(schedule)
         with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "report.pdf")
-            with open(path, "wb") as file:
-                file.write(report)
-            text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True,
-                                  check=True).stdout
+            path, text = pdf_text(report, folder)
             summary = schedule["summary"]
             for figure in ["%.2f" % summary["level_payment"], "%.2f" % summary["last_payment"],
                            "%.2f" % schedule["years"][-1]["interest_to_date"], "360", "December 2015",
@@ -297,6 +294,195 @@ class Downloads(ServerCase):
         code, out, _ = self.server.run("payment", *arguments(fields), "--format", "json")
         self.assertEqual(code, 0)
         self.assertEqual(self.server.get("/payment.json?" + query(fields))[2], out)
+
+
+# $200,000 at 6% for 30 years from January 2027, $200 extra with every
+# payment: a scenario, so computed in exact cents.
+SCENARIO = {"amount": "200000", "rate": ".06", "years": "30", "first-month": "1", "first-year": "2027",
+            "name": "A. BORROWER", "date": "12-20-2026", "extra": "200"}
+
+
+def lender_schedule(amount, rate, years, extra=0):
+    """An exact lender's schedule written apart from the suite: the payment
+    ROUND(PMT(), 2) halves up, each month's interest to the cent halves up,
+    the payment whose principal reaches the balance the last. (payments,
+    total interest in cents)."""
+    from decimal import Decimal, ROUND_HALF_UP, getcontext
+    from fractions import Fraction
+    getcontext().prec = 50
+    i = Decimal(rate) / 12
+    level = int((Decimal(amount) * i / (1 - (1 + i) ** -(12 * years)) * 100).quantize(Decimal(1), ROUND_HALF_UP))
+    balance, total, monthly = amount * 100, 0, Fraction(rate) / 12
+    for number in range(1, 12 * years + 1):
+        exact = Fraction(balance) * monthly
+        interest = int(exact) + (1 if exact - int(exact) >= Fraction(1, 2) else 0)
+        total += interest
+        if level - interest + extra >= balance or number == 12 * years:
+            return number, total
+        balance -= level - interest + extra
+
+
+def pdf_text(pdf, folder):
+    """The PDF written in `folder` and its text as pdftotext lays it out: (path, text)."""
+    import subprocess
+    path = os.path.join(folder, "report.pdf")
+    with open(path, "wb") as file:
+        file.write(pdf)
+    return path, subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True,
+                                check=True).stdout
+
+
+def pairs_query(pairs):
+    return urllib.parse.urlencode(pairs, quote_via=urllib.parse.quote)
+
+
+class Scenarios(ServerCase):
+    def test_scenario_and_exact_downloads_are_what_the_command_writes(self):
+        lumps = [("lump", "5000@06-2030"), ("lump", "2500@01-2031"), ("lump", "500@06-2030")]
+        cases = [(list(SCENARIO.items()) + [("extra-from", "03-2028")] + lumps, "extra from, lumps"),
+                 (list(dict(SCENARIO, extra="", payment="1500").items()), "a chosen payment"),
+                 (list(dict(THIRTY_YEARS, arithmetic="exact").items()), "exact arithmetic"),
+                 (list(dict(BALLOON, arithmetic="exact", extra="50").items()), "a balloon's scenario")]
+        routes = DOWNLOADS + [("/schedule.csv?by-loan=1", ["csv", "--by-loan"])]
+        for pairs, what in cases:
+            for route, format_arguments in routes:
+                with self.subTest(route=route, case=what):
+                    if route.startswith(("/schedule.txt", "/schedule.pdf")):
+                        pairs_asked = pairs + [("copies", "2")]
+                    else:
+                        pairs_asked = pairs
+                    path, _, extra = route.partition("?")
+                    asked = path + "?" + pairs_query(pairs_asked) + ("&" + extra if extra else "")
+                    status, _, body = self.server.get(asked)
+                    self.assertEqual(status, 200, body[:200])
+                    arguments_given = []
+                    for name, value in pairs_asked:
+                        if value:
+                            arguments_given += ["--" + name, value]
+                    code, out, err = self.server.run("schedule", *arguments_given, "--format", *format_arguments)
+                    self.assertEqual((code, err), (0, ""))
+                    self.assertEqual(body, out)
+
+    def test_the_result_page_shows_the_loan_as_agreed_beside_and_what_is_saved(self):
+        agreed_payments, agreed_interest = lender_schedule(200000, "0.06", 30)
+        payments, interest = lender_schedule(200000, "0.06", 30, extra=20000)
+        # Derived above apart from the suite: 360 payments and $231,677.04 as agreed,
+        # 252 and $151,876.18 with the extra.
+        self.assertEqual((agreed_payments, agreed_interest, payments, interest), (360, 23167704, 252, 15187618))
+        status, _, body = self.server.get("/schedule?" + query(SCENARIO))
+        page = body.decode()
+        self.assertEqual(status, 200)
+        self.assertIn('<th scope="col" class="num">With the extra payments</th>'
+                      '<th scope="col" class="num">As agreed</th>', page)
+        self.assertIn('<tr><th scope="row">Payments</th><td class="num">252</td><td class="num">360</td></tr>', page)
+        self.assertIn('<tr><th scope="row">Total interest</th><td class="num">151876.18</td>'
+                      '<td class="num">231677.04</td></tr>', page)
+        self.assertIn('<tr><th scope="row">Paid off</th><td class="num">December 2047</td>'
+                      '<td class="num">December 2056</td></tr>', page)
+        self.assertIn("<dt>Interest saved</dt><dd>%.2f</dd>" % ((agreed_interest - interest) / 100), page)
+        self.assertIn("<dt>Payments saved</dt><dd>%d</dd>" % (agreed_payments - payments), page)
+        self.assertIn("<li>PAID OFF 12-2047 INSTEAD OF 12-2056: 108 PAYMENTS AND $79,800.86 OF INTEREST SAVED</li>",
+                      page)
+        # The months show each payment's extra, as the CSV's extra column.
+        self.assertIn('<th scope="col" class="num">Extra</th>', page)
+        # Without a scenario there is no loan as agreed beside it.
+        plain = self.server.get("/schedule?" + query(THIRTY_YEARS))[2].decode()
+        self.assertNotIn("As agreed", plain)
+        self.assertNotIn("Interest saved", plain)
+        # The downloads carry the scenario, and one row per loan is among them.
+        self.assertIn('href="/schedule.csv?%s&amp;by-loan=1"' % query(SCENARIO).replace("&", "&amp;"), page)
+
+    def test_a_refused_scenario_field_is_shown_at_its_field(self):
+        for option, value, extra in [("extra", "-5", {}), ("lump", "100@13-2027", {}), ("lump", "abc@01-2028", {}),
+                                     ("extra-from", "01-2020", {}), ("payment", "900", {"extra": ""}),
+                                     ("extra", "200", {"arithmetic": "single"})]:
+            with self.subTest(option=option, value=value):
+                fields = dict(SCENARIO, **extra, **{option: value})
+                code, _, err = self.server.run("schedule", *arguments({k: v for k, v in fields.items() if v}))
+                self.assertEqual(code, 2)
+                words = err[2:].rstrip("\n")
+                status, _, body = self.server.get("/schedule?" + query(fields))
+                self.assertEqual(status, 400)
+                self.assertIn('<p class="refusal" id="s-%s-refusal" role="alert">%s</p>' % (option, html_escaped(words)),
+                              body.decode())
+                status, _, body = self.server.get("/schedule.csv?" + query(fields))
+                self.assertEqual((status, body.decode()), (400, words + "\n"))
+        # A chosen payment below the first month's interest, in the command's words.
+        self.assertIn("does not cover the first month's interest of 1,000.00",
+                      self.server.get("/schedule?" + query(dict(SCENARIO, extra="", payment="900")))[2].decode()
+                      .replace("&#39;", "'"))
+        # Several lumps in one field, as a portfolio's column holds them, or the field given again: the same loan.
+        joined = self.server.get("/schedule.csv?" + query(dict(SCENARIO, lump="5000@06-2030;2500@01-2031")))
+        repeated = self.server.get("/schedule.csv?" + pairs_query(list(SCENARIO.items()) +
+                                                                   [("lump", "5000@06-2030"), ("lump", "2500@01-2031")]))
+        self.assertEqual(joined[0], 200)
+        self.assertEqual(joined[2], repeated[2])
+
+    def test_the_chart_of_a_scenario_has_the_loan_as_agreed_as_a_second_balance_line(self):
+        svg = "{http://www.w3.org/2000/svg}path"
+        balance, agreed = "stroke:rgb(12%,31%,47%)", "stroke:rgb(77%,35%,7%)"
+        for fields, lines in [(SCENARIO, 2), (THIRTY_YEARS, 1)]:
+            with self.subTest(lines=lines):
+                status, _, body = self.server.get("/chart.svg?" + query(fields))
+                self.assertEqual(status, 200)
+                paths = list(ElementTree.fromstring(body).iter(svg))
+                solid = [path for path in paths if balance in path.get("style", "")]
+                dashed = [path for path in paths if agreed in path.get("style", "")]
+                # Each line and its key in the legend.
+                self.assertEqual(len(solid), 2)
+                self.assertEqual(len(dashed), 2 if lines == 2 else 0)
+                for path in dashed:
+                    self.assertIn("stroke-dasharray", path.get("style"))
+        # The line as agreed runs on past the scenario's: a point a payment.
+        paths = list(ElementTree.fromstring(self.server.get("/chart.svg?" + query(SCENARIO))[2]).iter(svg))
+        points = lambda style: max(path.get("d").count(" L ") for path in paths if style in path.get("style", ""))
+        self.assertGreater(points(agreed), points(balance))
+
+    def test_the_client_report_shows_what_the_scenario_saves(self):
+        import tempfile
+        status, _, report = self.server.get("/report.pdf?" + query(SCENARIO))
+        self.assertEqual(status, 200)
+        with tempfile.TemporaryDirectory() as folder:
+            _, text = pdf_text(report, folder)
+        for label, value in [("Interest saved", "79800.86"), ("Payments saved", "108"),
+                             ("As agreed: Total interest", "231677.04"), ("Total interest", "151876.18"),
+                             ("Extra with every payment", "200.00")]:
+            self.assertRegex(text, re.escape(label) + r"\s+" + re.escape(value))
+
+    def test_the_form_preselects_the_suites_arithmetic(self):
+        page = self.server.get("/")[2].decode()
+        self.assertIn('<option value="" selected>as the suite is set (single)</option>'
+                      '<option value="single">single</option><option value="exact">exact</option>', page)
+        exact = Served(COMMAND, QUORVALEX_ARITHMETIC="exact")
+        try:
+            page = exact.get("/")[2].decode()
+            self.assertIn('<option value="" selected>as the suite is set (exact)</option>', page)
+            # A request that names none is computed in exact cents: the lender's payment.
+            payment = exact.get("/payment.json?amount=180000&rate=.0425&years=30")[2].decode()
+            self.assertIn('"payment":885.49', payment)  # the issue's figure for $180,000 at 4.25%
+            # $100,000 at 12% for 30 years: PMT() is 1028.6126, so 1028.61 to the
+            # nearest cent; the office machine's rounding up gives 1028.62.
+            for arithmetic, level in [("", "1028.61"), ("single", "1028.62"), ("exact", "1028.61")]:
+                page = exact.get("/schedule?" + query(dict(THIRTY_YEARS, arithmetic=arithmetic)))[2].decode()
+                self.assertIn("<dt>Level payment</dt><dd>%s</dd>" % level, page)
+            # A refused form keeps the arithmetic chosen.
+            self.assertIn('<option value="single" selected>single</option>', exact.get(
+                "/schedule?" + query(dict(THIRTY_YEARS, arithmetic="single", rate="7")))[2].decode())
+        finally:
+            exact.stop()
+        # A setting that names neither is refused before the server listens.
+        done = subprocess_run([COMMAND, "serve", "--listen", "127.0.0.1:0"], QUORVALEX_ARITHMETIC="fast")
+        self.assertEqual((done.returncode, done.stderr), (2, "QUORVALEX_ARITHMETIC=fast: must be single or exact\n"))
+
+
+def html_escaped(text):
+    import html
+    return html.escape(text, quote=True).replace("&#x27;", "&#39;")
+
+
+def subprocess_run(command, **settings):
+    import subprocess
+    return subprocess.run(command, env=dict(os.environ, **settings), capture_output=True, text=True, timeout=30)
 
 
 class Safety(ServerCase):

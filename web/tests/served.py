@@ -14,14 +14,17 @@ class Served:
     suite's state folder; the office printer points into it, so a printout
     would show up there."""
 
-    def __init__(self, command):
+    def __init__(self, command, **settings):
         self.command = command
         self.folder = tempfile.mkdtemp(prefix="quorvalex-serve-")
         self.printer = os.path.join(self.folder, "printer.txt")
         # A sanitizer build lists the leak suppressions it used on stderr,
         # which is not the command's to say.
         self.env = dict(os.environ, QUORVALEX_STATE_DIR=self.folder, QUORVALEX_PRINTER=self.printer,
-                        LSAN_OPTIONS=os.environ.get("LSAN_OPTIONS", "") + ":print_suppressions=0")
+                        LSAN_OPTIONS=os.environ.get("LSAN_OPTIONS", "") + ":print_suppressions=0", **settings)
+        # The suite's arithmetic is the server's own setting, none unless given.
+        if "QUORVALEX_ARITHMETIC" not in settings:
+            self.env.pop("QUORVALEX_ARITHMETIC", None)
         # Its error output in a file, so a full pipe never stops the server.
         self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen([command, "serve", "--listen", "127.0.0.1:0"], cwd=self.folder,
