@@ -25,8 +25,6 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/quorvalex.1.in ${CMAKE_BINARY_DIR}/doc/
 execute_process(COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/doc/quorvalex.1 COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${CMAKE_BINARY_DIR}/doc/quorvalex.1.gz DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/quorvalex)
-# The statically linked programs are so on purpose (CMakeLists.txt).
-install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides DESTINATION share/lintian/overrides RENAME quorvalex)
 
 # The installed suite, run from another folder, and its man page.
 add_test(NAME InstallTest.InstalledSuiteRunsFromAnyFolderAndHasItsManPage

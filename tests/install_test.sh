@@ -35,7 +35,6 @@ lib/quorvalex/quorvalex
 lib/quorvalex/quorvalex-pdf.so
 share/doc/quorvalex/LICENSE
 share/doc/quorvalex/README.md
-share/lintian/overrides/quorvalex
 share/man/man1/quorvalex.1.gz"
 installed=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ:
