@@ -32,7 +32,7 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr char kSizeToldSetting[] = "QUORVALEX_SIZE_TOLD";
 // Ctrl-\ and a closed output pipe would leave the terminal raw just the same.
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-constexpr int kStopSignals[] = {SIGTSTP, SIGCONT};
+constexpr int kJobControlSignals[] = {SIGTSTP, SIGCONT};
 
 // What a signal handler needs to give the terminal back and take it again;
 // plain data, since only async-signal-safe calls may touch it.
@@ -57,7 +57,7 @@ volatile sig_atomic_t gTerminalHeld = 0;
 volatile sig_atomic_t gResumed = 0;
 const void* gHolder = nullptr;
 struct sigaction gPreviousFatal[std::size(kFatalSignals)];
-struct sigaction gPreviousStop[std::size(kStopSignals)];
+struct sigaction gPreviousJobControl[std::size(kJobControlSignals)];
 
 void writeAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
@@ -134,9 +134,9 @@ void holdTerminal(const void* holder, const TerminalToRestore& terminal) {
   // Restarted calls: a stop must not fail a printer's write elsewhere. The
   // wait for a key is a poll, which a handler always interrupts.
   action.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-    action.sa_handler = kStopSignals[i] == SIGTSTP ? onStop : onContinue;
-    sigaction(kStopSignals[i], &action, &gPreviousStop[i]);
+  for (size_t i = 0; i < std::size(kJobControlSignals); ++i) {
+    action.sa_handler = kJobControlSignals[i] == SIGTSTP ? onStop : onContinue;
+    sigaction(kJobControlSignals[i], &action, &gPreviousJobControl[i]);
   }
   gResumed = 0;
   gTerminalHeld = 1;
@@ -146,7 +146,7 @@ void releaseTerminal(const void* holder) {
   if (gHolder != holder) return;
   giveTerminalBack();
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &gPreviousFatal[i], nullptr);
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &gPreviousStop[i], nullptr);
+  for (size_t i = 0; i < std::size(kJobControlSignals); ++i) sigaction(kJobControlSignals[i], &gPreviousJobControl[i], nullptr);
   gTerminalHeld = 0;
   gHolder = nullptr;
 }

@@ -10,7 +10,7 @@ namespace qx {
 
 struct TermsDialogProfile {
   // What an answer must satisfy to pass one check.
-  enum class Test {
+  enum class Condition {
     any,
     belowOne,
     notAboveOne,
@@ -30,7 +30,7 @@ struct TermsDialogProfile {
   };
 
   struct Check {
-    Test acceptedWhen = Test::any;
+    Condition acceptedWhen = Condition::any;
     std::string_view message;
   };
 
@@ -82,7 +82,7 @@ namespace {
 
 using Profile = TermsDialogProfile;
 using Question = Profile::Question;
-using Test = Profile::Test;
+using Condition = Profile::Condition;
 using Check = Profile::Check;
 using PromptForm = Profile::PromptForm;
 
@@ -107,27 +107,27 @@ constexpr std::string_view kAmountTooLargeMessage =
 constexpr std::string_view kTaxRateTooLowMessage = " ***ERROR*** TAX RATE MUST NOT BE BELOW -1 - RE-ENTER ";
 constexpr float kAmountLimit = 1e10f;
 
-constexpr std::array<Check, 3> rateChecks(Test bound) {
-  return {{{bound, kDecimalMessage}, {Test::aboveMinusTwelve, kRateTooLowMessage}}};
+constexpr std::array<Check, 3> rateChecks(Condition bound) {
+  return {{{bound, kDecimalMessage}, {Condition::aboveMinusTwelve, kRateTooLowMessage}}};
 }
 
 constexpr std::array<Check, 3> termChecks(std::string_view maximumMessage) {
-  return {{{Test::notAboveForty, maximumMessage},
-           {Test::aboveZero, kTermNotPositiveMessage},
-           {Test::wholeMonths, kTermNotWholeMonthsMessage}}};
+  return {{{Condition::notAboveForty, maximumMessage},
+           {Condition::aboveZero, kTermNotPositiveMessage},
+           {Condition::wholeMonths, kTermNotWholeMonthsMessage}}};
 }
 
 constexpr std::array<Check, 3> kMonthChecks{
-    {{Test::monthOfYear, kMonthMessage}, {Test::whole, kMonthNotWholeMessage}}};
+    {{Condition::monthOfYear, kMonthMessage}, {Condition::whole, kMonthNotWholeMessage}}};
 
 constexpr std::array<Check, 3> yearChecks(std::string_view rangeMessage) {
-  return {{{Test::notBelow1900, rangeMessage}, {Test::whole, kYearNotWholeMessage}}};
+  return {{{Condition::notBelow1900, rangeMessage}, {Condition::whole, kYearNotWholeMessage}}};
 }
 
 constexpr std::array<Check, 3> kTaxRateChecks{
-    {{Test::belowOne, kDecimalMessage}, {Test::notBelowMinusOne, kTaxRateTooLowMessage}}};
+    {{Condition::belowOne, kDecimalMessage}, {Condition::notBelowMinusOne, kTaxRateTooLowMessage}}};
 
-constexpr std::array<Check, 3> kAmountChecks{{{Test::amountLimit, kAmountTooLargeMessage}}};
+constexpr std::array<Check, 3> kAmountChecks{{{Condition::amountLimit, kAmountTooLargeMessage}}};
 
 // An amount question has no refusal of its own in the office's dialog; the
 // size limit answers like the conventional rate question.
@@ -161,7 +161,7 @@ constexpr Question kConventionalAmount =
 constexpr Question kConventionalRate{.answer = &LoanTerms::annualRate,
                                      .prompt = "INTEREST RATE AS A DECIMAL",
                                      .reaskLineEnds = 1,
-                                     .checks = rateChecks(Test::belowOne),
+                                     .checks = rateChecks(Condition::belowOne),
                                      .endsLineInReverse = true,
                                      .lineEndsAfter = 1};
 
@@ -196,7 +196,7 @@ constexpr std::array<Question, 4> balloonTerms(const std::array<std::string_view
   return {{{.answer = &LoanTerms::annualRate,
             .prompt = prompts[0],
             .reaskLineEnds = 1,
-            .checks = rateChecks(Test::belowOne),
+            .checks = rateChecks(Condition::belowOne),
             .endsLineInReverse = false,
             .lineEndsAfter = 1},
            {.answer = &LoanTerms::termYears,
@@ -219,42 +219,42 @@ constexpr std::array<Question, 4> balloonTerms(const std::array<std::string_view
             .lineEndsAfter = 1}}};
 }
 
-bool passes(Test test, float value) {
-  switch (test) {
-    case Test::any:
+bool passes(Condition condition, float value) {
+  switch (condition) {
+    case Condition::any:
       return true;
-    case Test::belowOne:
+    case Condition::belowOne:
       return value < 1;
-    case Test::notAboveOne:
+    case Condition::notAboveOne:
       return value <= 1;
-    case Test::notAboveForty:
+    case Condition::notAboveForty:
       return value <= 40;
-    case Test::monthOfYear:
+    case Condition::monthOfYear:
       return value >= 1 && value <= 12;
-    case Test::notBelow1900:
+    case Condition::notBelow1900:
       return value >= 1900;
-    case Test::aboveZero:
+    case Condition::aboveZero:
       return value > 0;
-    case Test::wholeMonths: {
+    case Condition::wholeMonths: {
       float payments = value * 12.0f;
       return floorSingle(payments) == payments;
     }
-    case Test::whole:
+    case Condition::whole:
       return floorSingle(value) == value;
-    case Test::aboveMinusTwelve:
+    case Condition::aboveMinusTwelve:
       return value > -12;
-    case Test::amountLimit:
+    case Condition::amountLimit:
       return value > -kAmountLimit && value < kAmountLimit;
-    case Test::notBelowMinusOne:
+    case Condition::notBelowMinusOne:
       return value >= -1;
-    case Test::count:
+    case Condition::count:
       break;
   }
   return false;
 }
 
-// Each test's refusal for a reader of one line rather than of the screen,
-// in the order of Test. A test added without its words does not build: the
+// Each condition's refusal for a reader of one line rather than of the screen,
+// in the order of Condition. A condition added without its words does not build: the
 // command would read an empty reason as no refusal and take the value.
 constexpr std::string_view kPlainReasons[] = {
     "",
@@ -270,16 +270,16 @@ constexpr std::string_view kPlainReasons[] = {
     "must be under 10,000,000,000 in size",
     "must not be below -1",
 };
-static_assert(std::size(kPlainReasons) == static_cast<size_t>(Test::count),
+static_assert(std::size(kPlainReasons) == static_cast<size_t>(Condition::count),
               "every check of the terms dialog needs its reason in plain words");
 
 constexpr bool everyRefusalHasWords() {
-  for (size_t test = static_cast<size_t>(Test::any) + 1; test < std::size(kPlainReasons); ++test) {
-    if (kPlainReasons[test].empty()) return false;
+  for (size_t condition = static_cast<size_t>(Condition::any) + 1; condition < std::size(kPlainReasons); ++condition) {
+    if (kPlainReasons[condition].empty()) return false;
   }
   return true;
 }
-static_assert(everyRefusalHasWords(), "only Test::any, which refuses nothing, may go without words");
+static_assert(everyRefusalHasWords(), "only Condition::any, which refuses nothing, may go without words");
 
 // The first check the answer fails, or nothing when it passes all.
 const Check* failedCheck(const Question& question, float answer) {
@@ -409,7 +409,7 @@ const TermsDialogProfile kScreenBalloonTerms{
                                 .prompt = "         ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
                                 .firstAskLineEnds = 2,
                                 .reaskLineEnds = 0,
-                                .checks = rateChecks(Test::belowOne),
+                                .checks = rateChecks(Condition::belowOne),
                                 .endsLineInReverse = true,
                                 .lineEndsAfter = 1},
                 .amortizationYears = {.answer = &LoanTerms::amortizationYears,
@@ -444,7 +444,7 @@ const TermsDialogProfile kPrinterBalloonTerms{
                                 .prompt = "    ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
                                 .firstAskLineEnds = 0,
                                 .reaskLineEnds = 2,
-                                .checks = rateChecks(Test::notAboveOne),
+                                .checks = rateChecks(Condition::notAboveOne),
                                 .endsLineInReverse = true,
                                 .lineEndsAfter = 1},
                 .amortizationYears = {.answer = &LoanTerms::amortizationYears,
