@@ -1,6 +1,9 @@
 #include "dialog/terms_dialog.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 
 #include "arithmetic/single_math.h"
 #include "schedule/amortization.h"
@@ -44,6 +47,7 @@ struct TermsDialogProfile {
   // again from the same point.
   struct Question {
     float LoanTerms::*answer = nullptr;
+    TermsPart part = TermsPart::terms;
     std::string_view prompt;
     PromptForm form = PromptForm::question;
     int firstAskLineEnds = 0;  // before the first ask only
@@ -54,28 +58,26 @@ struct TermsDialogProfile {
     bool reverseBeforeBeep = false;
   };
 
-  // The balloon programs' choice between a computed and a typed payment.
+  // The balloon programs' choice between a computed and a typed payment:
+  // what comes before their questions and after the computed one's.
   struct PaymentChoice {
     int lineEndsBefore = 0;
     bool cursorOnBeforeQuestion = false;
     std::string_view question;
-    Question paymentRate;
-    Question amortizationYears;
     int lineEndsBeforeComputed = 0;
     std::string_view computedText;
-    Question typedPayment;
   };
 
   LoanKind kind = LoanKind::conventional;
-  std::array<std::string_view, 2> taxExplanation;
-  Question taxRate;
-  int headingLineEndsBefore = 0;
+  std::array<std::string_view, 2> taxExplanation;  // before the tax rate
+  int headingLineEndsBefore = 0;                   // the heading comes before the loan amount
   std::string_view heading;
   int headingLineEndsAfter = 0;
-  Question loanAmount;
   PaymentChoice payment;  // balloon programs only
-  // The loan or balloon rate, its term, the first payment's month and year.
-  std::array<Question, 4> terms;
+  // Every question in the order asked, each in its part; the parts follow
+  // the order of TermsPart, and the computed payment's questions come before
+  // the typed payment's.
+  std::span<const Question> questions;
 };
 
 namespace {
@@ -131,8 +133,9 @@ constexpr std::array<Check, 3> kAmountChecks{{{Condition::amountLimit, kAmountTo
 
 // An amount question has no refusal of its own in the office's dialog; the
 // size limit answers like the conventional rate question.
-constexpr Question amountQuestion(float LoanTerms::*answer, std::string_view prompt) {
+constexpr Question amountQuestion(float LoanTerms::*answer, TermsPart part, std::string_view prompt) {
   return {.answer = answer,
+          .part = part,
           .prompt = prompt,
           .checks = kAmountChecks,
           .endsLineInReverse = true,
@@ -147,6 +150,7 @@ constexpr std::string_view kPrinterExplanationLine1 = "YOUR MARGINAL TAX BRACKET
 constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int reaskLineEnds,
                                    bool endsLineInReverse, int lineEndsAfter) {
   return {.answer = &LoanTerms::taxRate,
+          .part = TermsPart::taxRate,
           .prompt = prompt,
           .form = form,
           .reaskLineEnds = reaskLineEnds,
@@ -156,7 +160,7 @@ constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int
 }
 
 constexpr Question kConventionalAmount =
-    amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (use no comma or $) ");
+    amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "AMOUNT OF LOAN (use no comma or $) ");
 
 constexpr Question kConventionalRate{.answer = &LoanTerms::annualRate,
                                      .prompt = "INTEREST RATE AS A DECIMAL",
@@ -217,6 +221,15 @@ constexpr std::array<Question, 4> balloonTerms(const std::array<std::string_view
             .checks = yearChecks(kYearMessage),
             .endsLineInReverse = true,
             .lineEndsAfter = 1}}};
+}
+
+// A balloon program's questions: the first five, then its terms.
+constexpr std::array<Question, 9> balloonQuestions(const std::array<Question, 5>& first,
+                                                   const std::array<Question, 4>& terms) {
+  std::array<Question, 9> all{};
+  std::copy(first.begin(), first.end(), all.begin());
+  std::copy(terms.begin(), terms.end(), all.begin() + first.size());
+  return all;
 }
 
 bool passes(Condition condition, float value) {
@@ -297,14 +310,7 @@ std::string_view refusalOf(const Question& question, float answer) {
 
 // The question of `profile` that fills `answer`, or nothing.
 const Question* questionFilling(const Profile& profile, float LoanTerms::*answer) {
-  const std::array<const Question*, 5> others = {&profile.taxRate, &profile.loanAmount,
-                                                 &profile.payment.paymentRate,
-                                                 &profile.payment.amortizationYears,
-                                                 &profile.payment.typedPayment};
-  for (const Question* question : others) {
-    if (question->answer == answer) return question;
-  }
-  for (const Question& question : profile.terms) {
+  for (const Question& question : profile.questions) {
     if (question.answer == answer) return &question;
   }
   return nullptr;
@@ -345,19 +351,18 @@ void ask(Console& console, const Question& question, LoanTerms& terms) {
   }
 }
 
-void enterMonthlyPayment(Console& console, const Profile& profile, float roundUpAddend,
-                         Arithmetic arithmetic, LoanTerms& terms) {
-  const Profile::PaymentChoice& choice = profile.payment;
+// Asks whether the payment is to be computed: the way the balloon
+// programs' payment questions take.
+TermsPart askPaymentWay(Console& console, const Profile::PaymentChoice& choice) {
   lineEnds(console, choice.lineEndsBefore);
   if (choice.cursorOnBeforeQuestion) console.showCursor();
   console.print(choice.question);
-  std::string key = console.readKey();
-  if (key != "Y" && key != "y") {
-    ask(console, choice.typedPayment, terms);
-    return;
-  }
-  ask(console, choice.paymentRate, terms);
-  ask(console, choice.amortizationYears, terms);
+  const std::string key = console.readKey();
+  return key == "Y" || key == "y" ? TermsPart::computedPayment : TermsPart::typedPayment;
+}
+
+void showComputedPayment(Console& console, const Profile::PaymentChoice& choice, float roundUpAddend,
+                         Arithmetic arithmetic, LoanTerms& terms) {
   computeBalloonPayment(terms, roundUpAddend);
   lineEnds(console, choice.lineEndsBeforeComputed);
   console.print(choice.computedText);
@@ -366,100 +371,175 @@ void enterMonthlyPayment(Console& console, const Profile& profile, float roundUp
   console.endLine();
 }
 
+// The dialog from one part to the next: what ends the part left and what
+// opens the part entered.
+class DialogWalk {
+ public:
+  DialogWalk(Console& console, const Profile& profile, const LevelPaymentRule& levelPayment,
+             Arithmetic arithmetic)
+      : console_(console), profile_(profile), levelPayment_(levelPayment), arithmetic_(arithmetic) {}
+
+  void ask(const Question& question, LoanTerms& terms) {
+    if (question.part != part_) enter(question.part, terms);
+    if (isPaymentWay(question.part) && question.part != paymentWay_) return;
+    qx::ask(console_, question, terms);
+  }
+  void end(LoanTerms& terms) {
+    leave(terms);
+    console_.endLine();
+  }
+
+ private:
+  void enter(TermsPart part, LoanTerms& terms) {
+    leave(terms);
+    part_ = part;
+    switch (part) {
+      case TermsPart::taxRate:
+        for (std::string_view line : profile_.taxExplanation) console_.printLine(line);
+        break;
+      case TermsPart::loan:
+        console_.clear();
+        lineEnds(console_, profile_.headingLineEndsBefore);
+        console_.printLine(profile_.heading);
+        lineEnds(console_, profile_.headingLineEndsAfter);
+        break;
+      case TermsPart::computedPayment:
+      case TermsPart::typedPayment:
+        if (!paymentWay_) paymentWay_ = askPaymentWay(console_, profile_.payment);
+        break;
+      case TermsPart::terms:
+        break;
+    }
+  }
+  void leave(LoanTerms& terms) {
+    if (part_ == TermsPart::computedPayment && paymentWay_ == TermsPart::computedPayment) {
+      showComputedPayment(console_, profile_.payment, levelPayment_.paymentRoundUpAddend, arithmetic_, terms);
+    }
+  }
+
+  Console& console_;
+  const Profile& profile_;
+  const LevelPaymentRule& levelPayment_;
+  Arithmetic arithmetic_;
+  std::optional<TermsPart> part_;
+  std::optional<TermsPart> paymentWay_;
+};
+
+constexpr Question kScreenConventionalQuestions[] = {
+    taxRateQuestion("\t\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, true, 1),
+    kConventionalAmount,
+    kConventionalRate,
+    kConventionalPeriod,
+    kConventionalMonth,
+    conventionalYear(kScreenConventionalYearMessage),
+};
+
+constexpr Question kPrinterConventionalQuestions[] = {
+    taxRateQuestion("\t\t> TAX RATE: ", PromptForm::textThenQuestion, 1, false, 1),
+    kConventionalAmount,
+    kConventionalRate,
+    kConventionalPeriod,
+    kConventionalMonth,
+    conventionalYear(kYearMessage),
+};
+
+constexpr std::array<Question, 9> kScreenBalloonQuestions = balloonQuestions(
+    {{taxRateQuestion("\t\t\t>> TAX RATE: ", PromptForm::plain, 2, true, 0),
+      amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "     AMOUNT OF LOAN (use no comma or $) "),
+      {.answer = &LoanTerms::paymentRate,
+       .part = TermsPart::computedPayment,
+       .prompt = "         ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
+       .firstAskLineEnds = 2,
+       .reaskLineEnds = 0,
+       .checks = rateChecks(Condition::belowOne),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      {.answer = &LoanTerms::amortizationYears,
+       .part = TermsPart::computedPayment,
+       .prompt = "         ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
+       .reaskLineEnds = 0,
+       .checks = termChecks(kMaximumTermMessage),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      amountQuestion(&LoanTerms::monthlyPayment, TermsPart::typedPayment, "     ENTER MONTHLY PAYMENT")}},
+    balloonTerms({"     INTEREST RATE ON BALLOON AS A DECIMAL", "     BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
+                  "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
+                  "     YEAR OF FIRST PAYMENT (enter as 19YY)"},
+                 kMaximumTermMessage));
+
+constexpr std::array<Question, 9> kPrinterBalloonQuestions = balloonQuestions(
+    {{taxRateQuestion("\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, false, 1),
+      amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "AMOUNT OF LOAN (OMIT COMMA)"),
+      // On the first ask the first of these line ends ends the question's line.
+      {.answer = &LoanTerms::paymentRate,
+       .part = TermsPart::computedPayment,
+       .prompt = "    ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
+       .firstAskLineEnds = 0,
+       .reaskLineEnds = 2,
+       .checks = rateChecks(Condition::notAboveOne),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      {.answer = &LoanTerms::amortizationYears,
+       .part = TermsPart::computedPayment,
+       .prompt = "    ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
+       .reaskLineEnds = 1,
+       .checks = termChecks(kMaximumTermMessage),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      amountQuestion(&LoanTerms::monthlyPayment, TermsPart::typedPayment, "    ENTER MONTHLY PAYMENT")}},
+    balloonTerms({"INTEREST RATE ON BALLOON AS A DECIMAL", "BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
+                  "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)", "YEAR OF FIRST PAYMENT (enter as 19YY)"},
+                 kPrinterBalloonMaximumTermMessage));
+
 }  // namespace
 
 const TermsDialogProfile kScreenConventionalTerms{
     .kind = LoanKind::conventional,
     .taxExplanation = {"ENTER YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN", kExplanationLine2},
-    .taxRate = taxRateQuestion("\t\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, true, 1),
     .headingLineEndsBefore = 0,
     .heading = "ENTER MORTGAGE TERMS:",
     .headingLineEndsAfter = 2,
-    .loanAmount = kConventionalAmount,
     .payment = {},
-    .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth,
-               conventionalYear(kScreenConventionalYearMessage)}},
+    .questions = kScreenConventionalQuestions,
 };
 
 const TermsDialogProfile kPrinterConventionalTerms{
     .kind = LoanKind::conventional,
     .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
-    .taxRate = taxRateQuestion("\t\t> TAX RATE: ", PromptForm::textThenQuestion, 1, false, 1),
     .headingLineEndsBefore = 0,
     .heading = "Enter Mortgage Terms:",
     .headingLineEndsAfter = 2,
-    .loanAmount = kConventionalAmount,
     .payment = {},
-    .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth, conventionalYear(kYearMessage)}},
+    .questions = kPrinterConventionalQuestions,
 };
 
 const TermsDialogProfile kScreenBalloonTerms{
     .kind = LoanKind::balloon,
     .taxExplanation = {"ENTER MARGINAL TAX RATE OF CLIENT (DECIMAL NOTATION) - IF UNKNOWN",
                        "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT THIS FEATURE"},
-    .taxRate = taxRateQuestion("\t\t\t>> TAX RATE: ", PromptForm::plain, 2, true, 0),
     .headingLineEndsBefore = 2,
     .heading = ">> ENTER MORTGAGE TERMS:",
     .headingLineEndsAfter = 1,
-    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "     AMOUNT OF LOAN (use no comma or $) "),
     .payment = {.lineEndsBefore = 1,
                 .cursorOnBeforeQuestion = true,
                 .question = "     DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
-                .paymentRate = {.answer = &LoanTerms::paymentRate,
-                                .prompt = "         ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
-                                .firstAskLineEnds = 2,
-                                .reaskLineEnds = 0,
-                                .checks = rateChecks(Condition::belowOne),
-                                .endsLineInReverse = true,
-                                .lineEndsAfter = 1},
-                .amortizationYears = {.answer = &LoanTerms::amortizationYears,
-                                      .prompt = "         ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
-                                      .reaskLineEnds = 0,
-                                      .checks = termChecks(kMaximumTermMessage),
-                                      .endsLineInReverse = true,
-                                      .lineEndsAfter = 1},
                 .lineEndsBeforeComputed = 1,
-                .computedText = "     >> MONTHLY PAYMENT ENTERED IN EQUATION: $",
-                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "     ENTER MONTHLY PAYMENT")},
-    .terms = balloonTerms({"     INTEREST RATE ON BALLOON AS A DECIMAL",
-                           "     BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
-                           "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
-                           "     YEAR OF FIRST PAYMENT (enter as 19YY)"},
-                          kMaximumTermMessage),
+                .computedText = "     >> MONTHLY PAYMENT ENTERED IN EQUATION: $"},
+    .questions = kScreenBalloonQuestions,
 };
 
 const TermsDialogProfile kPrinterBalloonTerms{
     .kind = LoanKind::balloon,
     .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
-    .taxRate = taxRateQuestion("\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, false, 1),
     .headingLineEndsBefore = 0,
     .heading = "Enter Mortgage Terms:",
     .headingLineEndsAfter = 2,
-    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (OMIT COMMA)"),
     .payment = {.lineEndsBefore = 1,
                 .cursorOnBeforeQuestion = false,
                 .question = "DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
-                // On the first ask the first of these line ends ends the question's line.
-                .paymentRate = {.answer = &LoanTerms::paymentRate,
-                                .prompt = "    ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
-                                .firstAskLineEnds = 0,
-                                .reaskLineEnds = 2,
-                                .checks = rateChecks(Condition::notAboveOne),
-                                .endsLineInReverse = true,
-                                .lineEndsAfter = 1},
-                .amortizationYears = {.answer = &LoanTerms::amortizationYears,
-                                      .prompt = "    ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
-                                      .reaskLineEnds = 1,
-                                      .checks = termChecks(kMaximumTermMessage),
-                                      .endsLineInReverse = true,
-                                      .lineEndsAfter = 1},
                 .lineEndsBeforeComputed = 1,
-                .computedText = ">>>>> MONTHLY PAYMENT ENTERED IN EQUATION: $",
-                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "    ENTER MONTHLY PAYMENT")},
-    .terms = balloonTerms({"INTEREST RATE ON BALLOON AS A DECIMAL", "BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
-                           "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
-                           "YEAR OF FIRST PAYMENT (enter as 19YY)"},
-                          kPrinterBalloonMaximumTermMessage),
+                .computedText = ">>>>> MONTHLY PAYMENT ENTERED IN EQUATION: $"},
+    .questions = kPrinterBalloonQuestions,
 };
 
 std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float LoanTerms::*answer,
@@ -470,23 +550,20 @@ std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float Lo
   return failed != nullptr ? kPlainReasons[static_cast<size_t>(failed->acceptedWhen)] : std::string_view{};
 }
 
+size_t askedAnswerCount(const TermsDialogProfile& profile) { return profile.questions.size(); }
+
+AskedAnswer askedAnswer(const TermsDialogProfile& profile, size_t index) {
+  const Question& question = profile.questions[index];
+  return {question.answer, question.part};
+}
+
 LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
                          const LevelPaymentRule& levelPayment, Arithmetic arithmetic) {
   LoanTerms terms;
   terms.kind = profile.kind;
-  for (std::string_view line : profile.taxExplanation) console.printLine(line);
-  ask(console, profile.taxRate, terms);
-
-  console.clear();
-  lineEnds(console, profile.headingLineEndsBefore);
-  console.printLine(profile.heading);
-  lineEnds(console, profile.headingLineEndsAfter);
-  ask(console, profile.loanAmount, terms);
-  if (profile.kind == LoanKind::balloon) {
-    enterMonthlyPayment(console, profile, levelPayment.paymentRoundUpAddend, arithmetic, terms);
-  }
-  for (const Question& question : profile.terms) ask(console, question, terms);
-  console.endLine();
+  DialogWalk walk(console, profile, levelPayment, arithmetic);
+  for (const Question& question : profile.questions) walk.ask(question, terms);
+  walk.end(terms);
   return terms;
 }
 
