@@ -117,8 +117,13 @@ void BM_TextPrintoutCopies(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     CountingPrinter printer;
-    printScheduleCopies(printer, date, rules, address, kFortyYearLoan, kQX002Profile,
-                        static_cast<int16_t>(state.range(0)));
+    printScheduleCopies({.printer = printer,
+                         .date = date,
+                         .rules = rules,
+                         .address = address,
+                         .terms = kFortyYearLoan,
+                         .program = kQX002Profile,
+                         .copiesAnswer = static_cast<int16_t>(state.range(0))});
     bytes = printer.bytes;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));

@@ -1,5 +1,9 @@
 #include "cli/loan_fields.h"
 
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
 #include "dialog/terms_dialog.h"
 #include "schedule/amortization.h"
 #include "text/number_input.h"
@@ -94,30 +98,74 @@ LoanKind kindOf(LoanReader& reader) {
   return LoanKind::conventional;
 }
 
-void readBalloonPayment(LoanReader& reader, const PrinterProgramProfile& program, LoanTerms& terms) {
-  const TermsDialogProfile& dialog = program.termsDialog;
+// The field that gives each answer the dialog asks for. The tax rate alone
+// may be left out: 0 switches its projection off.
+struct AnswerField {
+  float LoanTerms::*answer;
+  LoanField field;
+  bool required = true;
+};
+
+constexpr AnswerField kAnswerFields[] = {
+    {&LoanTerms::taxRate, LoanField::tax, false},
+    {&LoanTerms::loanAmount, LoanField::amount},
+    {&LoanTerms::paymentRate, LoanField::paymentRate},
+    {&LoanTerms::amortizationYears, LoanField::amortizedYears},
+    {&LoanTerms::monthlyPayment, LoanField::payment},
+    {&LoanTerms::annualRate, LoanField::rate},
+    {&LoanTerms::termYears, LoanField::years},
+    {&LoanTerms::firstMonth, LoanField::firstMonth},
+    {&LoanTerms::firstYear, LoanField::firstYear},
+};
+
+// A question added to the dialog without its field here fails every loan
+// read, so the first test of the command shows it.
+const AnswerField& fieldGiving(float LoanTerms::*answer) {
+  const auto* found = std::ranges::find(kAnswerFields, answer, &AnswerField::answer);
+  if (found == std::end(kAnswerFields)) throw std::logic_error("a question of the dialog has no loan field");
+  return *found;
+}
+
+// A balloon's payment is typed (payment) or computed (payment-rate with
+// amortized-years), never both.
+TermsPart paymentWayGiven(LoanReader& reader) {
   const bool typed = reader.given(LoanField::payment);
   if (typed && (reader.given(LoanField::paymentRate) || reader.given(LoanField::amortizedYears))) {
     reader.refuse(LoanField::payment, reader.textOf(LoanField::payment),
                   "give either payment or payment-rate with amortized-years, not both");
   }
-  if (typed) {
-    reader.number(LoanField::payment, dialog, terms, &LoanTerms::monthlyPayment);
-    return;
-  }
-  if (!reader.given(LoanField::paymentRate)) {
+  if (!typed && !reader.given(LoanField::paymentRate)) {
     reader.refuse(LoanField::payment, "", "required for a balloon, or payment-rate with amortized-years");
   }
-  reader.number(LoanField::paymentRate, dialog, terms, &LoanTerms::paymentRate);
-  reader.number(LoanField::amortizedYears, dialog, terms, &LoanTerms::amortizationYears);
-  if (reader.refusal()) return;
-  computeBalloonPayment(terms, program.levelPayment.paymentRoundUpAddend);
+  return typed ? TermsPart::typedPayment : TermsPart::computedPayment;
 }
 
 void refuseBalloonFields(LoanReader& reader) {
   // A conventional loan's payment is a scenario's chosen payment.
   for (LoanField field : {LoanField::paymentRate, LoanField::amortizedYears}) {
     if (reader.given(field)) reader.refuse(field, reader.textOf(field), "only for a balloon loan");
+  }
+}
+
+// Reads the answers in the order the program's dialog asks them.
+void readDialogAnswers(LoanReader& reader, const PrinterProgramProfile& program, LoanTerms& terms) {
+  const TermsDialogProfile& dialog = program.termsDialog;
+  std::optional<TermsPart> part;
+  std::optional<TermsPart> paymentWay;
+  for (size_t i = 0; i < askedAnswerCount(dialog); ++i) {
+    const AskedAnswer asked = askedAnswer(dialog, i);
+    if (asked.part != part) {
+      if (part == TermsPart::computedPayment && paymentWay == part && !reader.refusal()) {
+        computeBalloonPayment(terms, program.levelPayment.paymentRoundUpAddend);
+      }
+      if (isPaymentWay(asked.part) && !paymentWay) paymentWay = paymentWayGiven(reader);
+      // Where a balloon's dialog asks for its payment, a conventional one's has none.
+      if (asked.part == TermsPart::terms && !paymentWay) refuseBalloonFields(reader);
+      part = asked.part;
+    }
+    if (isPaymentWay(asked.part) && asked.part != paymentWay) continue;
+    const AnswerField& field = fieldGiving(asked.answer);
+    reader.number(field.field, dialog, terms, asked.answer, field.required);
   }
 }
 
@@ -265,18 +313,7 @@ LoanRequest readAnswers(LoanReader& reader, ArithmeticChoice arithmetic) {
   LoanTerms& terms = loan.terms;
   terms.kind = kindOf(reader);
   loan.program = terms.kind == LoanKind::balloon ? &kQX004Profile : &kQX002Profile;
-  const TermsDialogProfile& dialog = loan.program->termsDialog;
-  reader.number(LoanField::tax, dialog, terms, &LoanTerms::taxRate, false);
-  reader.number(LoanField::amount, dialog, terms, &LoanTerms::loanAmount);
-  if (terms.kind == LoanKind::balloon) {
-    readBalloonPayment(reader, *loan.program, terms);
-  } else {
-    refuseBalloonFields(reader);
-  }
-  reader.number(LoanField::rate, dialog, terms, &LoanTerms::annualRate);
-  reader.number(LoanField::years, dialog, terms, &LoanTerms::termYears);
-  reader.number(LoanField::firstMonth, dialog, terms, &LoanTerms::firstMonth);
-  reader.number(LoanField::firstYear, dialog, terms, &LoanTerms::firstYear);
+  readDialogAnswers(reader, *loan.program, terms);
   loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};
   readScenario(reader, terms);
   settleArithmetic(reader, terms, arithmetic, loan);

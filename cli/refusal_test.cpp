@@ -88,6 +88,8 @@ TEST(CommandRefusal, ConventionalLoanValuesFollowQX002sChecks) {
                     {{"--amortized-years", "30"}, "--amortized-years 30: only for a balloon loan"},
                     // The first refusal in the dialog's order is the one told.
                     {{"--first-year", "1800", "--tax", "2"}, "--tax 2: must be a decimal below 1"},
+                    {{"--amount", "", "--amortized-years", "30"}, "--amount: required"},
+                    {{"--rate", "7", "--payment-rate", ".1"}, "--payment-rate .1: only for a balloon loan"},
                 });
 }
 
@@ -115,6 +117,12 @@ TEST(CommandRefusal, BalloonValuesFollowQX004sChecks) {
                      "--amortized-years 45: must be 40 years or less"},
                     {{"--years", "40.5"}, "--years 40.5: must be 40 years or less"},
                     {{"--rate", "1"}, "--rate 1: must be a decimal below 1"},
+                    // In the dialog's order: the amount, the payment, then the terms.
+                    {{"--amount", "", "--payment", ""}, "--amount: required"},
+                    {{"--payment", "", "--rate", "1"},
+                     "--payment: required for a balloon, or payment-rate with amortized-years"},
+                    {{"--payment", "", "--payment-rate", ".1", "--amortized-years", "45", "--years", "41"},
+                     "--amortized-years 45: must be 40 years or less"},
                 });
 }
 

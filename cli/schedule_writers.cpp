@@ -53,8 +53,7 @@ class PrintoutWriter : public ScheduleWriter {
         portfolio_(settings.withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    printScheduleCopies(*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_, nullptr,
-                        loan.arithmetic);
+    printScheduleCopies({*printer_, date_, rules_, loan.address, loan.terms, *loan.program, copies_, loan.arithmetic});
     ++loans_;
   }
   Status finish() override {

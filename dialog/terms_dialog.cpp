@@ -1,6 +1,9 @@
 #include "dialog/terms_dialog.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 
 #include "arithmetic/single_math.h"
 #include "schedule/amortization.h"
@@ -10,7 +13,7 @@ namespace qx {
 
 struct TermsDialogProfile {
   // What an answer must satisfy to pass one check.
-  enum class Test {
+  enum class Condition {
     any,
     belowOne,
     notAboveOne,
@@ -30,7 +33,7 @@ struct TermsDialogProfile {
   };
 
   struct Check {
-    Test acceptedWhen = Test::any;
+    Condition acceptedWhen = Condition::any;
     std::string_view message;
   };
 
@@ -44,6 +47,7 @@ struct TermsDialogProfile {
   // again from the same point.
   struct Question {
     float LoanTerms::*answer = nullptr;
+    TermsPart part = TermsPart::terms;
     std::string_view prompt;
     PromptForm form = PromptForm::question;
     int firstAskLineEnds = 0;  // before the first ask only
@@ -54,35 +58,33 @@ struct TermsDialogProfile {
     bool reverseBeforeBeep = false;
   };
 
-  // The balloon programs' choice between a computed and a typed payment.
+  // The balloon programs' choice between a computed and a typed payment:
+  // what comes before their questions and after the computed one's.
   struct PaymentChoice {
     int lineEndsBefore = 0;
     bool cursorOnBeforeQuestion = false;
     std::string_view question;
-    Question paymentRate;
-    Question amortizationYears;
     int lineEndsBeforeComputed = 0;
     std::string_view computedText;
-    Question typedPayment;
   };
 
   LoanKind kind = LoanKind::conventional;
-  std::array<std::string_view, 2> taxExplanation;
-  Question taxRate;
-  int headingLineEndsBefore = 0;
+  std::array<std::string_view, 2> taxExplanation;  // before the tax rate
+  int headingLineEndsBefore = 0;                   // the heading comes before the loan amount
   std::string_view heading;
   int headingLineEndsAfter = 0;
-  Question loanAmount;
   PaymentChoice payment;  // balloon programs only
-  // The loan or balloon rate, its term, the first payment's month and year.
-  std::array<Question, 4> terms;
+  // Every question in the order asked, each in its part; the parts follow
+  // the order of TermsPart, and the computed payment's questions come before
+  // the typed payment's.
+  std::span<const Question> questions;
 };
 
 namespace {
 
 using Profile = TermsDialogProfile;
 using Question = Profile::Question;
-using Test = Profile::Test;
+using Condition = Profile::Condition;
 using Check = Profile::Check;
 using PromptForm = Profile::PromptForm;
 
@@ -107,32 +109,33 @@ constexpr std::string_view kAmountTooLargeMessage =
 constexpr std::string_view kTaxRateTooLowMessage = " ***ERROR*** TAX RATE MUST NOT BE BELOW -1 - RE-ENTER ";
 constexpr float kAmountLimit = 1e10f;
 
-constexpr std::array<Check, 3> rateChecks(Test bound) {
-  return {{{bound, kDecimalMessage}, {Test::aboveMinusTwelve, kRateTooLowMessage}}};
+constexpr std::array<Check, 3> rateChecks(Condition bound) {
+  return {{{bound, kDecimalMessage}, {Condition::aboveMinusTwelve, kRateTooLowMessage}}};
 }
 
 constexpr std::array<Check, 3> termChecks(std::string_view maximumMessage) {
-  return {{{Test::notAboveForty, maximumMessage},
-           {Test::aboveZero, kTermNotPositiveMessage},
-           {Test::wholeMonths, kTermNotWholeMonthsMessage}}};
+  return {{{Condition::notAboveForty, maximumMessage},
+           {Condition::aboveZero, kTermNotPositiveMessage},
+           {Condition::wholeMonths, kTermNotWholeMonthsMessage}}};
 }
 
 constexpr std::array<Check, 3> kMonthChecks{
-    {{Test::monthOfYear, kMonthMessage}, {Test::whole, kMonthNotWholeMessage}}};
+    {{Condition::monthOfYear, kMonthMessage}, {Condition::whole, kMonthNotWholeMessage}}};
 
 constexpr std::array<Check, 3> yearChecks(std::string_view rangeMessage) {
-  return {{{Test::notBelow1900, rangeMessage}, {Test::whole, kYearNotWholeMessage}}};
+  return {{{Condition::notBelow1900, rangeMessage}, {Condition::whole, kYearNotWholeMessage}}};
 }
 
 constexpr std::array<Check, 3> kTaxRateChecks{
-    {{Test::belowOne, kDecimalMessage}, {Test::notBelowMinusOne, kTaxRateTooLowMessage}}};
+    {{Condition::belowOne, kDecimalMessage}, {Condition::notBelowMinusOne, kTaxRateTooLowMessage}}};
 
-constexpr std::array<Check, 3> kAmountChecks{{{Test::amountLimit, kAmountTooLargeMessage}}};
+constexpr std::array<Check, 3> kAmountChecks{{{Condition::amountLimit, kAmountTooLargeMessage}}};
 
 // An amount question has no refusal of its own in the office's dialog; the
 // size limit answers like the conventional rate question.
-constexpr Question amountQuestion(float LoanTerms::*answer, std::string_view prompt) {
+constexpr Question amountQuestion(float LoanTerms::*answer, TermsPart part, std::string_view prompt) {
   return {.answer = answer,
+          .part = part,
           .prompt = prompt,
           .checks = kAmountChecks,
           .endsLineInReverse = true,
@@ -147,6 +150,7 @@ constexpr std::string_view kPrinterExplanationLine1 = "YOUR MARGINAL TAX BRACKET
 constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int reaskLineEnds,
                                    bool endsLineInReverse, int lineEndsAfter) {
   return {.answer = &LoanTerms::taxRate,
+          .part = TermsPart::taxRate,
           .prompt = prompt,
           .form = form,
           .reaskLineEnds = reaskLineEnds,
@@ -156,12 +160,12 @@ constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int
 }
 
 constexpr Question kConventionalAmount =
-    amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (use no comma or $) ");
+    amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "AMOUNT OF LOAN (use no comma or $) ");
 
 constexpr Question kConventionalRate{.answer = &LoanTerms::annualRate,
                                      .prompt = "INTEREST RATE AS A DECIMAL",
                                      .reaskLineEnds = 1,
-                                     .checks = rateChecks(Test::belowOne),
+                                     .checks = rateChecks(Condition::belowOne),
                                      .endsLineInReverse = true,
                                      .lineEndsAfter = 1};
 
@@ -196,7 +200,7 @@ constexpr std::array<Question, 4> balloonTerms(const std::array<std::string_view
   return {{{.answer = &LoanTerms::annualRate,
             .prompt = prompts[0],
             .reaskLineEnds = 1,
-            .checks = rateChecks(Test::belowOne),
+            .checks = rateChecks(Condition::belowOne),
             .endsLineInReverse = false,
             .lineEndsAfter = 1},
            {.answer = &LoanTerms::termYears,
@@ -219,42 +223,51 @@ constexpr std::array<Question, 4> balloonTerms(const std::array<std::string_view
             .lineEndsAfter = 1}}};
 }
 
-bool passes(Test test, float value) {
-  switch (test) {
-    case Test::any:
+// A balloon program's questions: the first five, then its terms.
+constexpr std::array<Question, 9> balloonQuestions(const std::array<Question, 5>& first,
+                                                   const std::array<Question, 4>& terms) {
+  std::array<Question, 9> all{};
+  std::copy(first.begin(), first.end(), all.begin());
+  std::copy(terms.begin(), terms.end(), all.begin() + first.size());
+  return all;
+}
+
+bool passes(Condition condition, float value) {
+  switch (condition) {
+    case Condition::any:
       return true;
-    case Test::belowOne:
+    case Condition::belowOne:
       return value < 1;
-    case Test::notAboveOne:
+    case Condition::notAboveOne:
       return value <= 1;
-    case Test::notAboveForty:
+    case Condition::notAboveForty:
       return value <= 40;
-    case Test::monthOfYear:
+    case Condition::monthOfYear:
       return value >= 1 && value <= 12;
-    case Test::notBelow1900:
+    case Condition::notBelow1900:
       return value >= 1900;
-    case Test::aboveZero:
+    case Condition::aboveZero:
       return value > 0;
-    case Test::wholeMonths: {
+    case Condition::wholeMonths: {
       float payments = value * 12.0f;
       return floorSingle(payments) == payments;
     }
-    case Test::whole:
+    case Condition::whole:
       return floorSingle(value) == value;
-    case Test::aboveMinusTwelve:
+    case Condition::aboveMinusTwelve:
       return value > -12;
-    case Test::amountLimit:
+    case Condition::amountLimit:
       return value > -kAmountLimit && value < kAmountLimit;
-    case Test::notBelowMinusOne:
+    case Condition::notBelowMinusOne:
       return value >= -1;
-    case Test::count:
+    case Condition::count:
       break;
   }
   return false;
 }
 
-// Each test's refusal for a reader of one line rather than of the screen,
-// in the order of Test. A test added without its words does not build: the
+// Each condition's refusal for a reader of one line rather than of the screen,
+// in the order of Condition. A condition added without its words does not build: the
 // command would read an empty reason as no refusal and take the value.
 constexpr std::string_view kPlainReasons[] = {
     "",
@@ -270,16 +283,16 @@ constexpr std::string_view kPlainReasons[] = {
     "must be under 10,000,000,000 in size",
     "must not be below -1",
 };
-static_assert(std::size(kPlainReasons) == static_cast<size_t>(Test::count),
+static_assert(std::size(kPlainReasons) == static_cast<size_t>(Condition::count),
               "every check of the terms dialog needs its reason in plain words");
 
 constexpr bool everyRefusalHasWords() {
-  for (size_t test = static_cast<size_t>(Test::any) + 1; test < std::size(kPlainReasons); ++test) {
-    if (kPlainReasons[test].empty()) return false;
+  for (size_t condition = static_cast<size_t>(Condition::any) + 1; condition < std::size(kPlainReasons); ++condition) {
+    if (kPlainReasons[condition].empty()) return false;
   }
   return true;
 }
-static_assert(everyRefusalHasWords(), "only Test::any, which refuses nothing, may go without words");
+static_assert(everyRefusalHasWords(), "only Condition::any, which refuses nothing, may go without words");
 
 // The first check the answer fails, or nothing when it passes all.
 const Check* failedCheck(const Question& question, float answer) {
@@ -297,14 +310,7 @@ std::string_view refusalOf(const Question& question, float answer) {
 
 // The question of `profile` that fills `answer`, or nothing.
 const Question* questionFilling(const Profile& profile, float LoanTerms::*answer) {
-  const std::array<const Question*, 5> others = {&profile.taxRate, &profile.loanAmount,
-                                                 &profile.payment.paymentRate,
-                                                 &profile.payment.amortizationYears,
-                                                 &profile.payment.typedPayment};
-  for (const Question* question : others) {
-    if (question->answer == answer) return question;
-  }
-  for (const Question& question : profile.terms) {
+  for (const Question& question : profile.questions) {
     if (question.answer == answer) return &question;
   }
   return nullptr;
@@ -345,19 +351,18 @@ void ask(Console& console, const Question& question, LoanTerms& terms) {
   }
 }
 
-void enterMonthlyPayment(Console& console, const Profile& profile, float roundUpAddend,
-                         Arithmetic arithmetic, LoanTerms& terms) {
-  const Profile::PaymentChoice& choice = profile.payment;
+// Asks whether the payment is to be computed: the way the balloon
+// programs' payment questions take.
+TermsPart askPaymentWay(Console& console, const Profile::PaymentChoice& choice) {
   lineEnds(console, choice.lineEndsBefore);
   if (choice.cursorOnBeforeQuestion) console.showCursor();
   console.print(choice.question);
-  std::string key = console.readKey();
-  if (key != "Y" && key != "y") {
-    ask(console, choice.typedPayment, terms);
-    return;
-  }
-  ask(console, choice.paymentRate, terms);
-  ask(console, choice.amortizationYears, terms);
+  const std::string key = console.readKey();
+  return key == "Y" || key == "y" ? TermsPart::computedPayment : TermsPart::typedPayment;
+}
+
+void showComputedPayment(Console& console, const Profile::PaymentChoice& choice, float roundUpAddend,
+                         Arithmetic arithmetic, LoanTerms& terms) {
   computeBalloonPayment(terms, roundUpAddend);
   lineEnds(console, choice.lineEndsBeforeComputed);
   console.print(choice.computedText);
@@ -366,100 +371,175 @@ void enterMonthlyPayment(Console& console, const Profile& profile, float roundUp
   console.endLine();
 }
 
+// The dialog from one part to the next: what ends the part left and what
+// opens the part entered.
+class DialogWalk {
+ public:
+  DialogWalk(Console& console, const Profile& profile, const LevelPaymentRule& levelPayment,
+             Arithmetic arithmetic)
+      : console_(console), profile_(profile), levelPayment_(levelPayment), arithmetic_(arithmetic) {}
+
+  void ask(const Question& question, LoanTerms& terms) {
+    if (question.part != part_) enter(question.part, terms);
+    if (isPaymentWay(question.part) && question.part != paymentWay_) return;
+    qx::ask(console_, question, terms);
+  }
+  void end(LoanTerms& terms) {
+    leave(terms);
+    console_.endLine();
+  }
+
+ private:
+  void enter(TermsPart part, LoanTerms& terms) {
+    leave(terms);
+    part_ = part;
+    switch (part) {
+      case TermsPart::taxRate:
+        for (std::string_view line : profile_.taxExplanation) console_.printLine(line);
+        break;
+      case TermsPart::loan:
+        console_.clear();
+        lineEnds(console_, profile_.headingLineEndsBefore);
+        console_.printLine(profile_.heading);
+        lineEnds(console_, profile_.headingLineEndsAfter);
+        break;
+      case TermsPart::computedPayment:
+      case TermsPart::typedPayment:
+        if (!paymentWay_) paymentWay_ = askPaymentWay(console_, profile_.payment);
+        break;
+      case TermsPart::terms:
+        break;
+    }
+  }
+  void leave(LoanTerms& terms) {
+    if (part_ == TermsPart::computedPayment && paymentWay_ == TermsPart::computedPayment) {
+      showComputedPayment(console_, profile_.payment, levelPayment_.paymentRoundUpAddend, arithmetic_, terms);
+    }
+  }
+
+  Console& console_;
+  const Profile& profile_;
+  const LevelPaymentRule& levelPayment_;
+  Arithmetic arithmetic_;
+  std::optional<TermsPart> part_;
+  std::optional<TermsPart> paymentWay_;
+};
+
+constexpr Question kScreenConventionalQuestions[] = {
+    taxRateQuestion("\t\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, true, 1),
+    kConventionalAmount,
+    kConventionalRate,
+    kConventionalPeriod,
+    kConventionalMonth,
+    conventionalYear(kScreenConventionalYearMessage),
+};
+
+constexpr Question kPrinterConventionalQuestions[] = {
+    taxRateQuestion("\t\t> TAX RATE: ", PromptForm::textThenQuestion, 1, false, 1),
+    kConventionalAmount,
+    kConventionalRate,
+    kConventionalPeriod,
+    kConventionalMonth,
+    conventionalYear(kYearMessage),
+};
+
+constexpr std::array<Question, 9> kScreenBalloonQuestions = balloonQuestions(
+    {{taxRateQuestion("\t\t\t>> TAX RATE: ", PromptForm::plain, 2, true, 0),
+      amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "     AMOUNT OF LOAN (use no comma or $) "),
+      {.answer = &LoanTerms::paymentRate,
+       .part = TermsPart::computedPayment,
+       .prompt = "         ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
+       .firstAskLineEnds = 2,
+       .reaskLineEnds = 0,
+       .checks = rateChecks(Condition::belowOne),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      {.answer = &LoanTerms::amortizationYears,
+       .part = TermsPart::computedPayment,
+       .prompt = "         ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
+       .reaskLineEnds = 0,
+       .checks = termChecks(kMaximumTermMessage),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      amountQuestion(&LoanTerms::monthlyPayment, TermsPart::typedPayment, "     ENTER MONTHLY PAYMENT")}},
+    balloonTerms({"     INTEREST RATE ON BALLOON AS A DECIMAL", "     BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
+                  "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
+                  "     YEAR OF FIRST PAYMENT (enter as 19YY)"},
+                 kMaximumTermMessage));
+
+constexpr std::array<Question, 9> kPrinterBalloonQuestions = balloonQuestions(
+    {{taxRateQuestion("\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, false, 1),
+      amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "AMOUNT OF LOAN (OMIT COMMA)"),
+      // On the first ask the first of these line ends ends the question's line.
+      {.answer = &LoanTerms::paymentRate,
+       .part = TermsPart::computedPayment,
+       .prompt = "    ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
+       .firstAskLineEnds = 0,
+       .reaskLineEnds = 2,
+       .checks = rateChecks(Condition::notAboveOne),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      {.answer = &LoanTerms::amortizationYears,
+       .part = TermsPart::computedPayment,
+       .prompt = "    ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
+       .reaskLineEnds = 1,
+       .checks = termChecks(kMaximumTermMessage),
+       .endsLineInReverse = true,
+       .lineEndsAfter = 1},
+      amountQuestion(&LoanTerms::monthlyPayment, TermsPart::typedPayment, "    ENTER MONTHLY PAYMENT")}},
+    balloonTerms({"INTEREST RATE ON BALLOON AS A DECIMAL", "BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
+                  "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)", "YEAR OF FIRST PAYMENT (enter as 19YY)"},
+                 kPrinterBalloonMaximumTermMessage));
+
 }  // namespace
 
 const TermsDialogProfile kScreenConventionalTerms{
     .kind = LoanKind::conventional,
     .taxExplanation = {"ENTER YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN", kExplanationLine2},
-    .taxRate = taxRateQuestion("\t\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, true, 1),
     .headingLineEndsBefore = 0,
     .heading = "ENTER MORTGAGE TERMS:",
     .headingLineEndsAfter = 2,
-    .loanAmount = kConventionalAmount,
     .payment = {},
-    .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth,
-               conventionalYear(kScreenConventionalYearMessage)}},
+    .questions = kScreenConventionalQuestions,
 };
 
 const TermsDialogProfile kPrinterConventionalTerms{
     .kind = LoanKind::conventional,
     .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
-    .taxRate = taxRateQuestion("\t\t> TAX RATE: ", PromptForm::textThenQuestion, 1, false, 1),
     .headingLineEndsBefore = 0,
     .heading = "Enter Mortgage Terms:",
     .headingLineEndsAfter = 2,
-    .loanAmount = kConventionalAmount,
     .payment = {},
-    .terms = {{kConventionalRate, kConventionalPeriod, kConventionalMonth, conventionalYear(kYearMessage)}},
+    .questions = kPrinterConventionalQuestions,
 };
 
 const TermsDialogProfile kScreenBalloonTerms{
     .kind = LoanKind::balloon,
     .taxExplanation = {"ENTER MARGINAL TAX RATE OF CLIENT (DECIMAL NOTATION) - IF UNKNOWN",
                        "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT THIS FEATURE"},
-    .taxRate = taxRateQuestion("\t\t\t>> TAX RATE: ", PromptForm::plain, 2, true, 0),
     .headingLineEndsBefore = 2,
     .heading = ">> ENTER MORTGAGE TERMS:",
     .headingLineEndsAfter = 1,
-    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "     AMOUNT OF LOAN (use no comma or $) "),
     .payment = {.lineEndsBefore = 1,
                 .cursorOnBeforeQuestion = true,
                 .question = "     DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
-                .paymentRate = {.answer = &LoanTerms::paymentRate,
-                                .prompt = "         ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
-                                .firstAskLineEnds = 2,
-                                .reaskLineEnds = 0,
-                                .checks = rateChecks(Test::belowOne),
-                                .endsLineInReverse = true,
-                                .lineEndsAfter = 1},
-                .amortizationYears = {.answer = &LoanTerms::amortizationYears,
-                                      .prompt = "         ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
-                                      .reaskLineEnds = 0,
-                                      .checks = termChecks(kMaximumTermMessage),
-                                      .endsLineInReverse = true,
-                                      .lineEndsAfter = 1},
                 .lineEndsBeforeComputed = 1,
-                .computedText = "     >> MONTHLY PAYMENT ENTERED IN EQUATION: $",
-                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "     ENTER MONTHLY PAYMENT")},
-    .terms = balloonTerms({"     INTEREST RATE ON BALLOON AS A DECIMAL",
-                           "     BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
-                           "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
-                           "     YEAR OF FIRST PAYMENT (enter as 19YY)"},
-                          kMaximumTermMessage),
+                .computedText = "     >> MONTHLY PAYMENT ENTERED IN EQUATION: $"},
+    .questions = kScreenBalloonQuestions,
 };
 
 const TermsDialogProfile kPrinterBalloonTerms{
     .kind = LoanKind::balloon,
     .taxExplanation = {kPrinterExplanationLine1, kExplanationLine2},
-    .taxRate = taxRateQuestion("\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, false, 1),
     .headingLineEndsBefore = 0,
     .heading = "Enter Mortgage Terms:",
     .headingLineEndsAfter = 2,
-    .loanAmount = amountQuestion(&LoanTerms::loanAmount, "AMOUNT OF LOAN (OMIT COMMA)"),
     .payment = {.lineEndsBefore = 1,
                 .cursorOnBeforeQuestion = false,
                 .question = "DO YOU NEED TO CALCULATE PAYMENT (Y/N)?",
-                // On the first ask the first of these line ends ends the question's line.
-                .paymentRate = {.answer = &LoanTerms::paymentRate,
-                                .prompt = "    ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
-                                .firstAskLineEnds = 0,
-                                .reaskLineEnds = 2,
-                                .checks = rateChecks(Test::notAboveOne),
-                                .endsLineInReverse = true,
-                                .lineEndsAfter = 1},
-                .amortizationYears = {.answer = &LoanTerms::amortizationYears,
-                                      .prompt = "    ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
-                                      .reaskLineEnds = 1,
-                                      .checks = termChecks(kMaximumTermMessage),
-                                      .endsLineInReverse = true,
-                                      .lineEndsAfter = 1},
                 .lineEndsBeforeComputed = 1,
-                .computedText = ">>>>> MONTHLY PAYMENT ENTERED IN EQUATION: $",
-                .typedPayment = amountQuestion(&LoanTerms::monthlyPayment, "    ENTER MONTHLY PAYMENT")},
-    .terms = balloonTerms({"INTEREST RATE ON BALLOON AS A DECIMAL", "BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
-                           "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
-                           "YEAR OF FIRST PAYMENT (enter as 19YY)"},
-                          kPrinterBalloonMaximumTermMessage),
+                .computedText = ">>>>> MONTHLY PAYMENT ENTERED IN EQUATION: $"},
+    .questions = kPrinterBalloonQuestions,
 };
 
 std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float LoanTerms::*answer,
@@ -470,23 +550,20 @@ std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float Lo
   return failed != nullptr ? kPlainReasons[static_cast<size_t>(failed->acceptedWhen)] : std::string_view{};
 }
 
+size_t askedAnswerCount(const TermsDialogProfile& profile) { return profile.questions.size(); }
+
+AskedAnswer askedAnswer(const TermsDialogProfile& profile, size_t index) {
+  const Question& question = profile.questions[index];
+  return {question.answer, question.part};
+}
+
 LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,
                          const LevelPaymentRule& levelPayment, Arithmetic arithmetic) {
   LoanTerms terms;
   terms.kind = profile.kind;
-  for (std::string_view line : profile.taxExplanation) console.printLine(line);
-  ask(console, profile.taxRate, terms);
-
-  console.clear();
-  lineEnds(console, profile.headingLineEndsBefore);
-  console.printLine(profile.heading);
-  lineEnds(console, profile.headingLineEndsAfter);
-  ask(console, profile.loanAmount, terms);
-  if (profile.kind == LoanKind::balloon) {
-    enterMonthlyPayment(console, profile, levelPayment.paymentRoundUpAddend, arithmetic, terms);
-  }
-  for (const Question& question : profile.terms) ask(console, question, terms);
-  console.endLine();
+  DialogWalk walk(console, profile, levelPayment, arithmetic);
+  for (const Question& question : profile.questions) walk.ask(question, terms);
+  walk.end(terms);
   return terms;
 }
 

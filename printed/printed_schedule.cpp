@@ -141,9 +141,16 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                              .said = runtime.printer.saidByDestination()});
   };
   try {
-    printScheduleCopies(runtime.printer, runtime.date, rules, address, terms, profile, copiesAnswer,
-                        &copies, runtime.arithmetic);
-  } catch (const Interrupted& interrupted) {
+    copies = printScheduleCopies({.printer = runtime.printer,
+                                  .date = runtime.date,
+                                  .rules = rules,
+                                  .address = address,
+                                  .terms = terms,
+                                  .program = profile,
+                                  .copiesAnswer = copiesAnswer,
+                                  .arithmetic = runtime.arithmetic});
+  } catch (const PrintoutInterrupted& interrupted) {
+    copies = interrupted.copiesSent;
     journal(Status::failure("interrupted by signal " + std::to_string(interrupted.signal)));
     throw;
   }
@@ -173,18 +180,20 @@ AmortizationTable scheduleTable(const LoanTerms& terms, const PrinterProgramProf
   return scheduleTableOf<SinglePrecision>(profile.levelPayment, terms);
 }
 
-void printScheduleCopies(Printer& printer, DateService& date, const RuleTexts& rules,
-                         const ScheduleAddress& address, const LoanTerms& terms,
-                         const PrinterProgramProfile& profile, int16_t copiesAnswer,
-                         int16_t* copiesSent, Arithmetic arithmetic) {
-  printer.setDocumentTitle(address.scheduleName);
+int16_t printScheduleCopies(const SchedulePrintout& printout) {
+  printout.printer.setDocumentTitle(printout.address.scheduleName);
   int16_t copies = 0;
-  int16_t& counted = copiesSent != nullptr ? *copiesSent : copies;
-  withArithmetic(arithmetic, [&]<class A>() {
-    PrintedScheduleReportOf<A> report(printer, date, rules, address, terms, profile.reportStyle);
-    printCopies(report, printer, terms, profile, copiesAnswer, counted);
-    report.endRun();
-  });
+  try {
+    withArithmetic(printout.arithmetic, [&]<class A>() {
+      PrintedScheduleReportOf<A> report(printout.printer, printout.date, printout.rules, printout.address,
+                                        printout.terms, printout.program.reportStyle);
+      printCopies(report, printout.printer, printout.terms, printout.program, printout.copiesAnswer, copies);
+      report.endRun();
+    });
+  } catch (const Interrupted& interrupted) {
+    throw PrintoutInterrupted{{interrupted.signal}, copies};
+  }
+  return copies;
 }
 
 Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile) {

@@ -315,6 +315,7 @@ struct InterruptCase {
   const char* label;
   int signal;
   size_t atLine;
+  int16_t copiesInJournal;  // the copies whose last line was out before the signal
 };
 
 TEST_F(PrinterProgramTest, SignalToStopWhilePrintingEndsThePrintoutAtALineEnd) {
@@ -322,17 +323,18 @@ TEST_F(PrinterProgramTest, SignalToStopWhilePrintingEndsThePrintoutAtALineEnd) {
   const std::vector<std::string> whole = printer.lines();
   ASSERT_GT(whole.size(), 200u);
   const InterruptCase cases[] = {
-      {"first line", SIGTERM, 1},
-      {"inside the first page", SIGINT, 30},
+      {"first line", SIGTERM, 1, 0},
+      {"inside the first page", SIGINT, 30, 0},
       // The line that ends the page; the heading of the next goes straight out.
-      {"page break", SIGHUP, 56},
-      {"second copy", SIGTERM, whole.size() / 2},
-      {"last form feed", SIGINT, whole.size()},
+      {"page break", SIGHUP, 56, 0},
+      {"second copy", SIGTERM, whole.size() / 2, 1},
+      {"last form feed", SIGINT, whole.size(), 3},
   };
   for (const InterruptCase& c : cases) {
     SCOPED_TRACE(c.label);
     console = VirtualConsole();
     printer = ClosingPrinter();
+    journal = MemoryJournal();
     printer.signalAtLine = c.atLine;
     printer.signal = c.signal;
     struct sigaction before {};
@@ -343,6 +345,8 @@ TEST_F(PrinterProgramTest, SignalToStopWhilePrintingEndsThePrintoutAtALineEnd) {
     } catch (const Interrupted& interrupted) {
       EXPECT_EQ(interrupted.signal, c.signal);
     }
+    ASSERT_EQ(journal.records.size(), 1u);
+    EXPECT_EQ(journal.records[0].copies, c.copiesInJournal);
     EXPECT_EQ(printer.closes, 1);
     const std::vector<std::string>& lines = printer.lines();
     if (c.atLine == whole.size()) {

@@ -7,10 +7,10 @@
 namespace qx {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t gNoted = 0;
-struct sigaction gFound[std::size(kStopSignals)];
+struct sigaction gFound[std::size(kEndingSignals)];
 
 extern "C" void noteStopSignal(int signal) {
   if (gNoted == 0) gNoted = signal;
@@ -24,11 +24,11 @@ DeferredStopSignals::DeferredStopSignals() {
   noting.sa_handler = noteStopSignal;
   sigfillset(&noting.sa_mask);
   noting.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &noting, &gFound[i]);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &noting, &gFound[i]);
 }
 
 DeferredStopSignals::~DeferredStopSignals() {
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &gFound[i], nullptr);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &gFound[i], nullptr);
   if (int signal = take()) raise(signal);
 }
 

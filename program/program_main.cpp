@@ -36,7 +36,7 @@ void tellJournalFailure(const FileJournal& journal, const std::string& name) {
 
 }  // namespace
 
-int programMain(int argc, char** argv, const ProgramProfile& program) {
+int programMain(int argc, char** argv, const ProgramEntry& program) {
   const std::string name(program.name);
   // Before the console: an option must leave the screen as it is.
   const ProgramUsage usage{.name = program.name, .summary = program.summary};

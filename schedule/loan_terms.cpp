@@ -1,20 +1,11 @@
 #include "schedule/loan_terms.h"
 
-#include <array>
 #include <optional>
-#include <utility>
 
 namespace qx {
 
 void recordTypedAnswer(LoanTerms& terms, float LoanTerms::*answer, std::string_view reply) {
-  const std::array<std::pair<float LoanTerms::*, Decimal TypedDecimals::*>, 5> slots = {{
-      {&LoanTerms::taxRate, &TypedDecimals::taxRate},
-      {&LoanTerms::loanAmount, &TypedDecimals::loanAmount},
-      {&LoanTerms::annualRate, &TypedDecimals::annualRate},
-      {&LoanTerms::paymentRate, &TypedDecimals::paymentRate},
-      {&LoanTerms::monthlyPayment, &TypedDecimals::monthlyPayment},
-  }};
-  for (const auto& [field, slot] : slots) {
+  for (const auto& [field, slot] : kTypedSlots) {
     if (field != answer) continue;
     // A reply the float reading took is one number, so it reads as a decimal.
     terms.typed.*slot = parseDecimal(reply).value_or(Decimal{});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "exact/decimal.h"
 #include "schedule/scenario.h"
@@ -36,6 +37,15 @@ struct LoanTerms {
   TypedDecimals typed;
   // Extra payments or a chosen payment; computed in exact arithmetic only.
   Scenario scenario;
+};
+
+// Where each answer kept as typed keeps its decimal.
+inline constexpr std::pair<float LoanTerms::*, Decimal TypedDecimals::*> kTypedSlots[] = {
+    {&LoanTerms::taxRate, &TypedDecimals::taxRate},
+    {&LoanTerms::loanAmount, &TypedDecimals::loanAmount},
+    {&LoanTerms::annualRate, &TypedDecimals::annualRate},
+    {&LoanTerms::paymentRate, &TypedDecimals::paymentRate},
+    {&LoanTerms::monthlyPayment, &TypedDecimals::monthlyPayment},
 };
 
 // The month of the first payment.
