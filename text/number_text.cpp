@@ -283,7 +283,7 @@ struct Rounded {
   uint64_t fraction;  // the places, for up to kNarrowDecimals of them
 };
 
-Rounded roundToPlaces(Binary b, int decimals) {
+[[gnu::always_inline]] inline Rounded roundToPlaces(Binary b, int decimals) {
   if (b.e >= 0) return {Wide{b.m} << b.e, 0};
   Split s = splitAtPoint(b);
   // rest * 10^decimals < 2^24 * 10^19 < 2^88: less than half a place from 2^100 on.
@@ -377,6 +377,8 @@ template <class Whole>
   const size_t free = static_cast<size_t>(p - piece);
   if (width > room) {
     *--p = '%';
+  } else if (lead == 0) {
+    // The bare figures of the exports, and a field filled to its width.
   } else if (lead <= kBlock && free >= kBlock) {
     std::copy_n(kBlanks.data(), kBlock, p - kBlock);
     p -= lead;
