@@ -480,20 +480,10 @@ Significant significantOf(Decimal value) {
   return roundedUp(static_cast<uint64_t>(m / unit), rest >= unit - rest, point);
 }
 
-void appendField(std::string& out, const Field& field, Decimal value, Before before = {}) {
-  Wide m = magnitudeOf(value);
+// Any exact value through any field: rounded on its decimal in 128 bits.
+[[gnu::noinline]] void appendRoundedField(std::string& out, const Field& field, Decimal value, Before before) {
+  const Wide m = magnitudeOf(value);
   const int places = std::clamp(field.decimals, 0, 38);
-  // Cents through a field of two places, the figure of every schedule row:
-  // 64-bit digits, nothing to round.
-  if (value.scale == places && places <= 18 && m >> 63 == 0) {
-    const uint64_t unit = powerOfTen(places);
-    const uint64_t narrow = static_cast<uint64_t>(m);
-    // Cents divided by a constant, a multiplication rather than a division.
-    const uint64_t whole = places == 2 ? narrow / 100 : narrow / unit;
-    appendNumber(out, field, value.mantissa < 0 && narrow != 0, whole, narrow - whole * unit, places,
-                 before);
-    return;
-  }
   Wide whole = 0;
   Wide fraction = 0;  // `places` digits; an exact value has no more than 18
   if (value.scale <= places) {
@@ -514,6 +504,20 @@ void appendField(std::string& out, const Field& field, Decimal value, Before bef
   // digitsBefore writes no leading zeros; the places before them stay "0".
   std::string_view text(digits, static_cast<size_t>(shown));
   appendNumber(out, field, value.mantissa < 0 && (whole != 0 || fraction != 0), whole, text, before);
+}
+
+void appendField(std::string& out, const Field& field, Decimal value, Before before = {}) {
+  // Cents through a field of two places, the figure of every schedule row:
+  // 64-bit digits, nothing to round.
+  const int places = field.decimals;
+  if (value.scale != places || places < 0 || places > 18) return appendRoundedField(out, field, value, before);
+  const Wide m = magnitudeOf(value);
+  if (m >> 63 != 0) return appendRoundedField(out, field, value, before);
+  const uint64_t unit = powerOfTen(places);
+  const uint64_t narrow = static_cast<uint64_t>(m);
+  // Cents divided by a constant, a multiplication rather than a division.
+  const uint64_t whole = places == 2 ? narrow / 100 : narrow / unit;
+  appendNumber(out, field, value.mantissa < 0 && narrow != 0, whole, narrow - whole * unit, places, before);
 }
 
 }  // namespace
