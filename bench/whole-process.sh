@@ -85,6 +85,15 @@ batch() {
 batch_json() {
   "$(bin "$1")/quorvalex" schedule --loans - --format json --date 01-01-2026 <"$WORK/loans.csv" >"$WORK/batch.json"
 }
+# The same portfolio in exact cents, for the builds that have them.
+batch_exact() {
+  "$(bin "$1")/quorvalex" schedule --loans - --format csv --date 01-01-2026 --arithmetic exact \
+    <"$WORK/loans.csv" >"$WORK/batch-exact.csv"
+}
+batch_json_exact() {
+  "$(bin "$1")/quorvalex" schedule --loans - --format json --date 01-01-2026 --arithmetic exact \
+    <"$WORK/loans.csv" >"$WORK/batch-exact.json"
+}
 
 # The same bytes through cat.
 cat_printout() { cat "$WORK/print.txt.ref" >"$WORK/copy.txt"; }
@@ -101,7 +110,26 @@ awk -v n="$LOANS" 'BEGIN {
     printf "L%d,%d,.%02d,30,%d,%d,.22\n", i, 50000 + i * 37, 4 + i % 12, 1 + i % 12, 1990 + i % 30
 }' >"$WORK/loans.csv"
 
+# The builds that take --arithmetic exact.
+EXACT_BUILDS=()
+for build in "${BUILDS[@]}"; do
+  if head -2 "$WORK/loans.csv" | "$(bin "$build")/quorvalex" schedule --loans - --format csv \
+    --date 01-01-2026 --arithmetic exact >/dev/null 2>&1; then
+    EXACT_BUILDS+=("$build")
+  fi
+done
+has_exact() { [[ " ${EXACT_BUILDS[*]} " == *" $1 "* ]]; }
+
 # The bytes the cat runs copy; the builds must agree on every one of them.
+for build in "${EXACT_BUILDS[@]}"; do
+  batch_exact "$build" && mv "$WORK/batch-exact.csv" "$WORK/batch-exact.csv.$build"
+  batch_json_exact "$build" && mv "$WORK/batch-exact.json" "$WORK/batch-exact.json.$build"
+done
+if ((${#EXACT_BUILDS[@]} == 2)); then
+  for output in batch-exact.csv batch-exact.json; do
+    cmp -s "$WORK/$output.before" "$WORK/$output.after" || { echo "the builds differ in $output" >&2; exit 1; }
+  done
+fi
 for build in "${BUILDS[@]}"; do
   qx002_to_file "$build" && mv "$WORK/print.txt" "$WORK/print.txt.$build"
   qx002_short_to_file "$build" && mv "$WORK/short.txt" "$WORK/short.txt.$build"
@@ -117,7 +145,8 @@ for output in print.txt short.txt screen batch.csv batch.json; do
   fi
 done
 [[ -n $BEFORE ]] && echo "before and after: the same bytes (md5):" &&
-  (cd "$WORK" && md5sum print.txt.ref short.txt.ref batch.csv.ref batch.json.ref)
+  (cd "$WORK" && md5sum print.txt.ref short.txt.ref batch.csv.ref batch.json.ref &&
+    for build in "${EXACT_BUILDS[@]}"; do md5sum batch-exact.csv.$build batch-exact.json.$build; done)
 
 declare -A runs
 # Runs each of "$@" once a round, a build after the other; `cat_*` once.
@@ -128,6 +157,8 @@ rounds() {
     for name in "$@"; do
       if [[ $name == cat_* ]]; then
         runs[$name]+="$(timed $name) "
+      elif [[ $name == *_exact ]]; then
+        for build in "${EXACT_BUILDS[@]}"; do runs[$name.$build]+="$(timed $name "$build") "; done
       else
         for build in "${BUILDS[@]}"; do runs[$name.$build]+="$(timed $name "$build") "; done
       fi
@@ -135,7 +166,7 @@ rounds() {
   done
 }
 rounds "$ROUNDS" qx002_to_file cat_printout qx002_pdf
-rounds $(((ROUNDS + 2) / 3)) batch cat_batch batch_json cat_batch_json
+rounds $(((ROUNDS + 2) / 3)) batch cat_batch batch_json cat_batch_json batch_exact batch_json_exact
 # The short runs vary most with the machine's load: ten times as many.
 rounds $((10 * ROUNDS)) qx002_short_to_file cat_short qx001_to_pipe cat_screen menu_only menu_payment_menu
 med() { tr ' ' '\n' <<<"${runs[$1]}" | grep . | median; }
@@ -164,6 +195,14 @@ menu_rss() { mib "$(peak_kib "$1" "$MENU_ONLY" QX000)"; }
 first_screen_rss() { mib "$(peak_kib "$2" "" "$1")"; }
 pdf_rss() { mib "$(peak_kib "$1" "$QX002_KEYS" QX002 QUORVALEX_PRINTER=pdf:$WORK/rss.pdf)"; }
 batch_rate() { per_second "$(med "$1.$2")"; }
+# Exact cents against single precision, the same portfolio and format.
+against_single() {
+  if has_exact "$3"; then
+    awk -v a="$(med "$1.$3")" -v b="$(med "$2.$3")" 'BEGIN { printf "%.2fx single", a / b }'
+  else
+    echo -
+  fi
+}
 
 printf '%-52s %-22s %-22s %s\n' figure before after target
 row "QX002 99 x 40 to a file ($(wc -c <"$WORK/print.txt.ref") bytes)" "3x cat" time_of qx002_to_file cat_printout
@@ -179,3 +218,6 @@ row "portfolio of $LOANS loans as CSV, one core" "10000 schedules/s" batch_rate 
 row "the same against cat ($(wc -c <"$WORK/batch.csv.ref") bytes)" "4x cat" against_cat batch cat_batch
 row "the same as JSON Lines against cat ($(wc -c <"$WORK/batch.json.ref") bytes)" "4x cat" \
   against_cat batch_json cat_batch_json
+row "the same CSV in exact arithmetic, against single" "1.2x single" against_single batch_exact batch
+row "JSON Lines in exact arithmetic, against single" "1.2x single" \
+  against_single batch_json_exact batch_json

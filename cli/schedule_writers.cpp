@@ -91,7 +91,9 @@ void appendTaxSavings(std::string& row, const YearTotalsOf<A>& totals, bool proj
 
 void appendInteger(std::string& out, int value) {
   char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  // A length, not two pointers: the pointer pair goes through replace().
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 // The cells with commas between them.
@@ -235,9 +237,16 @@ class CsvWriter : public ScheduleWriter {
 
 // A JSON object written member by member: figures go in as the digits of
 // their number text, which a JSON library would turn into a float's
-// shortest form; strings go through the library's escaping.
+// shortest form; strings go through the library's escaping. It writes into
+// a string of its own, or appends to one it is given (a buffer kept from
+// loan to loan, so that the heap neither grows nor shrinks for each).
 class JsonObject {
  public:
+  JsonObject() : text_(own_) { text_ += '{'; }
+  explicit JsonObject(std::string& out) : text_(out) { text_ += '{'; }
+  JsonObject(const JsonObject&) = delete;
+  JsonObject& operator=(const JsonObject&) = delete;
+
   JsonObject& number(std::string_view key, std::string_view digits) {
     keyed(key);
     text_ += digits;
@@ -250,15 +259,39 @@ class JsonObject {
   }
   JsonObject& null(std::string_view key) { return number(key, "null"); }
   JsonObject& raw(std::string_view key, std::string_view json) { return number(key, json); }
-  std::string done() { return text_ + "}"; }
+  // The key, for a value the caller appends to the text in place.
+  std::string& member(std::string_view key) {
+    keyed(key);
+    return text_;
+  }
+  // The object closed: its text, or for a given string nothing (the text is in it).
+  std::string done() {
+    text_ += '}';
+    return std::move(own_);
+  }
 
  private:
+  // `,"key":` in one append: the keys are the writer's own short names.
   void keyed(std::string_view key) {
-    text_ += text_.size() == 1 ? "\"" : ",\"";
-    text_ += key;
-    text_ += "\":";
+    char text[64];
+    char* p = text;
+    if (!first_) *p++ = ',';
+    first_ = false;
+    *p++ = '"';
+    if (key.size() > sizeof text - 4) {
+      text_.append(text, static_cast<size_t>(p - text));
+      text_ += key;
+      text_ += "\":";
+      return;
+    }
+    p += key.copy(p, key.size());
+    *p++ = '"';
+    *p++ = ':';
+    text_.append(text, static_cast<size_t>(p - text));
   }
-  std::string text_ = "{";
+  std::string own_;
+  std::string& text_;
+  bool first_ = true;
 };
 
 // The answers as each arithmetic reads them: the floats the office machine
@@ -330,21 +363,21 @@ std::string summaryJson(const LoanRequest& loan, const AmortizationTableOf<A>& t
 }
 
 template <class A>
-std::string paymentJson(const PaymentRowOf<A>& payment, bool withExtra) {
+void appendPaymentJson(std::string& out, const PaymentRowOf<A>& payment, bool withExtra) {
   const ScheduleLineOf<A>& line = payment.line;
-  JsonObject object;
+  JsonObject object(out);
   object.number("payment", std::to_string(payment.number))
       .number("month", std::to_string(payment.month))
       .number("year", wholeText(line.calendarYear))
       .number("amount", figureText(line.paymentAmount))
       .number("principal", figureText(line.principal));
   if (withExtra) object.number("extra", figureText(line.extra));
-  return object.number("interest", figureText(line.interest)).number("balance", figureText(line.balance)).done();
+  object.number("interest", figureText(line.interest)).number("balance", figureText(line.balance)).done();
 }
 
 template <class A>
-std::string yearJson(const YearRowOf<A>& year, bool projected) {
-  JsonObject object;
+void appendYearJson(std::string& out, const YearRowOf<A>& year, bool projected) {
+  JsonObject object(out);
   object.number("year", wholeText(year.calendarYear))
       .number("principal", figureText(year.totals.yearPrincipal))
       .number("interest", figureText(year.totals.yearInterest))
@@ -356,17 +389,18 @@ std::string yearJson(const YearRowOf<A>& year, bool projected) {
   } else {
     object.null("tax_saving").null("tax_saving_to_date");
   }
-  return object.done();
+  object.done();
 }
 
+// The rows as a JSON array appended to `out`, each written in place by `write`.
 template <typename Row, typename Write>
-std::string jsonArray(const std::vector<Row>& rows, Write write) {
-  std::string text = "[";
-  for (const Row& row : rows) {
-    if (text.size() > 1) text += ",";
-    text += write(row);
+void appendJsonArray(std::string& out, const std::vector<Row>& rows, Write write) {
+  out += '[';
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += ',';
+    write(out, rows[i]);
   }
-  return text + "]";
+  out += ']';
 }
 
 // One object per loan, one loan a line.
@@ -383,20 +417,23 @@ class JsonWriter : public ScheduleWriter {
   template <class A>
   void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
     const bool projected = taxProjected(loan.terms);
-    JsonObject object;
+    line_.clear();
+    JsonObject object(line_);
     if (withId_) object.string("id", loan.id);
-    object.raw("terms", termsJson<A>(loan))
-        .raw("summary", summaryJson(loan, rows.table))
-        .raw("payments", jsonArray(rows.payments,
-                                   [&](const PaymentRowOf<A>& payment) {
-                                     return paymentJson(payment, loan.terms.scenario.given());
-                                   }))
-        .raw("years", jsonArray(rows.years, [&](const YearRowOf<A>& year) { return yearJson(year, projected); }));
-    output_.write(object.done() + "\n");
+    object.raw("terms", termsJson<A>(loan)).raw("summary", summaryJson(loan, rows.table));
+    appendJsonArray(object.member("payments"), rows.payments, [&](std::string& out, const PaymentRowOf<A>& payment) {
+      appendPaymentJson(out, payment, loan.terms.scenario.given());
+    });
+    appendJsonArray(object.member("years"), rows.years,
+                    [&](std::string& out, const YearRowOf<A>& year) { appendYearJson(out, year, projected); });
+    object.done();
+    line_ += '\n';
+    output_.write(line_);
   }
 
   ByteOutput& output_;
   bool withId_;
+  std::string line_;  // one loan's line, its room kept for the next
 };
 
 // The chart of one loan as SVG.

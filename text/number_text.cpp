@@ -283,13 +283,20 @@ struct Rounded {
   uint64_t fraction;  // the places, for up to kNarrowDecimals of them
 };
 
-Rounded roundToPlaces(Binary b, int decimals) {
+[[gnu::always_inline]] inline Rounded roundToPlaces(Binary b, int decimals) {
   if (b.e >= 0) return {Wide{b.m} << b.e, 0};
   Split s = splitAtPoint(b);
   // rest * 10^decimals < 2^24 * 10^19 < 2^88: less than half a place from 2^100 on.
   if (s.places >= 100) return {s.whole, 0};
-  Wide scaled = Wide{s.rest} * powerOfTen(decimals) + (Wide{1} << (s.places - 1));
-  uint64_t fraction = static_cast<uint64_t>(scaled >> s.places);
+  uint64_t fraction = 0;
+  if (decimals <= 9 && s.places <= 63) {
+    // The money and rates the reports print: rest * 10^decimals + half a
+    // place stays below 2^54 + 2^62, so 64 bits round it exactly.
+    fraction = (uint64_t{s.rest} * powerOfTen(decimals) + (uint64_t{1} << (s.places - 1))) >> s.places;
+  } else {
+    Wide scaled = Wide{s.rest} * powerOfTen(decimals) + (Wide{1} << (s.places - 1));
+    fraction = static_cast<uint64_t>(scaled >> s.places);
+  }
   if (fraction == powerOfTen(decimals)) return {Wide{s.whole} + 1, 0};
   return {s.whole, fraction};
 }
@@ -309,43 +316,125 @@ Wide roundToWidePlaces(Binary b, std::string& fraction) {
   return s.whole;
 }
 
-void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, std::string_view fraction) {
+// The digits of `whole`, with a comma between thousands when asked, ending
+// just before `end`; returns the first.
+char* wholeBefore(char* end, uint64_t whole, bool commas) {
+  if (!commas) return digitsBefore(end, whole);
+  for (; whole >= 1000; whole /= 1000) {
+    end = placesBefore(end, whole % 1000, 3);
+    *--end = ',';
+  }
+  return digitsBefore(end, whole);
+}
+
+char* wholeBefore(char* end, Wide whole, bool commas) {
+  if (whole >> 64 == 0) return wholeBefore(end, static_cast<uint64_t>(whole), commas);
   char digits[40];
   char* digit = digits + sizeof digits;
   char* first = digitsBefore(digit, whole);
-  // Sign, "$" and grouped digits, written from the right.
-  char text[64];
-  char* start = text + sizeof text;
   for (int i = 0; digit != first; ++i) {
-    if (field.commas && i > 0 && i % 3 == 0) *--start = ',';
-    *--start = *--digit;
+    if (commas && i > 0 && i % 3 == 0) *--end = ',';
+    *--end = *--digit;
   }
-  if (field.dollar) *--start = '$';
-  if (minus) *--start = '-';
-  size_t width = static_cast<size_t>(text + sizeof text - start);
-  // A field of no width is the bare number: nothing to fill, nothing overflows.
-  const bool bare = field.width < 0;
-  size_t room = bare ? width : static_cast<size_t>(field.width);
-  bool overflow = width > room;
-  size_t lead = overflow ? 1 : room - width;
-  // The field put together on the stack, then appended in one piece.
-  char piece[sizeof text + 64];
-  char* p = piece;
-  if (overflow) {
-    *p++ = '%';
-  } else if (lead < sizeof piece - sizeof text - 1) {
-    p = std::fill_n(p, lead, ' ');
-  } else {
-    out.append(lead, ' ');
-  }
-  p = std::copy(start, text + sizeof text, p);
-  if (field.decimals > 0) *p++ = '.';
-  out.append(piece, static_cast<size_t>(p - piece));
-  if (field.decimals > 0) out.append(fraction);
+  return end;
 }
 
-void appendField(std::string& out, const Field& field, float value) {
-  if (!std::isfinite(value)) {
+// The largest piece a field writes before its places: 39 digits, 12 commas,
+// "$", sign and point.
+constexpr size_t kNumberText = 56;
+
+// Sixteen bytes, moved in one piece: blanks, or a mask's text in front of
+// its field.
+constexpr size_t kBlock = 16;
+constexpr std::string_view kBlanks = "                ";
+static_assert(kBlanks.size() == kBlock);
+
+// The mask's text in front of a field; `block`, when not null, holds the
+// same text at the end of kBlock bytes.
+struct Before {
+  std::string_view text;
+  const char* block = nullptr;
+};
+
+// The field put together from the right in `piece` (ending at `end`, with
+// the places already written before it when they fit) behind `before`, and
+// appended in one piece; `rest` is what follows it, the places that did not
+// fit. Left of what it writes, `piece` is scratch.
+template <class Whole>
+[[gnu::always_inline]] inline void appendPiece(std::string& out, const Field& field, bool minus, Whole whole,
+                                               char* piece, char* end, char* pointAt, std::string_view rest,
+                                               Before before) {
+  char* p = pointAt;
+  if (field.decimals > 0) *--p = '.';
+  char* numberEnd = p;
+  p = wholeBefore(p, whole, field.commas);
+  if (field.dollar) *--p = '$';
+  if (minus) *--p = '-';
+  const size_t width = static_cast<size_t>(numberEnd - p);
+  // A field of no width is the bare number: nothing to fill, nothing overflows.
+  const size_t room = field.width < 0 ? width : static_cast<size_t>(field.width);
+  const size_t lead = room > width ? room - width : 0;
+  const size_t free = static_cast<size_t>(p - piece);
+  if (width > room) {
+    *--p = '%';
+  } else if (lead == 0) {
+    // The bare figures of the exports, and a field filled to its width.
+  } else if (lead <= kBlock && free >= kBlock) {
+    std::copy_n(kBlanks.data(), kBlock, p - kBlock);
+    p -= lead;
+  } else if (lead <= free) {
+    p -= lead;
+    std::fill_n(p, lead, ' ');
+  } else {
+    out += before.text;
+    before = {};
+    out.append(lead, ' ');
+  }
+  const size_t size = before.text.size();
+  if (before.block != nullptr && static_cast<size_t>(p - piece) >= kBlock) {
+    std::copy_n(before.block, kBlock, p - kBlock);
+    p -= size;
+  } else if (size <= static_cast<size_t>(p - piece)) {
+    p -= size;
+    std::copy(before.text.begin(), before.text.end(), p);
+  } else {
+    out += before.text;
+  }
+  out.append(p, static_cast<size_t>(end - p));
+  if (!rest.empty()) out.append(rest);
+}
+
+// A field whose places are `fraction`, `places` of them (at most 19).
+template <class Whole>
+[[gnu::always_inline]] inline void appendNumber(std::string& out, const Field& field, bool minus, Whole whole,
+                                                uint64_t fraction, int places, Before before = {}) {
+  char piece[kNumberText + 20 + 64];
+  char* end = piece + sizeof piece;
+  char* pointAt = end;
+  if (places == 2) {
+    // Cents: one pair of digits.
+    pointAt -= 2;
+    std::copy_n(&kDigitPairs[2 * fraction], 2, pointAt);
+  } else if (field.decimals > 0) {
+    pointAt = placesBefore(end, fraction, places);
+  }
+  appendPiece(out, field, minus, whole, piece, end, pointAt, {}, before);
+}
+
+// A field whose places are written out in `fraction`.
+void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, std::string_view fraction,
+                  Before before = {}) {
+  char piece[kNumberText + 64];
+  char* end = piece + sizeof piece;
+  appendPiece(out, field, minus, whole, piece, end, end, field.decimals > 0 ? fraction : std::string_view{},
+              before);
+}
+
+[[gnu::always_inline]] inline void appendField(std::string& out, const Field& field, float value,
+                                               Before before = {}) {
+  // All exponent bits set: infinite or not a number.
+  if ((std::bit_cast<uint32_t>(value) & 0x7f800000) == 0x7f800000) {
+    out += before.text;
     out += std::isnan(value) ? "%NaN" : "%Inf";
     return;
   }
@@ -353,16 +442,19 @@ void appendField(std::string& out, const Field& field, float value) {
   bool negative = std::signbit(value);
   if (field.decimals <= kNarrowDecimals) {
     Rounded r = roundToPlaces(b, field.decimals);
-    char places[kNarrowDecimals];
-    placesBefore(places + field.decimals, r.fraction, field.decimals);
-    appendNumber(out, field, negative && (r.whole != 0 || r.fraction != 0), r.whole,
-                 std::string_view(places, static_cast<size_t>(field.decimals)));
+    const bool minus = negative && (r.whole != 0 || r.fraction != 0);
+    // Every money value and rate: a whole part of 64 bits.
+    if (r.whole >> 64 == 0) {
+      appendNumber(out, field, minus, static_cast<uint64_t>(r.whole), r.fraction, field.decimals, before);
+    } else {
+      appendNumber(out, field, minus, r.whole, r.fraction, field.decimals, before);
+    }
     return;
   }
   std::string fraction(static_cast<size_t>(field.decimals), '0');
   Wide whole = roundToWidePlaces(b, fraction);
   bool zero = whole == 0 && fraction.find_first_not_of('0') == std::string::npos;
-  appendNumber(out, field, negative && !zero, whole, fraction);
+  appendNumber(out, field, negative && !zero, whole, fraction, before);
 }
 
 // ---- Exact decimals ----------------------------------------------------
@@ -388,20 +480,10 @@ Significant significantOf(Decimal value) {
   return roundedUp(static_cast<uint64_t>(m / unit), rest >= unit - rest, point);
 }
 
-void appendField(std::string& out, const Field& field, Decimal value) {
-  Wide m = magnitudeOf(value);
+// Any exact value through any field: rounded on its decimal in 128 bits.
+[[gnu::noinline]] void appendRoundedField(std::string& out, const Field& field, Decimal value, Before before) {
+  const Wide m = magnitudeOf(value);
   const int places = std::clamp(field.decimals, 0, 38);
-  // Cents through a field of two places, the figure of every schedule row:
-  // 64-bit digits, nothing to round.
-  if (value.scale == places && places <= 18 && m >> 63 == 0) {
-    const uint64_t unit = powerOfTen(places);
-    const uint64_t narrow = static_cast<uint64_t>(m);
-    char digits[20];
-    placesBefore(digits + places, narrow % unit, places);
-    appendNumber(out, field, value.mantissa < 0 && narrow != 0, Wide{narrow / unit},
-                 std::string_view(digits, static_cast<size_t>(places)));
-    return;
-  }
   Wide whole = 0;
   Wide fraction = 0;  // `places` digits; an exact value has no more than 18
   if (value.scale <= places) {
@@ -421,7 +503,21 @@ void appendField(std::string& out, const Field& field, Decimal value) {
   if (shown > 0) digitsBefore(digits + shown, fraction);
   // digitsBefore writes no leading zeros; the places before them stay "0".
   std::string_view text(digits, static_cast<size_t>(shown));
-  appendNumber(out, field, value.mantissa < 0 && (whole != 0 || fraction != 0), whole, text);
+  appendNumber(out, field, value.mantissa < 0 && (whole != 0 || fraction != 0), whole, text, before);
+}
+
+void appendField(std::string& out, const Field& field, Decimal value, Before before = {}) {
+  // Cents through a field of two places, the figure of every schedule row:
+  // 64-bit digits, nothing to round.
+  const int places = field.decimals;
+  if (value.scale != places || places < 0 || places > 18) return appendRoundedField(out, field, value, before);
+  const Wide m = magnitudeOf(value);
+  if (m >> 63 != 0) return appendRoundedField(out, field, value, before);
+  const uint64_t unit = powerOfTen(places);
+  const uint64_t narrow = static_cast<uint64_t>(m);
+  // Cents divided by a constant, a multiplication rather than a division.
+  const uint64_t whole = places == 2 ? narrow / 100 : narrow / unit;
+  appendNumber(out, field, value.mantissa < 0 && narrow != 0, whole, narrow - whole * unit, places, before);
 }
 
 }  // namespace
@@ -440,19 +536,15 @@ std::string freeFormat(Decimal value) {
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<Decimal> values) const {
-  for (Decimal value : values) {
-    out += before_;
-    appendField(out, field_, value);
-  }
-  out += after_;
+  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
+  for (Decimal value : values) appendField(out, field_, value, before);
+  if (!after_.empty()) out += after_;
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<Cents> values) const {
-  for (Cents value : values) {
-    out += before_;
-    appendField(out, field_, asDecimal(value));
-  }
-  out += after_;
+  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
+  for (Cents value : values) appendField(out, field_, asDecimal(value), before);
+  if (!after_.empty()) out += after_;
 }
 
 std::string moneyText(Cents value, bool dollar) {
@@ -494,6 +586,8 @@ std::string freeFormat(int16_t value) {
 PictureMask::PictureMask(std::string_view mask) {
   Mask parts = splitMask(mask);
   before_ = parts.before;
+  beforeInBlock_ = before_.size() <= beforeBlock_.size();
+  if (beforeInBlock_) std::copy(before_.begin(), before_.end(), beforeBlock_.end() - before_.size());
   after_ = parts.after;
   field_ = parts.number;
   textWidth_ = parts.field.size();
@@ -501,11 +595,9 @@ PictureMask::PictureMask(std::string_view mask) {
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<float> values) const {
-  for (float value : values) {
-    out += before_;
-    appendField(out, field_, value);
-  }
-  out += after_;
+  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
+  for (float value : values) appendField(out, field_, value, before);
+  if (!after_.empty()) out += after_;
 }
 
 void PictureMask::appendText(std::string& out, std::string_view text) const {

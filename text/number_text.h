@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -71,6 +72,9 @@ class PictureMask {
 
  private:
   std::string_view before_;
+  // before_ again at the end of 16 bytes, when it fits, to be copied in one move.
+  std::array<char, 16> beforeBlock_{};
+  bool beforeInBlock_ = false;
   std::string_view after_;
   MaskField field_;
   size_t textWidth_ = 0;

@@ -184,6 +184,15 @@ std::string formatMasked(std::string_view mask, std::initializer_list<float> val
   return text;
 }
 
+// A value with no field around it: the text of a field wide enough for any
+// float, without its leading blanks.
+std::string plainDecimal(float value, int places) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : "Inf";
+  std::string field(40, '#');
+  if (places > 0) field += "." + std::string(static_cast<size_t>(places), '#');
+  std::string text = formatMasked(field, {value});
+  return text.substr(text.find_first_not_of(' '));
+}
 
 }  // namespace reference
 
@@ -397,6 +406,15 @@ class Comparison {
     for (const std::string& mask : kMasks) {
       compare(value, mask, reference::formatMasked(mask, {value, -value}), formatMasked(mask, {value, -value}));
       ++comparisons;
+    }
+    // The figures of the CSV and JSON exports: the same rounding, no field.
+    for (int places : {0, 2}) {
+      for (float v : {value, -value}) {
+        std::string plain;
+        appendPlainDecimal(plain, v, places);
+        compare(value, places == 0 ? "plain, 0 places" : "plain, 2 places", reference::plainDecimal(v, places), plain);
+        ++comparisons;
+      }
     }
     return comparisons;
   }
