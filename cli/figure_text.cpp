@@ -35,17 +35,21 @@ std::string plainNumber(std::string_view text) {
   return plain;
 }
 
+// What `append` writes of `value`, as a string of its own.
+template <class Value>
+std::string textOf(void (*append)(std::string&, Value), Value value) {
+  std::string text;
+  append(text, value);
+  return text;
+}
+
 }  // namespace
 
 void appendFigure(std::string& out, float value) { appendPlainDecimal(out, value, 2); }
 
 void appendFigure(std::string& out, Cents value) { appendPlainDecimal(out, value, 2); }
 
-std::string figureText(Cents value) {
-  std::string text;
-  appendFigure(text, value);
-  return text;
-}
+std::string figureText(Cents value) { return textOf<Cents>(appendFigure, value); }
 
 std::string freeNumberText(Decimal value) { return plainNumber(freeFormat(value)); }
 
@@ -58,17 +62,9 @@ std::string exactText(Decimal value) {
 
 void appendWhole(std::string& out, float value) { appendPlainDecimal(out, value, 0); }
 
-std::string figureText(float value) {
-  std::string text;
-  appendFigure(text, value);
-  return text;
-}
+std::string figureText(float value) { return textOf<float>(appendFigure, value); }
 
-std::string wholeText(float value) {
-  std::string text;
-  appendWhole(text, value);
-  return text;
-}
+std::string wholeText(float value) { return textOf<float>(appendWhole, value); }
 
 std::string freeNumberText(float value) { return plainNumber(freeFormat(value)); }
 
