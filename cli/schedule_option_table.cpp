@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "cli/schedule_formats.h"
 #include "exact/arithmetic_choice.h"
 
 namespace qx {
@@ -35,6 +36,8 @@ constexpr std::string_view kPrintoutGroup = "Printout (text and pdf)";
 constexpr std::string_view kScenarioGroup = "What if (computed in exact arithmetic)";
 constexpr std::string_view kOutputGroup = "Output";
 constexpr std::string_view kPortfolioGroup = "Portfolio";
+
+const std::string kFormatHelp = formatNames(nullptr, " (default)");
 
 // In the order of the command's help.
 const ScheduleOptionRow kScheduleOptions[] = {
@@ -98,7 +101,7 @@ const ScheduleOptionRow kScheduleOptions[] = {
      .valueName = "N", .helpGroup = kPrintoutGroup, .label = "Copies of the printout",
      .section = kPrintout, .text = runText<&ScheduleOptions::copies>},
     {.name = "format",
-     .description = "text (default), pdf, csv, json, svg or report",
+     .description = kFormatHelp,
      .valueName = "FORMAT", .helpGroup = kOutputGroup,
      .text = runText<&ScheduleOptions::format>, .commandOnly = true},
     {.name = "arithmetic", .description = "as the office machine (default), or cents",

@@ -456,6 +456,8 @@ std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings&
       return std::make_unique<ChartWriter>(output);
     case ScheduleFormat::report:
       return std::make_unique<ClientReportWriter>(output, date);
+    case ScheduleFormat::count:
+      break;
   }
   return nullptr;
 }
