@@ -37,7 +37,8 @@ void refuseOption(RunSettings& run, std::string_view option, std::string_view gi
 }
 
 void readFormat(const ScheduleOptions& options, RunSettings& run) {
-  const std::optional<ScheduleFormat> named = options.outputPath ? formatOfName(*options.outputPath) : std::nullopt;
+  std::optional<ScheduleFormat> named;
+  if (options.outputPath) named = formatOfName(*options.outputPath);
   if (!options.format) {
     if (named) run.writer.format = *named;
     return;

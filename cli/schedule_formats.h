@@ -2,17 +2,34 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qx {
 
+class ByteOutput;
+class DateService;
+class ScheduleWriter;
+struct ScheduleWriterSettings;
+
 // svg: the chart; report: the client report (a PDF for the borrower).
 enum class ScheduleFormat { text, pdf, csv, json, svg, report, count };
 
+// Each format's writer, in cli/schedule_writers.cpp. The date is the one
+// every printed heading shows.
+using ScheduleWriterMaker = std::unique_ptr<ScheduleWriter> (*)(const ScheduleWriterSettings& settings,
+                                                                ByteOutput& output, DateService& date);
+std::unique_ptr<ScheduleWriter> makeTextWriter(const ScheduleWriterSettings&, ByteOutput&, DateService&);
+std::unique_ptr<ScheduleWriter> makePdfWriter(const ScheduleWriterSettings&, ByteOutput&, DateService&);
+std::unique_ptr<ScheduleWriter> makeCsvWriter(const ScheduleWriterSettings&, ByteOutput&, DateService&);
+std::unique_ptr<ScheduleWriter> makeJsonWriter(const ScheduleWriterSettings&, ByteOutput&, DateService&);
+std::unique_ptr<ScheduleWriter> makeChartWriter(const ScheduleWriterSettings&, ByteOutput&, DateService&);
+std::unique_ptr<ScheduleWriter> makeClientReportWriter(const ScheduleWriterSettings&, ByteOutput&, DateService&);
+
 // One format of `quorvalex schedule --format`: the parser, the help, the
-// refusals and the web page's downloads all read this row, so
+// refusals, the writer and the web page's downloads all read this row, so
 // a format added here is a format of each.
 struct ScheduleFormatRow {
   ScheduleFormat format;
@@ -24,26 +41,31 @@ struct ScheduleFormatRow {
   bool binary = false;          // not written to a terminal
   std::string_view webPath;     // its download on the web page
   std::string_view contentType;  // of that download
+  ScheduleWriterMaker makeWriter = nullptr;
 };
 
 // In the order the help and the refusals name them; the first is the default.
 inline constexpr std::array<ScheduleFormatRow, static_cast<size_t>(ScheduleFormat::count)> kScheduleFormats = {{
-    {ScheduleFormat::text, "text", "txt", true, false, false, false, "/schedule.txt", "text/plain; charset=utf-8"},
-    {ScheduleFormat::pdf, "pdf", "pdf", true, false, false, true, "/schedule.pdf", "application/pdf"},
-    {ScheduleFormat::csv, "csv", "csv", false, true, false, false, "/schedule.csv", "text/csv; charset=utf-8"},
-    {ScheduleFormat::json, "json", "json", false, false, false, false, "/schedule.json", "application/json"},
-    {ScheduleFormat::svg, "svg", "", false, false, true, false, "/chart.svg", "image/svg+xml"},
-    {ScheduleFormat::report, "report", "", false, false, true, true, "/report.pdf", "application/pdf"},
+    {ScheduleFormat::text, "text", "txt", true, false, false, false, "/schedule.txt", "text/plain; charset=utf-8",
+     makeTextWriter},
+    {ScheduleFormat::pdf, "pdf", "pdf", true, false, false, true, "/schedule.pdf", "application/pdf", makePdfWriter},
+    {ScheduleFormat::csv, "csv", "csv", false, true, false, false, "/schedule.csv", "text/csv; charset=utf-8",
+     makeCsvWriter},
+    {ScheduleFormat::json, "json", "json", false, false, false, false, "/schedule.json", "application/json",
+     makeJsonWriter},
+    {ScheduleFormat::svg, "svg", "", false, false, true, false, "/chart.svg", "image/svg+xml", makeChartWriter},
+    {ScheduleFormat::report, "report", "", false, false, true, true, "/report.pdf", "application/pdf",
+     makeClientReportWriter},
 }};
 static_assert(
     [] {
       for (size_t i = 0; i < kScheduleFormats.size(); ++i) {
         const ScheduleFormatRow& row = kScheduleFormats[i];
-        if (static_cast<size_t>(row.format) != i || row.name.empty()) return false;
+        if (static_cast<size_t>(row.format) != i || row.name.empty() || row.makeWriter == nullptr) return false;
       }
       return true;
     }(),
-    "kScheduleFormats holds each format once, in the order of the enum and named");
+    "kScheduleFormats holds each format once, in the order of the enum, named and with its writer");
 
 inline const ScheduleFormatRow& formatRow(ScheduleFormat format) {
   return kScheduleFormats[static_cast<size_t>(format)];

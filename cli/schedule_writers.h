@@ -43,7 +43,8 @@ class ScheduleWriter {
   virtual Status finish() = 0;
 };
 
-// The date is the one every printed heading shows.
+// The writer of the settings' format (its row's); the date is the one every
+// printed heading shows.
 std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings,
                                                    ByteOutput& output, DateService& date);
 
