@@ -12,11 +12,11 @@
 
 namespace qx {
 
-std::string_view nameOf(LoanField field) { return kLoanFieldNames[static_cast<size_t>(field)]; }
+std::string_view nameOf(LoanField field) { return kLoanFields[static_cast<size_t>(field)].name; }
 
 std::optional<LoanField> loanFieldNamed(std::string_view name) {
-  for (size_t i = 0; i < kLoanFieldNames.size(); ++i) {
-    if (kLoanFieldNames[i] == name) return static_cast<LoanField>(i);
+  for (size_t i = 0; i < kLoanFields.size(); ++i) {
+    if (kLoanFields[i].name == name) return static_cast<LoanField>(i);
   }
   return std::nullopt;
 }

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "cli/csv_records.h"
 #include "cli/fixed_date.h"
 #include "cli/output_file.h"
+#include "cli/schedule_formats.h"
 #include "cli/schedule_writers.h"
 #include "date/calendar_date.h"
 #include "date/stored_date.h"
@@ -36,28 +36,9 @@ void refuseOption(RunSettings& run, std::string_view option, std::string_view gi
   if (!run.refusal) run.refusal = LoanRefusal{std::string(option), std::string(given), std::string(reason)};
 }
 
-std::optional<ScheduleFormat> formatNamed(std::string_view name) {
-  if (name == "text") return ScheduleFormat::text;
-  if (name == "pdf") return ScheduleFormat::pdf;
-  if (name == "csv") return ScheduleFormat::csv;
-  if (name == "json") return ScheduleFormat::json;
-  if (name == "svg") return ScheduleFormat::svg;
-  if (name == "report") return ScheduleFormat::report;
-  return std::nullopt;
-}
-
-// The format a -o name ends in (".pdf", ".csv", ".json", ".txt", in any case).
-std::optional<ScheduleFormat> formatOfName(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return std::nullopt;
-  std::string ending(path.substr(dot + 1));
-  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ending == "txt") return ScheduleFormat::text;
-  return ending == "json" || ending == "csv" || ending == "pdf" ? formatNamed(ending) : std::nullopt;
-}
-
 void readFormat(const ScheduleOptions& options, RunSettings& run) {
-  const std::optional<ScheduleFormat> named = options.outputPath ? formatOfName(*options.outputPath) : std::nullopt;
+  std::optional<ScheduleFormat> named;
+  if (options.outputPath) named = formatOfName(*options.outputPath);
   if (!options.format) {
     if (named) run.writer.format = *named;
     return;
@@ -69,7 +50,7 @@ void readFormat(const ScheduleOptions& options, RunSettings& run) {
                    "contradicts the name of -o " + shownInMessage(*options.outputPath));
     }
   } else {
-    refuseOption(run, "format", *options.format, "must be text, pdf, csv, json, svg or report");
+    refuseOption(run, "format", *options.format, "must be " + formatNames());
   }
 }
 
@@ -99,12 +80,12 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   } else {
     run.date = StoredDate(stateFolder()).today();
   }
-  const bool csv = run.writer.format == ScheduleFormat::csv;
-  if (options.byYear && !csv) refuseOption(run, "by-year", "", "only with --format csv");
-  if (options.noHeader && !csv) refuseOption(run, "no-header", "", "only with --format csv");
-  const bool printout = run.writer.format == ScheduleFormat::text || run.writer.format == ScheduleFormat::pdf;
-  if (options.copies && !printout) {
-    refuseOption(run, "copies", "", "only with --format text or pdf");
+  const ScheduleFormatRow& format = formatRow(run.writer.format);
+  const std::string onlyCsv = "only with --format " + formatNames(&ScheduleFormatRow::csvShape);
+  if (options.byYear && !format.csvShape) refuseOption(run, "by-year", "", onlyCsv);
+  if (options.noHeader && !format.csvShape) refuseOption(run, "no-header", "", onlyCsv);
+  if (options.copies && !format.copies) {
+    refuseOption(run, "copies", "", "only with --format " + formatNames(&ScheduleFormatRow::copies));
   }
   std::string setting;
   if (std::optional<Arithmetic> arithmetic =
@@ -113,10 +94,9 @@ RunSettings readRunSettings(const ScheduleOptions& options) {
   } else if (!run.refusal) {
     run.refusal = arithmeticRefusal(options.arithmetic, setting);
   }
-  if (options.byLoan && !csv) refuseOption(run, "by-loan", "", "only with --format csv");
+  if (options.byLoan && !format.csvShape) refuseOption(run, "by-loan", "", onlyCsv);
   if (options.byLoan && options.byYear) refuseOption(run, "by-loan", "", "not with --by-year");
-  const bool oneLoanFormat = run.writer.format == ScheduleFormat::svg || run.writer.format == ScheduleFormat::report;
-  if (options.loans && oneLoanFormat) refuseOption(run, "format", *options.format, "one loan at a time, not with --loans");
+  if (options.loans && format.oneLoan) refuseOption(run, "format", *options.format, "one loan at a time, not with --loans");
   run.writer.byYear = options.byYear;
   run.writer.byLoan = options.byLoan;
   run.writer.scenarioColumns = asksScenario(options.loan);
@@ -137,10 +117,9 @@ std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFor
     status = refusal.refused ? kExitRefused : kExitFailed;
     return std::nullopt;
   }
-  const bool binary = format == ScheduleFormat::pdf || format == ScheduleFormat::report;
-  if (binary && output->isTerminal()) {
+  if (formatRow(format).binary && output->isTerminal()) {
     std::fprintf(errors, "--format %s: not written to a terminal; give -o FILE or a pipe\n",
-                 format == ScheduleFormat::pdf ? "pdf" : "report");
+                 std::string(formatRow(format).name).c_str());
     status = kExitRefused;
     return std::nullopt;
   }

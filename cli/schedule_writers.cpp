@@ -472,29 +472,41 @@ class ClientReportWriter : public ScheduleWriter {
 
 }  // namespace
 
-std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings,
-                                                   ByteOutput& output, DateService& date) {
-  switch (settings.format) {
-    case ScheduleFormat::text:
-      return std::make_unique<PrintoutWriter>(
-          std::make_unique<TextPrinter>(std::make_unique<OutputDestination>(output)), output, date,
-          settings);
-    case ScheduleFormat::pdf: {
-      auto printer =
-          std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output));
-      printer->setCreationDate(documentDate(date.today()));
-      return std::make_unique<PrintoutWriter>(std::move(printer), output, date, settings);
-    }
-    case ScheduleFormat::csv:
-      return std::make_unique<CsvWriter>(settings, output);
-    case ScheduleFormat::json:
-      return std::make_unique<JsonWriter>(output, settings.withId);
-    case ScheduleFormat::svg:
-      return std::make_unique<ChartWriter>(output);
-    case ScheduleFormat::report:
-      return std::make_unique<ClientReportWriter>(output, date);
-  }
-  return nullptr;
+std::unique_ptr<ScheduleWriter> makeTextWriter(const ScheduleWriterSettings& settings, ByteOutput& output,
+                                               DateService& date) {
+  return std::make_unique<PrintoutWriter>(std::make_unique<TextPrinter>(std::make_unique<OutputDestination>(output)),
+                                          output, date, settings);
+}
+
+std::unique_ptr<ScheduleWriter> makePdfWriter(const ScheduleWriterSettings& settings, ByteOutput& output,
+                                              DateService& date) {
+  auto printer = std::make_unique<PdfPrinter>(settings.documentProgram, std::make_unique<OutputDestination>(output));
+  printer->setCreationDate(documentDate(date.today()));
+  return std::make_unique<PrintoutWriter>(std::move(printer), output, date, settings);
+}
+
+std::unique_ptr<ScheduleWriter> makeCsvWriter(const ScheduleWriterSettings& settings, ByteOutput& output,
+                                              DateService&) {
+  return std::make_unique<CsvWriter>(settings, output);
+}
+
+std::unique_ptr<ScheduleWriter> makeJsonWriter(const ScheduleWriterSettings& settings, ByteOutput& output,
+                                               DateService&) {
+  return std::make_unique<JsonWriter>(output, settings.withId);
+}
+
+std::unique_ptr<ScheduleWriter> makeChartWriter(const ScheduleWriterSettings&, ByteOutput& output, DateService&) {
+  return std::make_unique<ChartWriter>(output);
+}
+
+std::unique_ptr<ScheduleWriter> makeClientReportWriter(const ScheduleWriterSettings&, ByteOutput& output,
+                                                       DateService& date) {
+  return std::make_unique<ClientReportWriter>(output, date);
+}
+
+std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings, ByteOutput& output,
+                                                   DateService& date) {
+  return formatRow(settings.format).makeWriter(settings, output, date);
 }
 
 }  // namespace qx

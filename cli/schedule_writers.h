@@ -7,14 +7,13 @@
 
 #include "cli/byte_output.h"
 #include "cli/loan_fields.h"
+#include "cli/schedule_formats.h"
 #include "date/date_service.h"
 #include "exact/arithmetic_choice.h"
 #include "status/status.h"
 
 namespace qx {
 
-// svg: the chart; report: the client report (a PDF for the borrower).
-enum class ScheduleFormat { text, pdf, csv, json, svg, report };
 
 struct ScheduleWriterSettings {
   ScheduleFormat format = ScheduleFormat::text;
@@ -44,7 +43,8 @@ class ScheduleWriter {
   virtual Status finish() = 0;
 };
 
-// The date is the one every printed heading shows.
+// The writer of the settings' format (its row's); the date is the one every
+// printed heading shows.
 std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings,
                                                    ByteOutput& output, DateService& date);
 

@@ -13,6 +13,7 @@
 #include "cli/loan_fields.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
+#include "cli/schedule_formats.h"
 #include "cli/schedule_option_table.h"
 #include "program/hand_over.h"
 #include "program/version.h"
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
   app.allow_extras();
   qx::ScheduleOptions schedule;
   CLI::App* scheduleCommand =
-      app.add_subcommand("schedule", "a schedule: text, pdf, csv, json, svg or report");
+      app.add_subcommand("schedule", "a schedule: " + qx::formatNames());
   scheduleCommand->allow_extras();
   addScheduleOptions(*scheduleCommand, schedule);
   qx::PaymentOptions payment;

@@ -5,6 +5,7 @@
 #include "cli/byte_output.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
+#include "cli/schedule_formats.h"
 #include "web/pages.h"
 #include "web/request_fields.h"
 
@@ -13,21 +14,6 @@ namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
-
-struct Download {
-  std::string_view path;
-  std::string_view format;  // of `quorvalex schedule --format`
-  std::string_view contentType;
-};
-
-constexpr Download kDownloads[] = {
-    {"/schedule.txt", "text", "text/plain; charset=utf-8"},
-    {"/schedule.pdf", "pdf", "application/pdf"},
-    {"/schedule.csv", "csv", "text/csv; charset=utf-8"},
-    {"/schedule.json", "json", "application/json"},
-    {"/report.pdf", "report", "application/pdf"},
-    {"/chart.svg", "svg", "image/svg+xml"},
-};
 
 // A request's copies are bounded, so a request cannot have the server make
 // a printout of thousands of copies in memory.
@@ -61,10 +47,10 @@ HttpReply schedulePage(const HttpRequest& request) {
   return htmlReply(200, schedulePage(*reading.job, request.query));
 }
 
-HttpReply download(const HttpRequest& request, const Download& kind) {
+HttpReply download(const HttpRequest& request, const ScheduleFormatRow& kind) {
   ScheduleFieldReading fields = scheduleOptionsOf(request.query);
   if (fields.refusal) return textReply(400, fields.refusal->text(""));
-  fields.options.format = std::string(kind.format);
+  fields.options.format = std::string(kind.name);
   const ScheduleJobReading reading = readRequestJob(fields.options);
   if (!reading.job) return textReply(400, refusalWords(reading.refusal));
   StringOutput output;
@@ -118,8 +104,8 @@ HttpReply answerRequest(const HttpRequest& request) {
   if (path == "/schedule") return schedulePage(request);
   if (path == "/payment") return paymentPage(request);
   if (path == "/payment.json") return paymentJson(request);
-  for (const Download& kind : kDownloads) {
-    if (path == kind.path) return download(request, kind);
+  for (const ScheduleFormatRow& kind : kScheduleFormats) {
+    if (path == kind.webPath) return download(request, kind);
   }
   return textReply(404, "no such page");
 }
