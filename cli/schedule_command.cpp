@@ -45,7 +45,7 @@ void readFormat(const ScheduleOptions& options, RunSettings& run) {
   }
   if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
     run.writer.format = *format;
-    if (named && *named != *format) {
+    if (options.outputPath && !nameFits(*format, *options.outputPath)) {
       refuseOption(run, "format", *options.format,
                    "contradicts the name of -o " + shownInMessage(*options.outputPath));
     }

@@ -23,6 +23,11 @@ std::optional<ScheduleFormat> formatOfName(std::string_view path) {
   return std::nullopt;
 }
 
+bool nameFits(ScheduleFormat format, std::string_view path) {
+  const std::optional<ScheduleFormat> named = formatOfName(path);
+  return !named || formatRow(*named).fileType == formatRow(format).fileType;
+}
+
 std::string formatNames(bool ScheduleFormatRow::*property, std::string_view firstNote) {
   std::vector<std::string> names;
   for (const ScheduleFormatRow& row : kScheduleFormats) {

@@ -35,6 +35,7 @@ struct ScheduleFormatRow {
   ScheduleFormat format;
   std::string_view name;        // as --format gives it
   std::string_view fileEnding;  // the -o name ending that picks it (any case); empty for none
+  std::string_view fileType;    // the ending of what it writes: a name picking another type contradicts it
   bool copies = false;          // --copies applies
   bool csvShape = false;        // --by-year, --by-loan and --no-header apply
   bool oneLoan = false;         // one loan at a time, not with --loans
@@ -46,15 +47,15 @@ struct ScheduleFormatRow {
 
 // In the order the help and the refusals name them; the first is the default.
 inline constexpr std::array<ScheduleFormatRow, static_cast<size_t>(ScheduleFormat::count)> kScheduleFormats = {{
-    {ScheduleFormat::text, "text", "txt", true, false, false, false, "/schedule.txt", "text/plain; charset=utf-8",
+    {ScheduleFormat::text, "text", "txt", "txt", true, false, false, false, "/schedule.txt", "text/plain; charset=utf-8",
      makeTextWriter},
-    {ScheduleFormat::pdf, "pdf", "pdf", true, false, false, true, "/schedule.pdf", "application/pdf", makePdfWriter},
-    {ScheduleFormat::csv, "csv", "csv", false, true, false, false, "/schedule.csv", "text/csv; charset=utf-8",
+    {ScheduleFormat::pdf, "pdf", "pdf", "pdf", true, false, false, true, "/schedule.pdf", "application/pdf", makePdfWriter},
+    {ScheduleFormat::csv, "csv", "csv", "csv", false, true, false, false, "/schedule.csv", "text/csv; charset=utf-8",
      makeCsvWriter},
-    {ScheduleFormat::json, "json", "json", false, false, false, false, "/schedule.json", "application/json",
+    {ScheduleFormat::json, "json", "json", "json", false, false, false, false, "/schedule.json", "application/json",
      makeJsonWriter},
-    {ScheduleFormat::svg, "svg", "", false, false, true, false, "/chart.svg", "image/svg+xml", makeChartWriter},
-    {ScheduleFormat::report, "report", "", false, false, true, true, "/report.pdf", "application/pdf",
+    {ScheduleFormat::svg, "svg", "", "svg", false, false, true, false, "/chart.svg", "image/svg+xml", makeChartWriter},
+    {ScheduleFormat::report, "report", "", "pdf", false, false, true, true, "/report.pdf", "application/pdf",
      makeClientReportWriter},
 }};
 static_assert(
@@ -77,6 +78,10 @@ inline const ScheduleFormatRow& formatRow(ScheduleFormat format) {
 std::optional<ScheduleFormat> formatNamed(std::string_view name);
 // The format the ending of a -o name picks ("x.PDF": pdf), or nothing.
 std::optional<ScheduleFormat> formatOfName(std::string_view path);
+// Whether an -o `path` may hold `format`: false when its ending picks a
+// format that writes another type of file (-o x.pdf with csv), true for
+// one of the same type (-o report.pdf with report).
+bool nameFits(ScheduleFormat format, std::string_view path);
 
 // The names of the formats that have `property`, as a sentence lists them
 // ("text, pdf or csv"); `firstNote` follows the first ("text (default)").

@@ -23,6 +23,24 @@ TEST(ScheduleFormats, AnOutputNameEndingPicksItsFormatInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(formatOfName(c.path), c.format) << c.path;
 }
 
+// The client report is a PDF: a name ending in .pdf fits it as it fits
+// the printout's PDF; one ending in another type does not.
+TEST(ScheduleFormats, AnOutputNameFitsAFormatOfItsFileType) {
+  struct Case {
+    ScheduleFormat format;
+    const char* path;
+    bool fits;
+  };
+  const Case cases[] = {
+      {ScheduleFormat::report, "smith.pdf", true}, {ScheduleFormat::report, "SMITH.PDF", true},
+      {ScheduleFormat::pdf, "smith.pdf", true},    {ScheduleFormat::csv, "out.pdf", false},
+      {ScheduleFormat::report, "out.csv", false},  {ScheduleFormat::text, "out.json", false},
+      {ScheduleFormat::svg, "chart.svg", true},    {ScheduleFormat::text, "chart.svg", true},
+      {ScheduleFormat::json, "no-ending", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nameFits(c.format, c.path), c.fits) << c.path;
+}
+
 TEST(ScheduleFormats, NamesAreFoundExactlyAndListedInTheHelpsWords) {
   EXPECT_EQ(formatNamed("report"), ScheduleFormat::report);
   EXPECT_EQ(formatNamed("PDF"), std::nullopt);
