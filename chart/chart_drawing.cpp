@@ -100,7 +100,7 @@ void drawDollarAxis(cairo_t* cr, const Panel& panel, const std::string& title) {
 void drawYearAxis(cairo_t* cr, const Panel& panel, const ChartSeries& series) {
   if (series.years.empty()) return;
   const int first = series.years.front().year;
-  const int last = series.years.back().year;
+  const int last = static_cast<int>(std::ceil(panel.yearTo)) - 1;
   const int step = std::max(1, static_cast<int>(tickStep(last - first + 1, 10)));
   cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
   const double below = panel.top + panel.height;
@@ -209,6 +209,16 @@ void drawLegend(cairo_t* cr, const ChartSeries& series, double left, double y) {
 
 }  // namespace
 
+ChartSpan chartSpanOf(const ChartSeries& series) {
+  ChartSpan span{static_cast<double>(series.firstYear), series.firstYear + 1.0};
+  if (!series.years.empty()) span = {static_cast<double>(series.years.front().year), series.years.back().year + 1.0};
+  // The month after the last payment of the longer line, as a calendar year.
+  const size_t months = std::max(series.balance.size(), series.baselineBalance.size());
+  const int lastMonth = series.firstMonth - 1 + static_cast<int>(months);
+  if (months > 0) span.yearTo = std::max(span.yearTo, series.firstYear + std::ceil(lastMonth / 12.0));
+  return span;
+}
+
 void drawChart(cairo_t* cr, const ChartSeries& series, double width, double height) {
   cairo_save(cr);
   cairo_scale(cr, width / ChartStyle::kWidth, height / ChartStyle::kHeight);
@@ -218,15 +228,10 @@ void drawChart(cairo_t* cr, const ChartSeries& series, double width, double heig
 
   const double left = 80;
   const double plotWidth = ChartStyle::kWidth - left - 20;
-  double yearFrom = series.firstYear;
-  double yearTo = series.firstYear + 1;
-  if (!series.years.empty()) {
-    yearFrom = series.years.front().year;
-    yearTo = series.years.back().year + 1;
-  }
+  const ChartSpan span = chartSpanOf(series);
   drawLegend(cr, series, left, 16);
-  drawBalancePanel(cr, Panel{left, 56, plotWidth, 160, 0, 1, 1, yearFrom, yearTo}, series);
-  drawYearPanel(cr, Panel{left, 250, plotWidth, 140, 0, 1, 1, yearFrom, yearTo}, series);
+  drawBalancePanel(cr, Panel{left, 56, plotWidth, 160, 0, 1, 1, span.yearFrom, span.yearTo}, series);
+  drawYearPanel(cr, Panel{left, 250, plotWidth, 140, 0, 1, 1, span.yearFrom, span.yearTo}, series);
   cairo_restore(cr);
 }
 

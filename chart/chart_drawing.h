@@ -21,6 +21,15 @@ struct ChartStyle {
   static constexpr double kBaseline[3] = {0.77, 0.35, 0.07};
 };
 
+// The time the chart spans, in years, shared by both panels: from the first
+// bar's year to the end of the later of its years and its balance lines, so
+// a loan as agreed that runs longer than its scenario is drawn whole.
+struct ChartSpan {
+  double yearFrom = 0;
+  double yearTo = 1;
+};
+ChartSpan chartSpanOf(const ChartSeries& series);
+
 // Draws the chart with its top left corner at the current origin of `cr`,
 // scaled to `width` x `height` points; the state of `cr` is restored.
 void drawChart(cairo_t* cr, const ChartSeries& series, double width, double height);

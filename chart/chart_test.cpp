@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "chart/chart_drawing.h"
 #include "chart/chart_svg.h"
 
 namespace qx {
@@ -50,6 +51,19 @@ TEST(ChartSvg, EachYearIsOneBarPair) {
   EXPECT_EQ(countOf(svg, "fill:rgb(18%,46%,71%)"), 2u);
   EXPECT_EQ(countOf(svg, "fill:rgb(95%,69%,51%)"), 2u);
   EXPECT_NE(svg.find("<g id=\"chart\""), std::string::npos);
+}
+
+// The years the axis spans, by hand: payments from July 2020, the bars of
+// 2020 and 2021, and lines of 18 months (to December 2021) or 30 (to
+// December 2022).
+TEST(ChartSpan, ReachesTheEndOfTheLongerBalanceLine) {
+  ChartSeries series = twoYears();
+  EXPECT_DOUBLE_EQ(chartSpanOf(series).yearFrom, 2020);
+  EXPECT_DOUBLE_EQ(chartSpanOf(series).yearTo, 2022);
+  series.baselineBalance.assign(30, 500);
+  EXPECT_DOUBLE_EQ(chartSpanOf(series).yearTo, 2023);
+  series.baselineBalance.assign(31, 500);  // one payment into 2023
+  EXPECT_DOUBLE_EQ(chartSpanOf(series).yearTo, 2024);
 }
 
 TEST(ChartSvg, NothingToShowIsStillADrawing) {
