@@ -137,8 +137,15 @@ for build in "${BUILDS[@]}"; do
   batch "$build" && mv "$WORK/batch.csv" "$WORK/batch.csv.$build"
   batch_json "$build" && mv "$WORK/batch.json" "$WORK/batch.json.$build"
 done
+# JSON took snake_case keys, a payoff and the total interest after the
+# first commits; a before build that writes the older keys is not compared.
+same_json_form() { head -1 "$WORK/batch.json.before" | grep -q '"total_interest"'; }
 for output in print.txt short.txt screen batch.csv batch.json; do
   cp "$WORK/$output.after" "$WORK/$output.ref"
+  if [[ $output == batch.json && -n $BEFORE ]] && ! same_json_form; then
+    echo "batch.json: the before build writes the older JSON keys; not compared" >&2
+    continue
+  fi
   if [[ -n $BEFORE ]] && ! cmp -s "$WORK/$output.before" "$WORK/$output.after"; then
     echo "the builds differ in $output" >&2
     exit 1
