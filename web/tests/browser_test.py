@@ -14,6 +14,8 @@ import urllib.parse
 import urllib.request
 
 from selenium import webdriver
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -65,8 +67,12 @@ class InTheBrowser(unittest.TestCase):
             field = driver.find_element(By.ID, label.get_attribute("for"))
             field.clear()
             field.send_keys(value)
-        # Enter in a field submits its form, as from the keyboard alone.
+        # Enter in a field submits its form, as from the keyboard alone; the
+        # answer is read once the page it brings has replaced this one.
+        page = driver.find_element(By.TAG_NAME, "html")
         driver.find_element(By.ID, "s-amount").send_keys(Keys.ENTER)
+        WebDriverWait(driver, 20).until(expected_conditions.staleness_of(page))
+        WebDriverWait(driver, 20).until(lambda d: d.execute_script("return document.readyState") == "complete")
 
     def test_the_form_the_result_and_a_refusal(self):
         driver = self.driver
