@@ -60,7 +60,7 @@ uninstall:
 package: all
 	@$(DEPS) package
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
-	@tools/check-package.sh "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
+	@tools/check-package.sh "$(CURDIR)/$(BUILD)"/quorvalex_*.deb "$(CURDIR)/$(BUILD)/bin"
 
 # Google Benchmark first, then the whole programs of the same Release build
 # timed against cat, beside those of BENCH_BEFORE (built once in

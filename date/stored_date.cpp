@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -48,10 +49,7 @@ bool writeAll(int fd, std::string_view text) {
 
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-    return entry->pw_dir;
-  }
-  return "";
+  return homeFolderIn("/etc/passwd", getuid());
 }
 
 }  // namespace
@@ -118,6 +116,20 @@ Status StoredDate::writeOffset(int64_t days) const {
   }
   if (!status.isOk()) ::unlink(temporary.c_str());
   return status;
+}
+
+std::string homeFolderIn(const std::string& passwdFile, uid_t uid) {
+  std::FILE* file = std::fopen(passwdFile.c_str(), "re");
+  if (file == nullptr) return "";
+  std::string home;
+  while (const passwd* entry = fgetpwent(file)) {
+    if (entry->pw_uid == uid && entry->pw_dir != nullptr) {
+      home = entry->pw_dir;
+      break;
+    }
+  }
+  std::fclose(file);
+  return home;
 }
 
 std::string stateFolder() {

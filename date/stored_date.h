@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -49,8 +51,14 @@ class StoredDate : public DateService {
 };
 
 // QUORVALEX_STATE_DIR, else $XDG_STATE_HOME/quorvalex, else
-// ~/.local/state/quorvalex.
+// ~/.local/state/quorvalex, home being $HOME or the user's passwd entry.
 std::string stateFolder();
+
+// The home folder of `uid` as `passwdFile` (the form of /etc/passwd) gives
+// it; empty when the file cannot be read or names no such user. Read
+// directly, not through the name service, so that the statically linked
+// programs and the others agree on it.
+std::string homeFolderIn(const std::string& passwdFile, uid_t uid);
 
 // The suite's date kept in the state folder.
 std::unique_ptr<DateService> openSystemDate();

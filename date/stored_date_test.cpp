@@ -233,5 +233,21 @@ TEST_F(StateFolderTest, OwnSettingThenXdgThenHome) {
   }
 }
 
+// A passwd file written for the test: each user's home is its sixth field.
+TEST(HomeFolderInTest, FindsTheUsersEntryOrNothing) {
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "qx-passwd";
+  std::ofstream(file) << "root:x:0:0:root:/root:/bin/bash\n"
+                         "ann:x:1000:1000:Ann Lee,,,:/home/ann:/bin/bash\n"
+                         "bob:x:1001:1001::/srv/bob:/usr/sbin/nologin\n";
+  struct Case {
+    uid_t uid;
+    const char* home;
+  };
+  const Case cases[] = {{0, "/root"}, {1000, "/home/ann"}, {1001, "/srv/bob"}, {4242, ""}};
+  for (const Case& c : cases) EXPECT_EQ(homeFolderIn(file.string(), c.uid), c.home) << c.uid;
+  EXPECT_EQ(homeFolderIn((file.string() + ".missing"), 0), "");
+  std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace qx
