@@ -8,6 +8,7 @@
 #include "chart/chart_svg.h"
 #include "cli/figure_text.h"
 #include "cli/output_file.h"
+#include "cli/row_text.h"
 #include "cli/schedule_figures.h"
 #include "cli/schedule_rows.h"
 #include "date/calendar_date.h"
@@ -79,15 +80,12 @@ ScheduleRowsOf<A> rowsOf(const LoanRequest& loan) {
   return scheduleRowsOf(scheduleTableOf<A>(loan.program->levelPayment, loan.terms), loan.terms);
 }
 
-// The tax savings, or empty cells when the tax is not projected.
+// The figures that repeat from payment to payment, written once each.
 template <class A>
-void appendTaxSavings(std::string& row, const YearTotalsOf<A>& totals, bool projected) {
-  if (projected) {
-    row += figureText(totals.yearTaxSaving) + "," + figureText(totals.toDateTaxSaving);
-  } else {
-    row += ",";
-  }
-}
+struct KeptPaymentFigures {
+  KeptFigure<float> year{0};
+  KeptFigure<typename A::Money> amount{2};
+};
 
 void appendInteger(std::string& out, int value) {
   char digits[16];
@@ -136,46 +134,43 @@ class CsvWriter : public ScheduleWriter {
   template <class A>
   void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
     const std::string lead = withId_ ? csvField(loan.id) + "," : "";
-    // One buffer per loan, each cell appended in place.
     std::string text;
     text.reserve((rows.payments.size() + 1) * (lead.size() + 64));
+    RowText row(text);
     if (byYear_) {
       const bool projected = taxProjected(loan.terms);
       for (const YearRowOf<A>& year : rows.years) {
-        text += lead;
-        appendCells(text, {wholeText(year.calendarYear), figureText(year.totals.yearPrincipal),
-                           figureText(year.totals.yearInterest), figureText(year.totals.toDatePrincipal),
-                           figureText(year.totals.toDateInterest)});
-        text += ',';
-        appendTaxSavings(text, year.totals, projected);
-        text += "\r\n";
-        stopAfterRow(text);
+        const YearTotalsOf<A>& totals = year.totals;
+        row.text(lead).whole(year.calendarYear);
+        for (const typename A::Money figure :
+             {totals.yearPrincipal, totals.yearInterest, totals.toDatePrincipal, totals.toDateInterest}) {
+          row.character(',').figure(figure);
+        }
+        row.character(',');
+        // The tax savings, or empty cells when the tax is not projected.
+        if (projected) {
+          row.figure(totals.yearTaxSaving).character(',').figure(totals.toDateTaxSaving);
+        } else {
+          row.character(',');
+        }
+        row.text("\r\n");
+        stopAfterRow(row, text);
       }
     } else {
+      KeptPaymentFigures<A> kept;
       for (const PaymentRowOf<A>& payment : rows.payments) {
         const ScheduleLineOf<A>& line = payment.line;
-        text += lead;
-        appendInteger(text, payment.number);
-        text += ',';
-        appendInteger(text, payment.month);
-        text += ',';
-        appendWhole(text, line.calendarYear);
-        text += ',';
-        appendFigure(text, line.paymentAmount);
-        text += ',';
-        appendFigure(text, line.principal);
-        if (scenarioColumns_) {
-          text += ',';
-          appendFigure(text, line.extra);
-        }
-        for (const typename A::Money figure : {line.interest, line.balance}) {
-          text += ',';
-          appendFigure(text, figure);
-        }
-        text += "\r\n";
-        stopAfterRow(text);
+        row.text(lead).integer(payment.number).character(',').integer(payment.month).character(',');
+        kept.year.writeTo(row, line.calendarYear);
+        row.character(',');
+        kept.amount.writeTo(row, line.paymentAmount);
+        row.character(',').figure(line.principal);
+        if (scenarioColumns_) row.character(',').figure(line.extra);
+        row.character(',').figure(line.interest).character(',').figure(line.balance).text("\r\n");
+        stopAfterRow(row, text);
       }
     }
+    row.flush();
     output_.write(text);
   }
 
@@ -207,8 +202,9 @@ class CsvWriter : public ScheduleWriter {
   }
 
   // A signal to stop: the rows so far go out, then the run ends.
-  void stopAfterRow(const std::string& text) {
+  void stopAfterRow(RowText& row, const std::string& text) {
     if (DeferredStopSignals::pending() == 0) return;
+    row.flush();
     output_.write(text);
     throw Interrupted{DeferredStopSignals::take()};
   }
@@ -362,45 +358,69 @@ std::string summaryJson(const LoanRequest& loan, const AmortizationTableOf<A>& t
   return object.done();
 }
 
+// A JSON object of figures written in place, member by member; the keys
+// are the writer's own names, which need no escaping.
+class JsonFigures {
+ public:
+  explicit JsonFigures(RowText& row) : row_(row) { row_.character('{'); }
+  ~JsonFigures() { row_.character('}'); }
+  JsonFigures(const JsonFigures&) = delete;
+  JsonFigures& operator=(const JsonFigures&) = delete;
+
+  // The key; the member's value is written to the row that follows.
+  RowText& operator[](std::string_view key) {
+    row_.text(first_ ? "\"" : ",\"").text(key).text("\":");
+    first_ = false;
+    return row_;
+  }
+
+ private:
+  RowText& row_;
+  bool first_ = true;
+};
+
 template <class A>
-void appendPaymentJson(std::string& out, const PaymentRowOf<A>& payment, bool withExtra) {
+void appendPaymentJson(RowText& row, const PaymentRowOf<A>& payment, bool withExtra, KeptPaymentFigures<A>& kept) {
   const ScheduleLineOf<A>& line = payment.line;
-  JsonObject object(out);
-  object.number("payment", std::to_string(payment.number))
-      .number("month", std::to_string(payment.month))
-      .number("year", wholeText(line.calendarYear))
-      .number("amount", figureText(line.paymentAmount))
-      .number("principal", figureText(line.principal));
-  if (withExtra) object.number("extra", figureText(line.extra));
-  object.number("interest", figureText(line.interest)).number("balance", figureText(line.balance)).done();
+  JsonFigures object(row);
+  object["payment"].integer(payment.number);
+  object["month"].integer(payment.month);
+  kept.year.writeTo(object["year"], line.calendarYear);
+  kept.amount.writeTo(object["amount"], line.paymentAmount);
+  object["principal"].figure(line.principal);
+  if (withExtra) object["extra"].figure(line.extra);
+  object["interest"].figure(line.interest);
+  object["balance"].figure(line.balance);
 }
 
 template <class A>
-void appendYearJson(std::string& out, const YearRowOf<A>& year, bool projected) {
-  JsonObject object(out);
-  object.number("year", wholeText(year.calendarYear))
-      .number("principal", figureText(year.totals.yearPrincipal))
-      .number("interest", figureText(year.totals.yearInterest))
-      .number("principal_to_date", figureText(year.totals.toDatePrincipal))
-      .number("interest_to_date", figureText(year.totals.toDateInterest));
+void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected) {
+  const YearTotalsOf<A>& totals = year.totals;
+  JsonFigures object(row);
+  object["year"].whole(year.calendarYear);
+  object["principal"].figure(totals.yearPrincipal);
+  object["interest"].figure(totals.yearInterest);
+  object["principal_to_date"].figure(totals.toDatePrincipal);
+  object["interest_to_date"].figure(totals.toDateInterest);
   if (projected) {
-    object.number("tax_saving", figureText(year.totals.yearTaxSaving))
-        .number("tax_saving_to_date", figureText(year.totals.toDateTaxSaving));
+    object["tax_saving"].figure(totals.yearTaxSaving);
+    object["tax_saving_to_date"].figure(totals.toDateTaxSaving);
   } else {
-    object.null("tax_saving").null("tax_saving_to_date");
+    object["tax_saving"].text("null");
+    object["tax_saving_to_date"].text("null");
   }
-  object.done();
 }
 
 // The rows as a JSON array appended to `out`, each written in place by `write`.
 template <typename Row, typename Write>
 void appendJsonArray(std::string& out, const std::vector<Row>& rows, Write write) {
-  out += '[';
+  RowText row(out);
+  row.character('[');
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) out += ',';
-    write(out, rows[i]);
+    if (i > 0) row.character(',');
+    write(row, rows[i]);
   }
-  out += ']';
+  row.character(']');
 }
 
 // One object per loan, one loan a line.
@@ -421,11 +441,12 @@ class JsonWriter : public ScheduleWriter {
     JsonObject object(line_);
     if (withId_) object.string("id", loan.id);
     object.raw("terms", termsJson<A>(loan)).raw("summary", summaryJson(loan, rows.table));
-    appendJsonArray(object.member("payments"), rows.payments, [&](std::string& out, const PaymentRowOf<A>& payment) {
-      appendPaymentJson(out, payment, loan.terms.scenario.given());
+    KeptPaymentFigures<A> kept;
+    appendJsonArray(object.member("payments"), rows.payments, [&](RowText& row, const PaymentRowOf<A>& payment) {
+      appendPaymentJson(row, payment, loan.terms.scenario.given(), kept);
     });
     appendJsonArray(object.member("years"), rows.years,
-                    [&](std::string& out, const YearRowOf<A>& year) { appendYearJson(out, year, projected); });
+                    [&](RowText& row, const YearRowOf<A>& year) { appendYearJson(row, year, projected); });
     object.done();
     line_ += '\n';
     output_.write(line_);

@@ -554,6 +554,13 @@ std::string moneyText(Cents value, bool dollar) {
 }
 
 void appendPlainDecimal(std::string& out, Decimal value, int places) {
+  // Cents, the figures of every exact schedule row.
+  if (value.scale == 2 && places == 2 && magnitudeOf(value) >> 63 == 0) {
+    char text[kPlainDecimalRoom];
+    const Cents cents{static_cast<int64_t>(value.mantissa)};
+    out.append(text, static_cast<size_t>(writePlainDecimal(text, cents, places) - text));
+    return;
+  }
   appendField(out, Field{.width = -1, .decimals = places}, value);
 }
 
@@ -609,6 +616,11 @@ void PictureMask::appendText(std::string& out, std::string_view text) const {
 }
 
 void appendPlainDecimal(std::string& out, float value, int places) {
+  if (places >= 0 && places <= kPlainDecimalPlaces) {
+    char text[kPlainDecimalRoom];
+    out.append(text, static_cast<size_t>(writePlainDecimal(text, value, places) - text));
+    return;
+  }
   if (!std::isfinite(value)) {
     out += std::isnan(value) ? "NaN" : "Inf";
     return;
@@ -637,6 +649,70 @@ std::string formatMaskedText(std::string_view mask, std::string_view text) {
   std::string out;
   PictureMask(mask).appendText(out, text);
   return out;
+}
+
+namespace {
+
+// The count of n's decimal digits: from its bits, put right by one look
+// at the power of ten (1233 / 4096 is log10(2) closely enough).
+// n | 1 has as many digits as n (no power of ten from 10 on is odd) and
+// gives 0 one digit.
+int digitCountOf(uint64_t n) {
+  n |= 1;
+  const int guess = (std::bit_width(n) * 1233) >> 12;
+  return guess + (n >= powerOfTen(guess) ? 1 : 0);
+}
+
+// The decimal digits of n, at `at`, left to right; returns their end.
+char* writeDigits(char* at, uint64_t n) {
+  char* end = at + digitCountOf(n);
+  digitsBefore(end, n);
+  return end;
+}
+
+// A sign, whole digits, and the point and `places` digits of `fraction`.
+char* writePlain(char* at, bool minus, uint64_t whole, uint64_t fraction, int places) {
+  if (minus) *at++ = '-';
+  at = writeDigits(at, whole);
+  if (places == 0) return at;
+  *at++ = '.';
+  placesBefore(at + places, fraction, places);
+  return at + places;
+}
+
+// What the general field path writes, copied to `at`: the values past 2^64,
+// and places the exports do not use. Kept out of the figures' own path.
+[[gnu::noinline]] char* writeThroughField(char* at, float value, int places) {
+  if (!std::isfinite(value)) return std::copy_n(std::isnan(value) ? "NaN" : "Inf", 3, at);
+  std::string text;
+  appendField(text, Field{.width = -1, .decimals = places}, value);
+  return std::copy(text.begin(), text.end(), at);
+}
+
+[[gnu::noinline]] char* writeThroughField(char* at, Cents value, int places) {
+  std::string text;
+  appendField(text, Field{.width = -1, .decimals = places}, asDecimal(value));
+  return std::copy(text.begin(), text.end(), at);
+}
+
+}  // namespace
+
+char* writePlainDecimal(char* at, float value, int places) {
+  const Binary b = binaryOf(value);
+  // Not finite, or a whole part past 2^64.
+  if (b.e > 39) return writeThroughField(at, value, places);
+  const Rounded r = roundToPlaces(b, places);
+  const uint64_t whole = static_cast<uint64_t>(r.whole);
+  const bool minus = std::signbit(value) && (whole != 0 || r.fraction != 0);
+  return writePlain(at, minus, whole, r.fraction, places);
+}
+
+char* writePlainDecimal(char* at, Cents value, int places) {
+  if (places != 2) return writeThroughField(at, value, places);
+  // The magnitude of the most negative value too, in 64 unsigned bits.
+  const uint64_t magnitude = value.value < 0 ? uint64_t{0} - static_cast<uint64_t>(value.value)
+                                             : static_cast<uint64_t>(value.value);
+  return writePlain(at, value.value < 0, magnitude / 100, magnitude % 100, 2);
 }
 
 }  // namespace qx

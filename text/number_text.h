@@ -39,6 +39,17 @@ inline void appendPlainDecimal(std::string& out, Cents value, int places) {
   appendPlainDecimal(out, asDecimal(value), places);
 }
 
+// The most bytes writePlainDecimal writes: a float's 39 whole digits, the
+// sign, the point and four places.
+inline constexpr size_t kPlainDecimalRoom = 48;
+inline constexpr int kPlainDecimalPlaces = 4;
+
+// What appendPlainDecimal appends, written at `at` instead, for the exports
+// that put many figures in one row: `at` has room for kPlainDecimalRoom
+// bytes and `places` is 0 to kPlainDecimalPlaces. Returns the text's end.
+char* writePlainDecimal(char* at, float value, int places);
+char* writePlainDecimal(char* at, Cents value, int places);
+
 // Money written out with commas between thousands and two places, with a
 // "$" in front when asked: "1,000.00", "$123,456.78", "-$5.00".
 std::string moneyText(Cents value, bool dollar);

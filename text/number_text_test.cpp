@@ -203,5 +203,30 @@ TEST(ExactNumberText, FreeFormatAndMasksRoundTheExactDecimal) {
   EXPECT_EQ(plain, "-500.25");
 }
 
+// Cents written in place, as the exports write them, at the ends of their
+// range: the texts are the whole number of cents with the point put in by hand.
+TEST(PlainDecimal, CentsWrittenInPlaceToTheEndsOfTheirRange) {
+  struct Case {
+    int64_t cents;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0.00"},
+      {5, "0.05"},
+      {-1, "-0.01"},
+      {-100, "-1.00"},
+      {102861, "1028.61"},
+      {INT64_MAX, "92233720368547758.07"},
+      {INT64_MIN, "-92233720368547758.08"},
+  };
+  for (const Case& c : cases) {
+    char text[kPlainDecimalRoom];
+    EXPECT_EQ(std::string(text, writePlainDecimal(text, Cents{c.cents}, 2)), c.text) << c.cents;
+    std::string appended;
+    appendPlainDecimal(appended, asDecimal(Cents{c.cents}), 2);
+    EXPECT_EQ(appended, c.text) << c.cents;
+  }
+}
+
 }  // namespace
 }  // namespace qx

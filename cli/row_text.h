@@ -1,0 +1,108 @@
+#pragma once
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "exact/cents.h"
+#include "text/number_text.h"
+
+namespace qx {
+
+// The rows of an export put together in a buffer of its own and appended to
+// their text in large pieces: a schedule row is many short cells, and an
+// append to a string per cell costs more than the cell's digits. What it
+// holds reaches the text when the buffer fills, at flush(), and at the end
+// of its life; the text must outlive it and is not to be touched meanwhile.
+class RowText {
+ public:
+  explicit RowText(std::string& out) : out_(out) {}
+  ~RowText() { flush(); }
+  RowText(const RowText&) = delete;
+  RowText& operator=(const RowText&) = delete;
+
+  RowText& text(std::string_view text) {
+    if (text.size() > kRoom / 2) {
+      flush();
+      out_ += text;
+      return *this;
+    }
+    std::memcpy(room(text.size()), text.data(), text.size());
+    used_ += text.size();
+    return *this;
+  }
+  RowText& character(char c) {
+    *room(1) = c;
+    ++used_;
+    return *this;
+  }
+  RowText& integer(long value) {
+    char* at = room(kIntegerRoom);
+    used_ = static_cast<size_t>(std::to_chars(at, at + kIntegerRoom, value).ptr - bytes_);
+    return *this;
+  }
+  // A figure with two places ("1028.61"), or a whole number ("1985"), as
+  // figure_text.h writes them.
+  RowText& figure(float value) { return plain(value, 2); }
+  RowText& figure(Cents value) { return plain(value, 2); }
+  RowText& whole(float value) { return plain(value, 0); }
+
+  // What is held goes to the text.
+  void flush() {
+    out_.append(bytes_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kRoom = 2048;
+  static constexpr size_t kIntegerRoom = 24;
+
+  template <class Value>
+  RowText& plain(Value value, int places) {
+    used_ = static_cast<size_t>(writePlainDecimal(room(kPlainDecimalRoom), value, places) - bytes_);
+    return *this;
+  }
+  // Where `size` more bytes go, the buffer flushed first when they would not fit.
+  char* room(size_t size) {
+    if (kRoom - used_ < size) flush();
+    return bytes_ + used_;
+  }
+
+  std::string& out_;
+  size_t used_ = 0;
+  char bytes_[kRoom];
+};
+
+// A figure that stays the same from row to row, such as the level payment
+// or the calendar year: its text is made once and written again while the
+// value does not change.
+template <class Value>
+class KeptFigure {
+ public:
+  explicit KeptFigure(int places) : places_(places) {}
+
+  void writeTo(RowText& row, Value value) {
+    if (!known_ || !same(value, value_)) {
+      size_ = static_cast<size_t>(writePlainDecimal(text_, value, places_) - text_);
+      value_ = value;
+      known_ = true;
+    }
+    row.text({text_, size_});
+  }
+
+ private:
+  // Bit for bit: -0 and 0 are written alike, but a NaN equals nothing.
+  static bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+  static bool same(Cents a, Cents b) { return a == b; }
+
+  int places_;
+  bool known_ = false;
+  Value value_{};
+  size_t size_ = 0;
+  char text_[kPlainDecimalRoom];
+};
+
+}  // namespace qx
