@@ -84,4 +84,16 @@ void BM_FreeFormat(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeFormat);
 
+// A figure of the CSV and JSON exports, written in place.
+void BM_PlainFigure(benchmark::State& state) {
+  size_t i = 0;
+  char text[qx::kPlainDecimalRoom];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qx::writePlainDecimal(text, amount(i++), 2));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainFigure);
+
 }  // namespace

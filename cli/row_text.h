@@ -19,12 +19,14 @@ namespace qx {
 // of its life; the text must outlive it and is not to be touched meanwhile.
 class RowText {
  public:
+  static constexpr size_t kBlock = 16;
+
   explicit RowText(std::string& out) : out_(out) {}
   ~RowText() { flush(); }
   RowText(const RowText&) = delete;
   RowText& operator=(const RowText&) = delete;
 
-  RowText& text(std::string_view text) {
+  [[gnu::always_inline]] RowText& text(std::string_view text) {
     if (text.size() > kRoom / 2) {
       flush();
       out_ += text;
@@ -32,6 +34,14 @@ class RowText {
     }
     std::memcpy(room(text.size()), text.data(), text.size());
     used_ += text.size();
+    return *this;
+  }
+  // `size` bytes of `text`, which may be read for kBlock bytes whatever
+  // `size` is: a short text moved as one fixed-size piece.
+  [[gnu::always_inline]] RowText& block(const char* text, size_t size) {
+    if (size > kBlock) return this->text({text, size});
+    std::memcpy(room(kBlock), text, kBlock);
+    used_ += size;
     return *this;
   }
   RowText& character(char c) {
@@ -90,7 +100,7 @@ class KeptFigure {
       value_ = value;
       known_ = true;
     }
-    row.text({text_, size_});
+    row.block(text_, size_);
   }
 
  private:

@@ -133,7 +133,9 @@ class CsvWriter : public ScheduleWriter {
  private:
   template <class A>
   void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
-    const std::string lead = withId_ ? csvField(loan.id) + "," : "";
+    std::string lead = withId_ ? csvField(loan.id) + "," : "";
+    // Room to be read as one block (RowText::block).
+    lead.reserve(RowText::kBlock);
     std::string text;
     text.reserve((rows.payments.size() + 1) * (lead.size() + 64));
     RowText row(text);
@@ -160,7 +162,8 @@ class CsvWriter : public ScheduleWriter {
       KeptPaymentFigures<A> kept;
       for (const PaymentRowOf<A>& payment : rows.payments) {
         const ScheduleLineOf<A>& line = payment.line;
-        row.text(lead).integer(payment.number).character(',').integer(payment.month).character(',');
+        row.block(lead.data(), lead.size()).integer(payment.number).character(',');
+        row.integer(payment.month).character(',');
         kept.year.writeTo(row, line.calendarYear);
         row.character(',');
         kept.amount.writeTo(row, line.paymentAmount);

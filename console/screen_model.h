@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen_cursor.h"
@@ -16,10 +19,29 @@ namespace qx {
 // the screen again after the program was suspended.
 class ScreenModel {
  public:
-  struct Cell {
-    // The right half of a wide character holds no text of its own.
-    std::string character = " ";
+  // Sixteen bytes: a character's text of up to six bytes is held in place,
+  // a longer one (a letter with several combining marks) on the heap, so
+  // that the 2,000 cells of a screen take 32 KiB rather than 80.
+  class Cell {
+   public:
+    Cell() = default;
+    Cell(std::string_view text, bool reverse) : reverse(reverse) { assign(text); }
+
+    // The whole character with its combining marks; empty on the right
+    // half of a wide character, which holds no text of its own.
+    std::string_view text() const {
+      return longText_ ? std::string_view(*longText_) : std::string_view(shortText_, size_);
+    }
+    void assign(std::string_view text);
+    void append(std::string_view more);
+
     bool reverse = false;
+
+   private:
+    static constexpr size_t kShort = 6;
+    char shortText_[kShort] = {' '};
+    uint8_t size_ = 1;
+    std::unique_ptr<std::string> longText_;
   };
   using Line = std::array<Cell, kColumns>;
 

@@ -194,7 +194,7 @@ void TerminalConsole::repaint() {
       const ScreenModel::Cell& cell = screen_.cell(row, column);
       if (cell.reverse != reverse) out += cell.reverse ? kReverse : kNormal;
       reverse = cell.reverse;
-      out += cell.character;
+      out += cell.text();
     }
   }
   out += reverse_ ? kReverse : kNormal;

@@ -86,8 +86,10 @@ class TerminalConsole : public Console {
   bool plainLineStarted_ = false;
 
   // Read by the signal handlers too: bytes first, then the length. Before
-  // hold_, which hands them to the handlers.
-  std::array<char, kOutputBufferSize> pending_{};
+  // hold_, which hands them to the handlers. Left unset: only the first
+  // pendingLength_ bytes are ever read, and a page of it is taken only
+  // once written.
+  std::array<char, kOutputBufferSize> pending_;
   volatile sig_atomic_t pendingLength_ = 0;
   volatile sig_atomic_t midLine_ = 0;
 

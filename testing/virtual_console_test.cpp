@@ -133,6 +133,9 @@ TEST(ConsoleInput, Utf8NamesEchoAndBackspaceTakesOneCharacter) {
       {"N\xc2\xba 3", "N\xc2\xba 3", 11},
       {"\xc3\x89\x7f\x7f" "E\xcc\x81", "E\xcc\x81", 8},   // a combining accent goes with its letter
       {"E\xcc\x81\x7f" "A", "A", 8},
+      // Four accents on one letter: nine bytes in one cell, all kept, all taken back.
+      {"A\xcc\x81\xcc\x82\xcc\x83\xcc\x84" "B", "A\xcc\x81\xcc\x82\xcc\x83\xcc\x84" "B", 9},
+      {"A\xcc\x81\xcc\x82\xcc\x83\xcc\x84\x7f" "B", "B", 8},
       {"\xe5\xb1\xb1\xe7\x94\xb0\x7f" "X", "\xe5\xb1\xb1X", 10},  // a wide character takes two cells
       {"A\xc2\x85\xc2\x9b" "B\xe2\x80\xa8", "AB", 9},  // control characters beyond ASCII are not typed
   };

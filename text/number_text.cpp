@@ -283,20 +283,38 @@ struct Rounded {
   uint64_t fraction;  // the places, for up to kNarrowDecimals of them
 };
 
+// The money and rates the reports print: a whole part below 2^64 (e up to
+// 39) and at most 9 places. Below 2^-40 a value is under half of a ninth
+// place; otherwise rest * 10^decimals + half a place stays below 2^54 +
+// 2^62, so 64 bits round it exactly.
+struct NarrowRounded {
+  uint64_t whole;
+  uint64_t fraction;
+};
+
+[[gnu::always_inline]] inline NarrowRounded roundNarrow(Binary b, int decimals) {
+  if (b.e >= 0) return {uint64_t{b.m} << b.e, 0};
+  const int places = -b.e;
+  if (places >= 64) return {0, 0};
+  const uint64_t whole = uint64_t{b.m} >> places;
+  const uint64_t rest = uint64_t{b.m} & ((uint64_t{1} << places) - 1);
+  const uint64_t unit = powerOfTen(decimals);
+  const uint64_t fraction = (rest * unit + (uint64_t{1} << (places - 1))) >> places;
+  if (fraction == unit) return {whole + 1, 0};
+  return {whole, fraction};
+}
+
 [[gnu::always_inline]] inline Rounded roundToPlaces(Binary b, int decimals) {
+  if (decimals <= 9 && b.e <= 39) {
+    const NarrowRounded r = roundNarrow(b, decimals);
+    return {r.whole, r.fraction};
+  }
   if (b.e >= 0) return {Wide{b.m} << b.e, 0};
   Split s = splitAtPoint(b);
   // rest * 10^decimals < 2^24 * 10^19 < 2^88: less than half a place from 2^100 on.
   if (s.places >= 100) return {s.whole, 0};
-  uint64_t fraction = 0;
-  if (decimals <= 9 && s.places <= 63) {
-    // The money and rates the reports print: rest * 10^decimals + half a
-    // place stays below 2^54 + 2^62, so 64 bits round it exactly.
-    fraction = (uint64_t{s.rest} * powerOfTen(decimals) + (uint64_t{1} << (s.places - 1))) >> s.places;
-  } else {
-    Wide scaled = Wide{s.rest} * powerOfTen(decimals) + (Wide{1} << (s.places - 1));
-    fraction = static_cast<uint64_t>(scaled >> s.places);
-  }
+  Wide scaled = Wide{s.rest} * powerOfTen(decimals) + (Wide{1} << (s.places - 1));
+  uint64_t fraction = static_cast<uint64_t>(scaled >> s.places);
   if (fraction == powerOfTen(decimals)) return {Wide{s.whole} + 1, 0};
   return {s.whole, fraction};
 }
@@ -701,10 +719,9 @@ char* writePlainDecimal(char* at, float value, int places) {
   const Binary b = binaryOf(value);
   // Not finite, or a whole part past 2^64.
   if (b.e > 39) return writeThroughField(at, value, places);
-  const Rounded r = roundToPlaces(b, places);
-  const uint64_t whole = static_cast<uint64_t>(r.whole);
-  const bool minus = std::signbit(value) && (whole != 0 || r.fraction != 0);
-  return writePlain(at, minus, whole, r.fraction, places);
+  const NarrowRounded r = roundNarrow(b, places);
+  const bool minus = std::signbit(value) && (r.whole != 0 || r.fraction != 0);
+  return writePlain(at, minus, r.whole, r.fraction, places);
 }
 
 char* writePlainDecimal(char* at, Cents value, int places) {
