@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "date/calendar_date.h"
@@ -63,11 +62,13 @@ StoredDate::Clock StoredDate::systemClock() {
 
 StoredDate::FileReader StoredDate::fileReader() {
   return [](const std::string& path, size_t limit) -> std::optional<std::string> {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
+    // stdio rather than a stream: a program reads this at every start, and
+    // the first stream would set up the C++ locales.
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (file == nullptr) return std::nullopt;
     std::string text(limit, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
     return text;
   };
 }

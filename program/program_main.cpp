@@ -6,7 +6,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,9 +39,11 @@ int programMain(int argc, char** argv, const ProgramEntry& program) {
   const std::string name(program.name);
   // Before the console: an option must leave the screen as it is.
   const ProgramUsage usage{.name = program.name, .summary = program.summary};
-  if (std::optional<int> status = handleOptions(argc, argv, usage, std::cout, std::cerr)) {
-    std::cout.flush();
-    if (!std::cout) {
+  std::string out;
+  std::string error;
+  if (std::optional<int> status = handleOptions(argc, argv, usage, out, error)) {
+    std::fputs(error.c_str(), stderr);
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
       std::fprintf(stderr, "%s: standard output: cannot be written: %s\n", name.c_str(), std::strerror(errno));
       return kExitInputEnded;
     }
@@ -51,7 +52,7 @@ int programMain(int argc, char** argv, const ProgramEntry& program) {
   std::string refusal;
   const std::optional<Arithmetic> arithmetic = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), refusal);
   if (!arithmetic) {
-    std::cerr << name << ": " << refusal << "\n";
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), refusal.c_str());
     return kExitUsage;
   }
   const std::filesystem::path self = executablePath(argc, argv);

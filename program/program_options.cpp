@@ -1,8 +1,7 @@
 #include "program/program_options.h"
 
-#include <CLI/CLI.hpp>
-
 #include <string>
+#include <vector>
 
 #include "program/version.h"
 
@@ -33,35 +32,67 @@ std::string versionLine(std::string_view name) {
   return std::string(name) + " (QUORVALEX) " + QUORVALEX_VERSION;
 }
 
-// CLI11 starts its messages with a capital, as sentences of their own.
-std::string asClause(std::string text) {
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
+// The options of a program: the two every program takes.
+std::string helpText(const ProgramUsage& usage) {
+  const std::string name(usage.name);
+  return name + " (QUORVALEX): " + std::string(usage.summary) + ".\nUsage: " + name +
+         " [OPTIONS]\n\n"
+         "Options:\n"
+         "  -h,--help                   Print this help message and exit\n"
+         "  --version                   Print the version and exit\n\n" +
+         std::string(kFooter) + "\n";
+}
+
+bool asksForHelp(std::string_view argument) {
+  // "-h" also leads a cluster of short flags ("-hv").
+  return argument == "--help" || argument.starts_with("--help=") ||
+         (argument.starts_with("-h") && !argument.starts_with("--"));
+}
+
+bool asksForVersion(std::string_view argument) {
+  return argument == "--version" || argument.starts_with("--version=");
 }
 
 }  // namespace
 
-std::optional<int> handleOptions(int argc, const char* const* argv, const ProgramUsage& usage,
-                                 std::ostream& out, std::ostream& error) {
-  // The usual start, at every hand-over: no parser to build.
+std::optional<int> handleOptions(int argc, const char* const* argv, const ProgramUsage& usage, std::string& out,
+                                 std::string& error) {
+  // The usual start, at every hand-over: nothing to read.
   if (argc <= 1) return std::nullopt;
-  const std::string name(usage.name);
-  CLI::App app(name + " (QUORVALEX): " + std::string(usage.summary) + ".", name);
-  app.set_version_flag("--version", versionLine(usage.name), "Print the version and exit");
-  app.footer(std::string(kFooter));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return kExitDone;
-  } catch (const CLI::CallForVersion&) {
-    out << versionLine(usage.name) << "\n";
-    return kExitDone;
-  } catch (const CLI::ParseError& failure) {
-    error << name << ": " << asClause(failure.what()) << " (see " << name << " --help)\n";
-    return kExitUsage;
+  bool help = false;
+  bool version = false;
+  bool optionsEnded = false;
+  std::vector<std::string_view> unexpected;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && asksForVersion(argument)) {
+      version = true;
+    } else if (!optionsEnded && asksForHelp(argument)) {
+      help = true;
+    } else {
+      unexpected.push_back(argument);
+    }
   }
-  return std::nullopt;
+  if (version) {
+    out += versionLine(usage.name) + "\n";
+    return kExitDone;
+  }
+  if (help) {
+    out += helpText(usage);
+    return kExitDone;
+  }
+  if (unexpected.empty()) return std::nullopt;
+  const std::string name(usage.name);
+  error += name + (unexpected.size() == 1 ? ": the following argument was not expected:"
+                                          : ": the following arguments were not expected:");
+  for (std::string_view argument : unexpected) {
+    error += ' ';
+    error += argument;
+  }
+  error += " (see " + name + " --help)\n";
+  return kExitUsage;
 }
 
 }  // namespace qx

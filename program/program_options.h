@@ -1,7 +1,7 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
+#include <string>
 #include <string_view>
 
 namespace qx {
@@ -21,9 +21,13 @@ enum ExitStatus : int {
 };
 
 // Reads the command line before anything touches the terminal. --help (-h)
-// and --version write to `out`, a bad option one line to `error`; each gives
-// the status to exit with. Nothing, when the program is to run.
-std::optional<int> handleOptions(int argc, const char* const* argv, const ProgramUsage& usage,
-                                 std::ostream& out, std::ostream& error);
+// and --version append their text to `out`, a bad option or argument one
+// line to `error`; each gives the status to exit with. Nothing, when the
+// program is to run. --version wins over --help, and both over anything
+// else typed; after "--" everything is an argument, and a program takes none.
+// Read by hand rather than by an option library: those bring the C++
+// streams, whose start-up would come at every hand-over.
+std::optional<int> handleOptions(int argc, const char* const* argv, const ProgramUsage& usage, std::string& out,
+                                 std::string& error);
 
 }  // namespace qx

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,9 @@ Outcome optionsOf(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "/usr/lib/quorvalex/QX004");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  std::ostringstream out, error;
-  std::optional<int> status =
-      handleOptions(static_cast<int>(argv.size()), argv.data(), kUsage, out, error);
-  return {status, out.str(), error.str()};
+  std::string out, error;
+  std::optional<int> status = handleOptions(static_cast<int>(argv.size()), argv.data(), kUsage, out, error);
+  return {status, out, error};
 }
 
 TEST(ProgramOptionsTest, NoArgumentsRunTheProgram) {
@@ -64,6 +62,34 @@ TEST(ProgramOptionsTest, VersionIsTheSuitesOneNumber) {
 TEST(ProgramOptionsTest, HelpAndVersionWinOverWhatElseIsTyped) {
   EXPECT_EQ(optionsOf({"JONES", "--help"}).out, optionsOf({"--help"}).out);
   EXPECT_EQ(optionsOf({"--version", "JONES"}).out, optionsOf({"--version"}).out);
+}
+
+// What each command line comes to, by the rules the help and the manual give.
+TEST(ProgramOptionsTest, VersionWinsOverHelpAndTheRestIsNamedInTheOrderTyped) {
+  const std::string help = optionsOf({"--help"}).out;
+  const std::string version = optionsOf({"--version"}).out;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<int> status;
+    const std::string* out;
+    std::string error;
+  };
+  const std::string none;
+  const std::vector<Case> cases = {
+      {{"--help", "--version"}, 0, &version, ""},
+      {{"--version", "--help"}, 0, &version, ""},
+      {{"-hv"}, 0, &help, ""},
+      {{"--help=all"}, 0, &help, ""},
+      {{"--"}, std::nullopt, &none, ""},
+      {{"SMITH", "JONES"}, 2, &none, "QX004: the following arguments were not expected: SMITH JONES (see QX004 --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const Outcome outcome = optionsOf(c.arguments);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, *c.out);
+    EXPECT_EQ(outcome.error, c.error);
+  }
 }
 
 TEST(ProgramOptionsTest, AnythingElseIsOneLineNamingItAndPointingToHelp) {
