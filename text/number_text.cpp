@@ -717,7 +717,7 @@ char* writePlain(char* at, bool minus, uint64_t whole, uint64_t fraction, int pl
 
 char* writePlainDecimal(char* at, float value, int places) {
   const Binary b = binaryOf(value);
-  // Not finite, or a whole part past 2^64.
+  // Not finite, or a whole part of 2^63 or more.
   if (b.e > 39) return writeThroughField(at, value, places);
   const NarrowRounded r = roundNarrow(b, places);
   const bool minus = std::signbit(value) && (r.whole != 0 || r.fraction != 0);
