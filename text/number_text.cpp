@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 // Every rounding here works with integers on the float's exact binary value
 // m * 2^e (m < 2^24): a half goes away from zero only when the stored value is
@@ -277,6 +278,10 @@ Mask splitMask(std::string_view mask) {
 
 // Up to this many places the rounded fraction is one 64-bit integer.
 constexpr int kNarrowDecimals = 19;
+// Up to this many places, and from 1 to kNarrowBinaryPlaces binary places,
+// it is rounded in 64 bits.
+constexpr int kNarrowPlaces = 9;
+constexpr int kNarrowBinaryPlaces = 63;
 
 struct Rounded {
   Wide whole;
@@ -289,7 +294,7 @@ struct Rounded {
   // rest * 10^decimals < 2^24 * 10^19 < 2^88: less than half a place from 2^100 on.
   if (s.places >= 100) return {s.whole, 0};
   uint64_t fraction = 0;
-  if (decimals <= 9 && s.places <= 63) {
+  if (decimals <= kNarrowPlaces && s.places <= kNarrowBinaryPlaces) {
     // The money and rates the reports print: rest * 10^decimals + half a
     // place stays below 2^54 + 2^62, so 64 bits round it exactly.
     fraction = (uint64_t{s.rest} * powerOfTen(decimals) + (uint64_t{1} << (s.places - 1))) >> s.places;
@@ -318,7 +323,7 @@ Wide roundToWidePlaces(Binary b, std::string& fraction) {
 
 // The digits of `whole`, with a comma between thousands when asked, ending
 // just before `end`; returns the first.
-char* wholeBefore(char* end, uint64_t whole, bool commas) {
+[[gnu::always_inline]] inline char* wholeBefore(char* end, uint64_t whole, bool commas) {
   if (!commas) return digitsBefore(end, whole);
   for (; whole >= 1000; whole /= 1000) {
     end = placesBefore(end, whole % 1000, 3);
@@ -457,6 +462,75 @@ void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, 
   appendNumber(out, field, negative && !zero, whole, fraction, before);
 }
 
+// ---- A mask's picture --------------------------------------------------
+//
+// The values of a report's columns: the field's figures written into a copy
+// of the mask's picture, appended in one piece. Anything else, and a value too
+// wide for its field, takes the general path above, which writes the same.
+
+// What a value puts into a field: its rounded whole part and places.
+struct Parts {
+  uint64_t whole;
+  uint64_t fraction;
+  bool minus;
+};
+
+// Zero, or a finite value of 1 to kNarrowBinaryPlaces binary places (below
+// 2^23, from 2^-40 up): rounded in 64 bits, at most kNarrowPlaces places.
+[[gnu::always_inline]] inline std::optional<Parts> partsOf(float value, int decimals) {
+  const uint32_t magnitude = std::bit_cast<uint32_t>(value) & 0x7fffffff;
+  const uint32_t biased = magnitude >> 23;
+  if (magnitude != 0 && (biased >= 150 || biased < 150 - kNarrowBinaryPlaces)) return std::nullopt;
+  const Rounded r = roundToPlaces(binaryOf(value), decimals);
+  const auto whole = static_cast<uint64_t>(r.whole);
+  return Parts{whole, r.fraction, std::signbit(value) && (whole != 0 || r.fraction != 0)};
+}
+
+// The picture of a mask's field and the text in front of it, when the field
+// takes at most kNarrowPlaces places and both fit in the picture's bytes.
+MaskPicture pictureOf(std::string_view before, const Field& field) {
+  MaskPicture picture;
+  const size_t width = static_cast<size_t>(std::max(field.width, 0));
+  const size_t places = static_cast<size_t>(std::max(field.decimals, 0));
+  const size_t size = before.size() + width + (places > 0 ? 1 + places : 0);
+  if (width == 0 || places > kNarrowPlaces || size > picture.text.size()) return picture;
+  char* point = std::fill_n(std::copy(before.begin(), before.end(), picture.text.begin()), width, ' ');
+  if (places > 0) std::fill_n(point, 1 + places, '.');
+  picture.size = static_cast<uint8_t>(size);
+  picture.pointAt = static_cast<uint8_t>(point - picture.text.data());
+  // The most digits whose whole part, its commas, "$" and sign fill the width.
+  for (bool minus : {false, true}) {
+    for (int digits = 1; digits <= 19; ++digits) {
+      const int text = digits + (field.commas ? (digits - 1) / 3 : 0) + field.dollar + minus;
+      if (text <= field.width) picture.fitsBelow[minus] = powerOfTen(digits);
+    }
+  }
+  return picture;
+}
+
+// Appends the picture with `parts` written into its field; false, with
+// nothing appended, when they do not fit the field.
+[[gnu::always_inline]] inline bool appendPictured(std::string& out, const MaskPicture& picture, const Field& field,
+                                                  Parts parts) {
+  if (parts.whole >= picture.fitsBelow[parts.minus]) return false;
+  // The whole picture goes in, a move of fixed size, and the string is cut
+  // back to it: no copy of a length known only here.
+  const size_t at = out.size();
+  out.append(picture.text.data(), picture.text.size());
+  char* const point = out.data() + at + picture.pointAt;
+  if (field.decimals > 0) placesBefore(point + 1 + field.decimals, parts.fraction, field.decimals);
+  char* p = wholeBefore(point, parts.whole, field.commas);
+  if (field.dollar) *--p = '$';
+  if (parts.minus) *--p = '-';
+  out.resize(at + picture.size);
+  return true;
+}
+
+// The general path, kept out of the picture's.
+[[gnu::noinline]] void appendAnyField(std::string& out, const Field& field, float value, Before before) {
+  appendField(out, field, value, before);
+}
+
 // ---- Exact decimals ----------------------------------------------------
 
 Wide magnitudeOf(Decimal value) {
@@ -506,18 +580,27 @@ Significant significantOf(Decimal value) {
   appendNumber(out, field, value.mantissa < 0 && (whole != 0 || fraction != 0), whole, text, before);
 }
 
-void appendField(std::string& out, const Field& field, Decimal value, Before before = {}) {
-  // Cents through a field of two places, the figure of every schedule row:
-  // 64-bit digits, nothing to round.
-  const int places = field.decimals;
-  if (value.scale != places || places < 0 || places > 18) return appendRoundedField(out, field, value, before);
+// Cents through a field of two places, the figure of every schedule row:
+// 64-bit digits, nothing to round.
+[[gnu::always_inline]] inline std::optional<Parts> partsOf(Decimal value, int places) {
+  if (value.scale != places || places < 0 || places > 18) return std::nullopt;
   const Wide m = magnitudeOf(value);
-  if (m >> 63 != 0) return appendRoundedField(out, field, value, before);
+  if (m >> 63 != 0) return std::nullopt;
   const uint64_t unit = powerOfTen(places);
   const uint64_t narrow = static_cast<uint64_t>(m);
   // Cents divided by a constant, a multiplication rather than a division.
   const uint64_t whole = places == 2 ? narrow / 100 : narrow / unit;
-  appendNumber(out, field, value.mantissa < 0 && narrow != 0, whole, narrow - whole * unit, places, before);
+  return Parts{whole, narrow - whole * unit, value.mantissa < 0 && narrow != 0};
+}
+
+void appendField(std::string& out, const Field& field, Decimal value, Before before = {}) {
+  const std::optional<Parts> parts = partsOf(value, field.decimals);
+  if (!parts) return appendRoundedField(out, field, value, before);
+  appendNumber(out, field, parts->minus, parts->whole, parts->fraction, field.decimals, before);
+}
+
+void appendAnyField(std::string& out, const Field& field, Decimal value, Before before) {
+  appendField(out, field, value, before);
 }
 
 }  // namespace
@@ -535,15 +618,22 @@ std::string freeFormat(Decimal value) {
   return text;
 }
 
+template <class Value>
+[[gnu::always_inline]] inline void PictureMask::appendValue(std::string& out, Value value) const {
+  if (picture_.size != 0) {
+    const std::optional<Parts> parts = partsOf(value, field_.decimals);
+    if (parts && appendPictured(out, picture_, field_, *parts)) return;
+  }
+  appendAnyField(out, field_, value, Before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr});
+}
+
 void PictureMask::append(std::string& out, std::initializer_list<Decimal> values) const {
-  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
-  for (Decimal value : values) appendField(out, field_, value, before);
+  for (Decimal value : values) appendValue(out, value);
   if (!after_.empty()) out += after_;
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<Cents> values) const {
-  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
-  for (Cents value : values) appendField(out, field_, asDecimal(value), before);
+  for (Cents value : values) appendValue(out, asDecimal(value));
   if (!after_.empty()) out += after_;
 }
 
@@ -592,11 +682,16 @@ PictureMask::PictureMask(std::string_view mask) {
   field_ = parts.number;
   textWidth_ = parts.field.size();
   holdsTab_ = mask.find('\t') != std::string_view::npos;
+  picture_ = pictureOf(before_, field_);
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<float> values) const {
-  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
-  for (float value : values) appendField(out, field_, value, before);
+  for (float value : values) appendValue(out, value);
+  if (!after_.empty()) out += after_;
+}
+
+void PictureMask::append(std::string& out, float value) const {
+  appendValue(out, value);
   if (!after_.empty()) out += after_;
 }
 
