@@ -89,6 +89,18 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// ",000" to ",999": a group of thousands and its comma for one division.
+constexpr std::array<char, 4000> kThousands = [] {
+  std::array<char, 4000> groups{};
+  for (int i = 0; i < 1000; ++i) {
+    groups[4 * i] = ',';
+    groups[4 * i + 1] = static_cast<char>('0' + i / 100);
+    groups[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    groups[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return groups;
+}();
+
 // Exactly `count` digits of n, with leading zeros, ending just before `end`;
 // returns the first.
 char* placesBefore(char* end, uint64_t n, int count) {
@@ -326,8 +338,8 @@ Wide roundToWidePlaces(Binary b, std::string& fraction) {
 [[gnu::always_inline]] inline char* wholeBefore(char* end, uint64_t whole, bool commas) {
   if (!commas) return digitsBefore(end, whole);
   for (; whole >= 1000; whole /= 1000) {
-    end = placesBefore(end, whole % 1000, 3);
-    *--end = ',';
+    end -= 4;
+    std::copy_n(&kThousands[4 * (whole % 1000)], 4, end);
   }
   return digitsBefore(end, whole);
 }
@@ -518,7 +530,11 @@ MaskPicture pictureOf(std::string_view before, const Field& field) {
   const size_t at = out.size();
   out.append(picture.text.data(), picture.text.size());
   char* const point = out.data() + at + picture.pointAt;
-  if (field.decimals > 0) placesBefore(point + 1 + field.decimals, parts.fraction, field.decimals);
+  if (field.decimals == 2) {
+    std::copy_n(&kDigitPairs[2 * parts.fraction], 2, point + 1);
+  } else if (field.decimals > 0) {
+    placesBefore(point + 1 + field.decimals, parts.fraction, field.decimals);
+  }
   char* p = wholeBefore(point, parts.whole, field.commas);
   if (field.dollar) *--p = '$';
   if (parts.minus) *--p = '-';
@@ -580,8 +596,8 @@ Significant significantOf(Decimal value) {
   appendNumber(out, field, value.mantissa < 0 && (whole != 0 || fraction != 0), whole, text, before);
 }
 
-// Cents through a field of two places, the figure of every schedule row:
-// 64-bit digits, nothing to round.
+// An exact value of as many places as the field, as cents through a field
+// of two, the figure of every schedule row: 64-bit digits, nothing to round.
 [[gnu::always_inline]] inline std::optional<Parts> partsOf(Decimal value, int places) {
   if (value.scale != places || places < 0 || places > 18) return std::nullopt;
   const Wide m = magnitudeOf(value);
