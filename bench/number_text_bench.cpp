@@ -57,6 +57,22 @@ void BM_PictureMaskMoney(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureMaskMoney);
 
+// The same amounts as exact cents, as the schedule's rows hold them.
+void BM_PictureMaskCents(benchmark::State& state) {
+  const qx::PictureMask mask(kMoneyColumn);
+  std::array<qx::Cents, kAmounts.size()> cents{};
+  for (size_t k = 0; k < cents.size(); ++k) cents[k] = qx::Cents{static_cast<int64_t>(kAmounts[k] * 100.0 + 0.5)};
+  size_t i = 0;
+  std::string line;
+  for (auto _ : state) {
+    line.clear();
+    mask.append(line, {cents[i++ % cents.size()]});
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PictureMaskCents);
+
 // Principal, interest, balance and payment through one mask, as one line of
 // a schedule prints them.
 void BM_MaskedScheduleLine(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 // Every rounding here works with integers on the float's exact binary value
 // m * 2^e (m < 2^24): a half goes away from zero only when the stored value is
@@ -86,6 +87,18 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
   return pairs;
+}();
+
+// ",000" to ",999": a group of thousands and its comma for one division.
+constexpr std::array<char, 4000> kThousands = [] {
+  std::array<char, 4000> groups{};
+  for (int i = 0; i < 1000; ++i) {
+    groups[4 * i] = ',';
+    groups[4 * i + 1] = static_cast<char>('0' + i / 100);
+    groups[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    groups[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return groups;
 }();
 
 // Exactly `count` digits of n, with leading zeros, ending just before `end`;
@@ -277,6 +290,10 @@ Mask splitMask(std::string_view mask) {
 
 // Up to this many places the rounded fraction is one 64-bit integer.
 constexpr int kNarrowDecimals = 19;
+// Up to this many places, and from 1 to kNarrowBinaryPlaces binary places,
+// it is rounded in 64 bits.
+constexpr int kNarrowPlaces = 9;
+constexpr int kNarrowBinaryPlaces = 63;
 
 struct Rounded {
   Wide whole;
@@ -305,7 +322,7 @@ struct NarrowRounded {
 }
 
 [[gnu::always_inline]] inline Rounded roundToPlaces(Binary b, int decimals) {
-  if (decimals <= 9 && b.e <= 39) {
+  if (decimals <= kNarrowPlaces && b.e <= 39) {
     const NarrowRounded r = roundNarrow(b, decimals);
     return {r.whole, r.fraction};
   }
@@ -336,11 +353,11 @@ Wide roundToWidePlaces(Binary b, std::string& fraction) {
 
 // The digits of `whole`, with a comma between thousands when asked, ending
 // just before `end`; returns the first.
-char* wholeBefore(char* end, uint64_t whole, bool commas) {
+[[gnu::always_inline]] inline char* wholeBefore(char* end, uint64_t whole, bool commas) {
   if (!commas) return digitsBefore(end, whole);
   for (; whole >= 1000; whole /= 1000) {
-    end = placesBefore(end, whole % 1000, 3);
-    *--end = ',';
+    end -= 4;
+    std::copy_n(&kThousands[4 * (whole % 1000)], 4, end);
   }
   return digitsBefore(end, whole);
 }
@@ -475,6 +492,79 @@ void appendNumber(std::string& out, const Field& field, bool minus, Wide whole, 
   appendNumber(out, field, negative && !zero, whole, fraction, before);
 }
 
+// ---- A mask's picture --------------------------------------------------
+//
+// The values of a report's columns: the field's figures written into a copy
+// of the mask's picture, appended in one piece. Anything else, and a value too
+// wide for its field, takes the general path above, which writes the same.
+
+// What a value puts into a field: its rounded whole part and places.
+struct Parts {
+  uint64_t whole;
+  uint64_t fraction;
+  bool minus;
+};
+
+// Zero, or a finite value of 1 to kNarrowBinaryPlaces binary places (below
+// 2^23, from 2^-40 up): rounded in 64 bits, at most kNarrowPlaces places.
+[[gnu::always_inline]] inline std::optional<Parts> partsOf(float value, int decimals) {
+  const uint32_t magnitude = std::bit_cast<uint32_t>(value) & 0x7fffffff;
+  const uint32_t biased = magnitude >> 23;
+  if (magnitude != 0 && (biased >= 150 || biased < 150 - kNarrowBinaryPlaces)) return std::nullopt;
+  const Rounded r = roundToPlaces(binaryOf(value), decimals);
+  const auto whole = static_cast<uint64_t>(r.whole);
+  return Parts{whole, r.fraction, std::signbit(value) && (whole != 0 || r.fraction != 0)};
+}
+
+// The picture of a mask's field and the text in front of it, when the field
+// takes at most kNarrowPlaces places and both fit in the picture's bytes.
+MaskPicture pictureOf(std::string_view before, const Field& field) {
+  MaskPicture picture;
+  const size_t width = static_cast<size_t>(std::max(field.width, 0));
+  const size_t places = static_cast<size_t>(std::max(field.decimals, 0));
+  const size_t size = before.size() + width + (places > 0 ? 1 + places : 0);
+  if (width == 0 || places > kNarrowPlaces || size > picture.text.size()) return picture;
+  char* point = std::fill_n(std::copy(before.begin(), before.end(), picture.text.begin()), width, ' ');
+  if (places > 0) std::fill_n(point, 1 + places, '.');
+  picture.size = static_cast<uint8_t>(size);
+  picture.pointAt = static_cast<uint8_t>(point - picture.text.data());
+  // The most digits whose whole part, its commas, "$" and sign fill the width.
+  for (bool minus : {false, true}) {
+    for (int digits = 1; digits <= 19; ++digits) {
+      const int text = digits + (field.commas ? (digits - 1) / 3 : 0) + field.dollar + minus;
+      if (text <= field.width) picture.fitsBelow[minus] = powerOfTen(digits);
+    }
+  }
+  return picture;
+}
+
+// Appends the picture with `parts` written into its field; false, with
+// nothing appended, when they do not fit the field.
+[[gnu::always_inline]] inline bool appendPictured(std::string& out, const MaskPicture& picture, const Field& field,
+                                                  Parts parts) {
+  if (parts.whole >= picture.fitsBelow[parts.minus]) return false;
+  // The whole picture goes in, a move of fixed size, and the string is cut
+  // back to it: no copy of a length known only here.
+  const size_t at = out.size();
+  out.append(picture.text.data(), picture.text.size());
+  char* const point = out.data() + at + picture.pointAt;
+  if (field.decimals == 2) {
+    std::copy_n(&kDigitPairs[2 * parts.fraction], 2, point + 1);
+  } else if (field.decimals > 0) {
+    placesBefore(point + 1 + field.decimals, parts.fraction, field.decimals);
+  }
+  char* p = wholeBefore(point, parts.whole, field.commas);
+  if (field.dollar) *--p = '$';
+  if (parts.minus) *--p = '-';
+  out.resize(at + picture.size);
+  return true;
+}
+
+// The general path, kept out of the picture's.
+[[gnu::noinline]] void appendAnyField(std::string& out, const Field& field, float value, Before before) {
+  appendField(out, field, value, before);
+}
+
 // ---- Exact decimals ----------------------------------------------------
 
 Wide magnitudeOf(Decimal value) {
@@ -524,18 +614,27 @@ Significant significantOf(Decimal value) {
   appendNumber(out, field, value.mantissa < 0 && (whole != 0 || fraction != 0), whole, text, before);
 }
 
-void appendField(std::string& out, const Field& field, Decimal value, Before before = {}) {
-  // Cents through a field of two places, the figure of every schedule row:
-  // 64-bit digits, nothing to round.
-  const int places = field.decimals;
-  if (value.scale != places || places < 0 || places > 18) return appendRoundedField(out, field, value, before);
+// An exact value of as many places as the field, as cents through a field
+// of two, the figure of every schedule row: 64-bit digits, nothing to round.
+[[gnu::always_inline]] inline std::optional<Parts> partsOf(Decimal value, int places) {
+  if (value.scale != places || places < 0 || places > 18) return std::nullopt;
   const Wide m = magnitudeOf(value);
-  if (m >> 63 != 0) return appendRoundedField(out, field, value, before);
+  if (m >> 63 != 0) return std::nullopt;
   const uint64_t unit = powerOfTen(places);
   const uint64_t narrow = static_cast<uint64_t>(m);
   // Cents divided by a constant, a multiplication rather than a division.
   const uint64_t whole = places == 2 ? narrow / 100 : narrow / unit;
-  appendNumber(out, field, value.mantissa < 0 && narrow != 0, whole, narrow - whole * unit, places, before);
+  return Parts{whole, narrow - whole * unit, value.mantissa < 0 && narrow != 0};
+}
+
+void appendField(std::string& out, const Field& field, Decimal value, Before before = {}) {
+  const std::optional<Parts> parts = partsOf(value, field.decimals);
+  if (!parts) return appendRoundedField(out, field, value, before);
+  appendNumber(out, field, parts->minus, parts->whole, parts->fraction, field.decimals, before);
+}
+
+void appendAnyField(std::string& out, const Field& field, Decimal value, Before before) {
+  appendField(out, field, value, before);
 }
 
 }  // namespace
@@ -553,15 +652,22 @@ std::string freeFormat(Decimal value) {
   return text;
 }
 
+template <class Value>
+[[gnu::always_inline]] inline void PictureMask::appendValue(std::string& out, Value value) const {
+  if (picture_.size != 0) {
+    const std::optional<Parts> parts = partsOf(value, field_.decimals);
+    if (parts && appendPictured(out, picture_, field_, *parts)) return;
+  }
+  appendAnyField(out, field_, value, Before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr});
+}
+
 void PictureMask::append(std::string& out, std::initializer_list<Decimal> values) const {
-  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
-  for (Decimal value : values) appendField(out, field_, value, before);
+  for (Decimal value : values) appendValue(out, value);
   if (!after_.empty()) out += after_;
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<Cents> values) const {
-  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
-  for (Cents value : values) appendField(out, field_, asDecimal(value), before);
+  for (Cents value : values) appendValue(out, asDecimal(value));
   if (!after_.empty()) out += after_;
 }
 
@@ -572,13 +678,6 @@ std::string moneyText(Cents value, bool dollar) {
 }
 
 void appendPlainDecimal(std::string& out, Decimal value, int places) {
-  // Cents, the figures of every exact schedule row.
-  if (value.scale == 2 && places == 2 && magnitudeOf(value) >> 63 == 0) {
-    char text[kPlainDecimalRoom];
-    const Cents cents{static_cast<int64_t>(value.mantissa)};
-    out.append(text, static_cast<size_t>(writePlainDecimal(text, cents, places) - text));
-    return;
-  }
   appendField(out, Field{.width = -1, .decimals = places}, value);
 }
 
@@ -617,11 +716,16 @@ PictureMask::PictureMask(std::string_view mask) {
   field_ = parts.number;
   textWidth_ = parts.field.size();
   holdsTab_ = mask.find('\t') != std::string_view::npos;
+  picture_ = pictureOf(before_, field_);
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<float> values) const {
-  const Before before{before_, beforeInBlock_ ? beforeBlock_.data() : nullptr};
-  for (float value : values) appendField(out, field_, value, before);
+  for (float value : values) appendValue(out, value);
+  if (!after_.empty()) out += after_;
+}
+
+void PictureMask::append(std::string& out, float value) const {
+  appendValue(out, value);
   if (!after_.empty()) out += after_;
 }
 
@@ -698,8 +802,8 @@ char* writePlain(char* at, bool minus, uint64_t whole, uint64_t fraction, int pl
   return at + places;
 }
 
-// What the general field path writes, copied to `at`: the values past 2^64,
-// and places the exports do not use. Kept out of the figures' own path.
+// What the general field path writes, copied to `at`: the values the
+// narrow parts do not take. Kept out of the figures' own path.
 [[gnu::noinline]] char* writeThroughField(char* at, float value, int places) {
   if (!std::isfinite(value)) return std::copy_n(std::isnan(value) ? "NaN" : "Inf", 3, at);
   std::string text;
@@ -716,20 +820,15 @@ char* writePlain(char* at, bool minus, uint64_t whole, uint64_t fraction, int pl
 }  // namespace
 
 char* writePlainDecimal(char* at, float value, int places) {
-  const Binary b = binaryOf(value);
-  // Not finite, or a whole part of 2^63 or more.
-  if (b.e > 39) return writeThroughField(at, value, places);
-  const NarrowRounded r = roundNarrow(b, places);
-  const bool minus = std::signbit(value) && (r.whole != 0 || r.fraction != 0);
-  return writePlain(at, minus, r.whole, r.fraction, places);
+  const std::optional<Parts> parts = partsOf(value, places);
+  if (!parts) return writeThroughField(at, value, places);
+  return writePlain(at, parts->minus, parts->whole, parts->fraction, places);
 }
 
 char* writePlainDecimal(char* at, Cents value, int places) {
-  if (places != 2) return writeThroughField(at, value, places);
-  // The magnitude of the most negative value too, in 64 unsigned bits.
-  const uint64_t magnitude = value.value < 0 ? uint64_t{0} - static_cast<uint64_t>(value.value)
-                                             : static_cast<uint64_t>(value.value);
-  return writePlain(at, value.value < 0, magnitude / 100, magnitude % 100, 2);
+  const std::optional<Parts> parts = partsOf(asDecimal(value), places);
+  if (!parts) return writeThroughField(at, value, places);
+  return writePlain(at, parts->minus, parts->whole, parts->fraction, places);
 }
 
 }  // namespace qx

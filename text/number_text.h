@@ -64,6 +64,17 @@ struct MaskField {
   bool commas = false;
 };
 
+// A mask's text in front of its field, then the field as blanks with its
+// point: a value is written into a copy of it. Size 0 when there is none.
+struct MaskPicture {
+  std::array<char, 64> text{};
+  uint8_t size = 0;
+  uint8_t pointAt = 0;  // where the whole part ends
+  // The whole parts below which a value fits the field, without and with
+  // its sign: 0 when none does.
+  std::array<uint64_t, 2> fitsBelow{};
+};
+
 // A mask read once, for text that puts many values through the same one.
 // It keeps views into `mask`, which must outlive it (a literal, say).
 class PictureMask {
@@ -71,7 +82,7 @@ class PictureMask {
   explicit PictureMask(std::string_view mask);
   // What appendMasked gives.
   void append(std::string& out, std::initializer_list<float> values) const;
-  void append(std::string& out, float value) const { append(out, {value}); }
+  void append(std::string& out, float value) const;
   // Exact values through the same field: rounded on their exact decimal.
   void append(std::string& out, std::initializer_list<Decimal> values) const;
   void append(std::string& out, std::initializer_list<Cents> values) const;
@@ -82,10 +93,16 @@ class PictureMask {
   bool holdsTab() const { return holdsTab_; }
 
  private:
+  // Through the picture when the value fits it, else the general path.
+  template <class Value>
+  void appendValue(std::string& out, Value value) const;
+
   std::string_view before_;
   // before_ again at the end of 16 bytes, when it fits, to be copied in one move.
   std::array<char, 16> beforeBlock_{};
   bool beforeInBlock_ = false;
+  // For a field of few places that fits with the text before it.
+  MaskPicture picture_;
   std::string_view after_;
   MaskField field_;
   size_t textWidth_ = 0;

@@ -199,7 +199,10 @@ std::string plainDecimal(float value, int places) {
 // Every mask the programs print numbers through and those of the unit tests,
 // then fields the programs do not use: other places (a field of more than 19
 // places takes another path), a field wide enough for the largest float, a
-// lone "$$", a text field and a mask without a field.
+// lone "$$", a text field and a mask without a field. Then the edges of a
+// mask read once, which writes fields of up to 9 places into a picture of
+// at most 64 bytes with the text before them: "$" without commas, commas
+// without "$", text on both sides, 9 and 10 places, 64 and 65 bytes.
 const std::vector<std::string> kMasks = {
     "$$#######,.##",
     "$$######,.##",
@@ -237,6 +240,15 @@ const std::vector<std::string> kMasks = {
     "#",
     "\\  \\",
     "NO FIELD",
+    "$$###.##",
+    "##,###",
+    "#,###.#",
+    " RATE ##.# PCT",
+    "#.#########",
+    "#.##########",
+    "\\ .  \\",
+    std::string(56, '.') + "$$###.##",
+    std::string(57, '.') + "$$###.##",
 };
 
 // The float nearest k/100, through double.

@@ -198,6 +198,11 @@ TEST(ExactNumberText, FreeFormatAndMasksRoundTheExactDecimal) {
   std::string cents;
   PictureMask("     $$#####,.##").append(cents, {Cents{29963954}, Cents{125000}, Cents{0}, Cents{-1}});
   EXPECT_EQ(cents, "     $299,639.54       $1,250.00           $0.00          -$0.01");
+  // "$$#####," holds eight characters: "$999,999" and "-$99,999" fill it,
+  // one digit more goes behind a "%".
+  std::string edges;
+  PictureMask("     $$#####,.##").append(edges, {Cents{99999999}, Cents{-9999999}, Cents{-10000000}, Cents{100000000}});
+  EXPECT_EQ(edges, "     $999,999.99     -$99,999.99     %-$100,000.00     %$1,000,000.00");
   std::string plain;
   appendPlainDecimal(plain, Cents{-50025}, 2);
   EXPECT_EQ(plain, "-500.25");
