@@ -516,26 +516,25 @@ struct Parts {
   return Parts{whole, r.fraction, std::signbit(value) && (whole != 0 || r.fraction != 0)};
 }
 
-// The picture of a mask's field and the text in front of it, when the field
-// takes at most kNarrowPlaces places and both fit in the picture's bytes.
-MaskPicture pictureOf(std::string_view before, const Field& field) {
-  MaskPicture picture;
+// Draws into a blank `picture` a mask's field and the text in front of it,
+// when the field takes at most kNarrowPlaces places and both fit in it.
+void drawPicture(MaskPicture& picture, std::string_view before, const Field& field) {
   const size_t width = static_cast<size_t>(std::max(field.width, 0));
   const size_t places = static_cast<size_t>(std::max(field.decimals, 0));
   const size_t size = before.size() + width + (places > 0 ? 1 + places : 0);
-  if (width == 0 || places > kNarrowPlaces || size > picture.text.size()) return picture;
+  if (width == 0 || places > kNarrowPlaces || size > picture.text.size()) return;
   char* point = std::fill_n(std::copy(before.begin(), before.end(), picture.text.begin()), width, ' ');
   if (places > 0) std::fill_n(point, 1 + places, '.');
   picture.size = static_cast<uint8_t>(size);
   picture.pointAt = static_cast<uint8_t>(point - picture.text.data());
-  // The most digits whose whole part, its commas, "$" and sign fill the width.
-  for (bool minus : {false, true}) {
-    for (int digits = 1; digits <= 19; ++digits) {
-      const int text = digits + (field.commas ? (digits - 1) / 3 : 0) + field.dollar + minus;
-      if (text <= field.width) picture.fitsBelow[minus] = powerOfTen(digits);
-    }
+  // The most digits whose whole part, its commas, "$" and sign fill the
+  // width: n digits take n + (n - 1) / 3 places with commas, so r places
+  // hold r - r / 4 of them.
+  for (int minus : {0, 1}) {
+    const int room = field.width - field.dollar - minus;
+    const int digits = std::min(field.commas ? room - room / 4 : room, 19);
+    picture.fitsBelow[minus] = digits > 0 ? powerOfTen(digits) : 0;
   }
-  return picture;
 }
 
 // Appends the picture with `parts` written into its field; false, with
@@ -716,7 +715,7 @@ PictureMask::PictureMask(std::string_view mask) {
   field_ = parts.number;
   textWidth_ = parts.field.size();
   holdsTab_ = mask.find('\t') != std::string_view::npos;
-  picture_ = pictureOf(before_, field_);
+  drawPicture(picture_, before_, field_);
 }
 
 void PictureMask::append(std::string& out, std::initializer_list<float> values) const {
@@ -756,7 +755,8 @@ void appendMasked(std::string& out, std::string_view mask, std::initializer_list
 
 std::string formatMasked(std::string_view mask, std::initializer_list<float> values) {
   std::string text;
-  text.reserve(mask.size() * values.size() + 8);
+  // Room for the picture a value is written into.
+  text.reserve(mask.size() * values.size() + sizeof(MaskPicture::text));
   appendMasked(text, mask, values);
   return text;
 }
