@@ -17,8 +17,9 @@ TEST(RowText, CellsCrossingTheBufferComeOutInOrder) {
   {
     RowText row(out);
     for (int i = 0; i < 400; ++i) {
-      row.figure(1028.61f).character(',').integer(-i).character(',').whole(1985.0f).text("\r\n");
-      expected += "1028.61," + std::to_string(-i) + ",1985\r\n";
+      row.figure(1028.61f).character(',').integer(-i).character(',').integer(i * 3).character(',');
+      row.whole(1985.0f).text("\r\n");
+      expected += "1028.61," + std::to_string(-i) + "," + std::to_string(i * 3) + ",1985\r\n";
       if (i == 200) {
         row.text(longText);
         expected += longText;
