@@ -38,6 +38,14 @@ QX001_KEYS=".22\r100000\r.12\r40\r1\r1990\r$(printf 'P%.0s' {1..41})\rX"
 MENU_ONLY='X'
 MENU_PAYMENT_MENU='E100000\r.12\r30\r12\rNX'
 
+# The keys of each run, read from a file as a scripted run reads them (and
+# as cat reads its bytes): a pipe from printf would add a fork to every run.
+printf "$QX002_KEYS" >"$WORK/qx002.keys"
+printf "$QX002_SHORT_KEYS" >"$WORK/qx002-short.keys"
+printf "$QX001_KEYS" >"$WORK/qx001.keys"
+printf "$MENU_ONLY" >"$WORK/menu.keys"
+printf "$MENU_PAYMENT_MENU" >"$WORK/menu-payment.keys"
+
 now() { echo "${EPOCHREALTIME/./}"; }  # microseconds, without a fork
 
 # Microseconds of one run of the shell command "$@".
@@ -66,19 +74,19 @@ peak_kib() {
 # Each run takes the build, "before" or "after", and leaves its output in $WORK.
 qx002_to_file() {
   rm -f "$WORK/print.txt"
-  printf "$QX002_KEYS" | QUORVALEX_PRINTER=$WORK/print.txt "$(bin "$1")/QX002" >/dev/null
+  QUORVALEX_PRINTER=$WORK/print.txt "$(bin "$1")/QX002" <"$WORK/qx002.keys" >/dev/null
 }
 qx002_short_to_file() {
   rm -f "$WORK/short.txt"
-  printf "$QX002_SHORT_KEYS" | QUORVALEX_PRINTER=$WORK/short.txt "$(bin "$1")/QX002" >/dev/null
+  QUORVALEX_PRINTER=$WORK/short.txt "$(bin "$1")/QX002" <"$WORK/qx002-short.keys" >/dev/null
 }
-qx001_to_pipe() { printf "$QX001_KEYS" | "$(bin "$1")/QX001" | cat >/dev/null; }
+qx001_to_pipe() { "$(bin "$1")/QX001" <"$WORK/qx001.keys" | cat >/dev/null; }
 qx002_pdf() {
   rm -f "$WORK/print.pdf"
-  printf "$QX002_KEYS" | QUORVALEX_PRINTER=pdf:$WORK/print.pdf "$(bin "$1")/QX002" >/dev/null
+  QUORVALEX_PRINTER=pdf:$WORK/print.pdf "$(bin "$1")/QX002" <"$WORK/qx002.keys" >/dev/null
 }
-menu_only() { printf "$MENU_ONLY" | "$(bin "$1")/QX000" >/dev/null; }
-menu_payment_menu() { printf "$MENU_PAYMENT_MENU" | "$(bin "$1")/QX000" >/dev/null; }
+menu_only() { "$(bin "$1")/QX000" <"$WORK/menu.keys" >/dev/null; }
+menu_payment_menu() { "$(bin "$1")/QX000" <"$WORK/menu-payment.keys" >/dev/null; }
 batch() {
   "$(bin "$1")/quorvalex" schedule --loans - --format csv --date 01-01-2026 <"$WORK/loans.csv" >"$WORK/batch.csv"
 }
