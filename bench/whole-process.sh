@@ -181,7 +181,9 @@ rounds() {
   done
 }
 rounds "$ROUNDS" qx002_to_file cat_printout qx002_pdf
-rounds $(((ROUNDS + 2) / 3)) batch cat_batch batch_json cat_batch_json batch_exact batch_json_exact
+# The portfolio runs move with the machine as much as the short ones: as
+# many rounds as the printouts.
+rounds "$ROUNDS" batch cat_batch batch_json cat_batch_json batch_exact batch_json_exact
 # The short runs vary most with the machine's load: ten times as many.
 rounds $((10 * ROUNDS)) qx002_short_to_file cat_short qx001_to_pipe cat_screen menu_only menu_payment_menu
 med() { tr ' ' '\n' <<<"${runs[$1]}" | grep . | median; }
