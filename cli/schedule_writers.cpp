@@ -370,8 +370,9 @@ class JsonFigures {
   JsonFigures(const JsonFigures&) = delete;
   JsonFigures& operator=(const JsonFigures&) = delete;
 
-  // The key; the member's value is written to the row that follows.
-  RowText& operator[](std::string_view key) {
+  // The key; the member's value is written to the row that follows. Inline,
+  // so that the key's length is known where it is copied.
+  [[gnu::always_inline]] RowText& operator[](std::string_view key) {
     row_.text(first_ ? "\"" : ",\"").text(key).text("\":");
     first_ = false;
     return row_;
