@@ -51,16 +51,8 @@ class RowText {
   }
   RowText& integer(long value) {
     char* at = room(kIntegerRoom);
-    // Payment numbers and months: up to three digits from the pairs.
-    if (value >= 0 && value < 100) {
-      std::memcpy(at, &kTwoDigits[2 * value + (value < 10)], 2);
-      used_ += value < 10 ? 1 : 2;
-      return *this;
-    }
-    if (value >= 100 && value < 1000) {
-      at[0] = static_cast<char>('0' + value / 100);
-      std::memcpy(at + 1, &kTwoDigits[2 * (value % 100)], 2);
-      used_ += 3;
+    if (value >= 0) {
+      used_ = static_cast<size_t>(writeWholeNumber(at, static_cast<uint64_t>(value)) - bytes_);
       return *this;
     }
     used_ = static_cast<size_t>(std::to_chars(at, at + kIntegerRoom, value).ptr - bytes_);
@@ -80,11 +72,6 @@ class RowText {
 
  private:
   static constexpr size_t kRoom = 2048;
-  // "00" to "99"; a number below 10 is the second byte of its pair.
-  static constexpr char kTwoDigits[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   static constexpr size_t kIntegerRoom = 24;
 
   template <class Value>

@@ -819,6 +819,8 @@ char* writePlain(char* at, bool minus, uint64_t whole, uint64_t fraction, int pl
 
 }  // namespace
 
+char* writeWholeNumber(char* at, uint64_t n) { return writeDigits(at, n); }
+
 char* writePlainDecimal(char* at, float value, int places) {
   const std::optional<Parts> parts = partsOf(value, places);
   if (!parts) return writeThroughField(at, value, places);

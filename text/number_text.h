@@ -49,6 +49,9 @@ inline constexpr int kPlainDecimalPlaces = 4;
 // bytes and `places` is 0 to kPlainDecimalPlaces. Returns the text's end.
 char* writePlainDecimal(char* at, float value, int places);
 char* writePlainDecimal(char* at, Cents value, int places);
+// The decimal digits of `n` written at `at`, which has room for 20 bytes;
+// returns their end.
+char* writeWholeNumber(char* at, uint64_t n);
 
 // Money written out with commas between thousands and two places, with a
 // "$" in front when asked: "1,000.00", "$123,456.78", "-$5.00".
