@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "exact/cents.h"
+#include "text/figure_digits.h"
 #include "text/number_text.h"
 
 namespace qx {
@@ -60,9 +61,9 @@ class RowText {
   }
   // A figure with two places ("1028.61"), or a whole number ("1985"), as
   // figure_text.h writes them.
-  RowText& figure(float value) { return plain(value, 2); }
-  RowText& figure(Cents value) { return plain(value, 2); }
-  RowText& whole(float value) { return plain(value, 0); }
+  RowText& figure(float value) { return placed(writeFigure(room(kPlainDecimalRoom), value)); }
+  RowText& figure(Cents value) { return placed(writeFigure(room(kPlainDecimalRoom), value)); }
+  RowText& whole(float value) { return placed(writeWholeFigure(room(kPlainDecimalRoom), value)); }
 
   // What is held goes to the text.
   void flush() {
@@ -70,20 +71,22 @@ class RowText {
     used_ = 0;
   }
 
- private:
-  static constexpr size_t kRoom = 2048;
-  static constexpr size_t kIntegerRoom = 24;
-
-  template <class Value>
-  RowText& plain(Value value, int places) {
-    used_ = static_cast<size_t>(writePlainDecimal(room(kPlainDecimalRoom), value, places) - bytes_);
-    return *this;
-  }
-  // Where `size` more bytes go, the buffer flushed first when they would not fit.
+  // A row written in place, through a pointer of the caller's (the figure
+  // writers of text/figure_digits.h): room(size) is where up to `size` more
+  // bytes go, `size` at most kRoom / 2, and placed(end) takes those written,
+  // up to `end`.
   char* room(size_t size) {
     if (kRoom - used_ < size) flush();
     return bytes_ + used_;
   }
+  RowText& placed(const char* end) {
+    used_ = static_cast<size_t>(end - bytes_);
+    return *this;
+  }
+
+ private:
+  static constexpr size_t kRoom = 2048;
+  static constexpr size_t kIntegerRoom = 24;
 
   std::string& out_;
   size_t used_ = 0;
@@ -98,13 +101,21 @@ class KeptFigure {
  public:
   explicit KeptFigure(int places) : places_(places) {}
 
-  void writeTo(RowText& row, Value value) {
-    if (!known_ || !same(value, value_)) {
+  void writeTo(RowText& row, Value value) { row.placed(writeAt(row.room(kPlainDecimalRoom), value)); }
+  // The text at `at`, which has room for kPlainDecimalRoom bytes; returns its end.
+  char* writeAt(char* at, Value value) {
+    if (!known_ || !same(value, value_)) [[unlikely]] {
       size_ = static_cast<size_t>(writePlainDecimal(text_, value, places_) - text_);
       value_ = value;
       known_ = true;
     }
-    row.block(text_, size_);
+    // A short text moved as one fixed-size piece.
+    if (size_ <= RowText::kBlock) {
+      std::memcpy(at, text_, RowText::kBlock);
+    } else {
+      std::memcpy(at, text_, size_);
+    }
+    return at + size_;
   }
 
  private:

@@ -1,10 +1,13 @@
 #include "text/number_text.h"
 
+#include "text/figure_digits.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 // Every rounding here works with integers on the float's exact binary value
@@ -79,15 +82,6 @@ class FractionDigits {
   int places_;
 };
 
-// "00" to "99": two digits for one division.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 // ",000" to ",999": a group of thousands and its comma for one division.
 constexpr std::array<char, 4000> kThousands = [] {
@@ -103,15 +97,8 @@ constexpr std::array<char, 4000> kThousands = [] {
 
 // Exactly `count` digits of n, with leading zeros, ending just before `end`;
 // returns the first.
-char* placesBefore(char* end, uint64_t n, int count) {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::copy_n(&kDigitPairs[2 * (n % 100)], 2, end);
-    n /= 100;
-  }
-  if (count == 1) *--end = static_cast<char>('0' + n % 10);
-  return end;
-}
+using figure_digits::placesOf;
+char* placesBefore(char* end, uint64_t n, int count) { return placesOf(end, n, count); }
 
 // n's decimal digits, without leading zeros ("0" for zero).
 char* digitsBefore(char* end, uint64_t n) {
@@ -775,30 +762,22 @@ std::string formatMaskedText(std::string_view mask, std::string_view text) {
 
 namespace {
 
-// The count of n's decimal digits: from its bits, put right by one look
-// at the power of ten (1233 / 4096 is log10(2) closely enough).
-// n | 1 has as many digits as n (no power of ten from 10 on is odd) and
-// gives 0 one digit.
-int digitCountOf(uint64_t n) {
-  n |= 1;
-  const int guess = (std::bit_width(n) * 1233) >> 12;
-  return guess + (n >= powerOfTen(guess) ? 1 : 0);
-}
-
 // The decimal digits of n, at `at`, left to right; returns their end.
 char* writeDigits(char* at, uint64_t n) {
-  char* end = at + digitCountOf(n);
+  char* end = at + figure_digits::digitCountOf(n);
   digitsBefore(end, n);
   return end;
 }
 
-// A sign, whole digits, and the point and `places` digits of `fraction`.
-char* writePlain(char* at, bool minus, uint64_t whole, uint64_t fraction, int places) {
+// A sign and `scaled`, the value times 10^places, with its point put in.
+char* writeScaled(char* at, bool minus, uint64_t scaled, int places) {
+  if (places == 2) return figure_digits::writeScaled<2>(at, minus, scaled);
+  if (places == 0) return figure_digits::writeScaled<0>(at, minus, scaled);
+  const uint64_t unit = powerOfTen(places);
   if (minus) *at++ = '-';
-  at = writeDigits(at, whole);
-  if (places == 0) return at;
+  at = writeDigits(at, scaled / unit);
   *at++ = '.';
-  placesBefore(at + places, fraction, places);
+  placesBefore(at + places, scaled % unit, places);
   return at + places;
 }
 
@@ -819,18 +798,15 @@ char* writePlain(char* at, bool minus, uint64_t whole, uint64_t fraction, int pl
 
 }  // namespace
 
-char* writeWholeNumber(char* at, uint64_t n) { return writeDigits(at, n); }
-
 char* writePlainDecimal(char* at, float value, int places) {
-  const std::optional<Parts> parts = partsOf(value, places);
-  if (!parts) return writeThroughField(at, value, places);
-  return writePlain(at, parts->minus, parts->whole, parts->fraction, places);
+  uint64_t scaled = 0;
+  if (!figure_digits::scaledMagnitude(value, places, scaled)) return writeThroughField(at, value, places);
+  return writeScaled(at, figure_digits::minusOf(value, scaled), scaled, places);
 }
 
 char* writePlainDecimal(char* at, Cents value, int places) {
-  const std::optional<Parts> parts = partsOf(asDecimal(value), places);
-  if (!parts) return writeThroughField(at, value, places);
-  return writePlain(at, parts->minus, parts->whole, parts->fraction, places);
+  if (places != 2 || value.value == std::numeric_limits<int64_t>::min()) return writeThroughField(at, value, places);
+  return writeFigure(at, value);
 }
 
 }  // namespace qx

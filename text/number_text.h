@@ -49,9 +49,7 @@ inline constexpr int kPlainDecimalPlaces = 4;
 // bytes and `places` is 0 to kPlainDecimalPlaces. Returns the text's end.
 char* writePlainDecimal(char* at, float value, int places);
 char* writePlainDecimal(char* at, Cents value, int places);
-// The decimal digits of `n` written at `at`, which has room for 20 bytes;
-// returns their end.
-char* writeWholeNumber(char* at, uint64_t n);
+// The same written inline, for the exports' rows: text/figure_digits.h.
 
 // Money written out with commas between thousands and two places, with a
 // "$" in front when asked: "1,000.00", "$123,456.78", "-$5.00".

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "text/figure_digits.h"
 #include "text/number_text.h"
 
 namespace qx {
@@ -425,7 +426,12 @@ class Comparison {
         std::string plain;
         appendPlainDecimal(plain, v, places);
         compare(value, places == 0 ? "plain, 0 places" : "plain, 2 places", reference::plainDecimal(v, places), plain);
-        ++comparisons;
+        // The rows' own inline writers.
+        char row[kPlainDecimalRoom];
+        const char* end = places == 0 ? writeWholeFigure(row, v) : writeFigure(row, v);
+        compare(value, places == 0 ? "row whole" : "row figure", reference::plainDecimal(v, places),
+                std::string(row, static_cast<size_t>(end - row)));
+        comparisons += 2;
       }
     }
     return comparisons;
