@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "schedule/amortization.h"
+#include "schedule/calendar_walk.h"
 #include "schedule/loan_terms.h"
 #include "schedule/schedule_sink.h"
 
@@ -33,6 +34,40 @@ struct ScheduleRowsOf {
 
 template <class A>
 ScheduleRowsOf<A> scheduleRowsOf(const AmortizationTableOf<A>& table, const LoanTerms& terms);
+
+// The same rows handed one at a time to `visitor` as the walk makes them,
+// for an export that writes each row as it comes: visitor.payment(row) for
+// each payment, visitor.year(row) after each year's payments.
+template <class A, class Visitor>
+void walkScheduleRows(const AmortizationTableOf<A>& table, const LoanTerms& terms, Visitor& visitor);
+
+template <class A, class Visitor>
+class ScheduleRowSink final : public ScheduleSinkOf<A> {
+ public:
+  explicit ScheduleRowSink(Visitor& visitor) : visitor_(visitor) {}
+
+  void beginYear() override {}
+  void paymentLine(const ScheduleLineOf<A>& line) override {
+    visitor_.payment(PaymentRowOf<A>{++payments_, line.month, line});
+    yearOfLines_ = line.calendarYear;
+  }
+  bool endYear(const YearTotalsOf<A>& totals, bool /*lastYear*/) override {
+    visitor_.year(YearRowOf<A>{yearOfLines_, totals});
+    return true;
+  }
+  void finish() override {}
+
+ private:
+  Visitor& visitor_;
+  int payments_ = 0;
+  float yearOfLines_ = 0;
+};
+
+template <class A, class Visitor>
+void walkScheduleRows(const AmortizationTableOf<A>& table, const LoanTerms& terms, Visitor& visitor) {
+  ScheduleRowSink<A, Visitor> sink(visitor);
+  walkCalendarYears(table, terms, sink);
+}
 
 using PaymentRow = PaymentRowOf<SinglePrecision>;
 using YearRow = YearRowOf<SinglePrecision>;

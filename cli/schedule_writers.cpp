@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
+#include <vector>
 
 #include "chart/chart_svg.h"
 #include "cli/figure_text.h"
@@ -75,11 +78,6 @@ class PrintoutWriter : public ScheduleWriter {
   const RuleTexts rules_ = makeRuleTexts();
 };
 
-template <class A>
-ScheduleRowsOf<A> rowsOf(const LoanRequest& loan) {
-  return scheduleRowsOf(scheduleTableOf<A>(loan.program->levelPayment, loan.terms), loan.terms);
-}
-
 // The figures that repeat from payment to payment, written once each.
 template <class A>
 struct KeptPaymentFigures {
@@ -120,7 +118,7 @@ class CsvWriter : public ScheduleWriter {
       if (byLoan_) {
         writeLoanRow<A>(loan);
       } else {
-        writeRows(loan, rowsOf<A>(loan));
+        writeRows<A>(loan);
       }
     });
   }
@@ -131,48 +129,84 @@ class CsvWriter : public ScheduleWriter {
   }
 
  private:
+  // The loan's rows, each written as the walk makes it into one text for
+  // the loan, which goes out in one write.
   template <class A>
-  void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
-    std::string lead = withId_ ? csvField(loan.id) + "," : "";
-    // Room to be read as one block (RowText::block).
-    lead.reserve(RowText::kBlock);
-    std::string text;
-    text.reserve((rows.payments.size() + 1) * (lead.size() + 64));
-    RowText row(text);
-    if (byYear_) {
-      const bool projected = taxProjected(loan.terms);
-      for (const YearRowOf<A>& year : rows.years) {
-        const YearTotalsOf<A>& totals = year.totals;
-        row.text(lead).whole(year.calendarYear);
-        for (const typename A::Money figure :
-             {totals.yearPrincipal, totals.yearInterest, totals.toDatePrincipal, totals.toDateInterest}) {
-          row.character(',').figure(figure);
-        }
-        row.character(',');
-        // The tax savings, or empty cells when the tax is not projected.
-        if (projected) {
-          row.figure(totals.yearTaxSaving).character(',').figure(totals.toDateTaxSaving);
-        } else {
-          row.character(',');
-        }
-        row.text("\r\n");
-        stopAfterRow(row, text);
+  struct CsvRows {
+    CsvWriter& writer;
+    std::string& text;
+    RowText& row;
+    std::string lead;  // the id and its comma, or nothing
+    bool byYear;
+    bool projected;
+    bool extraColumn;
+    KeptPaymentFigures<A> kept;
+
+    void payment(const PaymentRowOf<A>& payment) {
+      if (byYear) return;
+      const ScheduleLineOf<A>& line = payment.line;
+      row.block(lead.data(), lead.size());
+      // Room for five figures, two numbers and their commas.
+      char* p = row.room(8 * kPlainDecimalRoom);
+      p = writeWholeNumber(p, static_cast<uint64_t>(payment.number));
+      *p++ = ',';
+      p = writeWholeNumber(p, static_cast<uint64_t>(payment.month));
+      *p++ = ',';
+      p = kept.year.writeAt(p, line.calendarYear);
+      *p++ = ',';
+      p = kept.amount.writeAt(p, line.paymentAmount);
+      *p++ = ',';
+      p = writeFigure(p, line.principal);
+      if (extraColumn) {
+        *p++ = ',';
+        p = writeFigure(p, line.extra);
       }
-    } else {
-      KeptPaymentFigures<A> kept;
-      for (const PaymentRowOf<A>& payment : rows.payments) {
-        const ScheduleLineOf<A>& line = payment.line;
-        row.block(lead.data(), lead.size()).integer(payment.number).character(',');
-        row.integer(payment.month).character(',');
-        kept.year.writeTo(row, line.calendarYear);
-        row.character(',');
-        kept.amount.writeTo(row, line.paymentAmount);
-        row.character(',').figure(line.principal);
-        if (scenarioColumns_) row.character(',').figure(line.extra);
-        row.character(',').figure(line.interest).character(',').figure(line.balance).text("\r\n");
-        stopAfterRow(row, text);
-      }
+      *p++ = ',';
+      p = writeFigure(p, line.interest);
+      *p++ = ',';
+      p = writeFigure(p, line.balance);
+      std::memcpy(p, "\r\n", 2);
+      row.placed(p + 2);
+      writer.stopAfterRow(row, text);
     }
+
+    void year(const YearRowOf<A>& year) {
+      if (!byYear) return;
+      const YearTotalsOf<A>& totals = year.totals;
+      row.text(lead).whole(year.calendarYear);
+      for (const typename A::Money figure :
+           {totals.yearPrincipal, totals.yearInterest, totals.toDatePrincipal, totals.toDateInterest}) {
+        row.character(',').figure(figure);
+      }
+      row.character(',');
+      // The tax savings, or empty cells when the tax is not projected.
+      if (projected) {
+        row.figure(totals.yearTaxSaving).character(',').figure(totals.toDateTaxSaving);
+      } else {
+        row.character(',');
+      }
+      row.text("\r\n");
+      writer.stopAfterRow(row, text);
+    }
+  };
+
+  template <class A>
+  void writeRows(const LoanRequest& loan) {
+    const AmortizationTableOf<A> table = scheduleTableOf<A>(loan.program->levelPayment, loan.terms);
+    std::string text;
+    text.reserve(static_cast<size_t>(lastPaymentNumber(table) + 1) * (loan.id.size() + 64));
+    RowText row(text);
+    CsvRows<A> rows{.writer = *this,
+                    .text = text,
+                    .row = row,
+                    .lead = withId_ ? csvField(loan.id) + "," : "",
+                    .byYear = byYear_,
+                    .projected = taxProjected(loan.terms),
+                    .extraColumn = scenarioColumns_,
+                    .kept = {}};
+    // Room to be read as one block (RowText::block).
+    rows.lead.reserve(RowText::kBlock);
+    walkScheduleRows(table, loan.terms, rows);
     row.flush();
     output_.write(text);
   }
@@ -383,19 +417,51 @@ class JsonFigures {
   bool first_ = true;
 };
 
-template <class A>
-void appendPaymentJson(RowText& row, const PaymentRowOf<A>& payment, bool withExtra, KeptPaymentFigures<A>& kept) {
-  const ScheduleLineOf<A>& line = payment.line;
-  JsonFigures object(row);
-  object["payment"].integer(payment.number);
-  object["month"].integer(payment.month);
-  kept.year.writeTo(object["year"], line.calendarYear);
-  kept.amount.writeTo(object["amount"], line.paymentAmount);
-  object["principal"].figure(line.principal);
-  if (withExtra) object["extra"].figure(line.extra);
-  object["interest"].figure(line.interest);
-  object["balance"].figure(line.balance);
+// A literal text copied in place, its length known where it is copied.
+template <size_t N>
+[[gnu::always_inline]] inline char* put(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
 }
+
+// The most one payment's object takes: eight figures and their keys.
+constexpr size_t kJsonPaymentRoom = 8 * kPlainDecimalRoom + 128;
+
+// One payment's object written in place at `p`, which has kJsonPaymentRoom
+// bytes; returns its end. The keys are the writer's own, which need no escaping.
+template <class A>
+char* writePaymentJson(char* p, const PaymentRowOf<A>& payment, bool withExtra, KeptPaymentFigures<A>& kept) {
+  const ScheduleLineOf<A>& line = payment.line;
+  p = writeWholeNumber(put(p, "{\"payment\":"), static_cast<uint64_t>(payment.number));
+  p = writeWholeNumber(put(p, ",\"month\":"), static_cast<uint64_t>(payment.month));
+  p = kept.year.writeAt(put(p, ",\"year\":"), line.calendarYear);
+  p = kept.amount.writeAt(put(p, ",\"amount\":"), line.paymentAmount);
+  p = writeFigure(put(p, ",\"principal\":"), line.principal);
+  if (withExtra) p = writeFigure(put(p, ",\"extra\":"), line.extra);
+  p = writeFigure(put(p, ",\"interest\":"), line.interest);
+  p = writeFigure(put(p, ",\"balance\":"), line.balance);
+  *p++ = '}';
+  return p;
+}
+
+// The payments as a JSON array written as the walk makes them; the years
+// kept for the array that follows.
+template <class A>
+struct JsonRows {
+  RowText& payments;
+  std::vector<YearRowOf<A>>& years;
+  bool withExtra;
+  KeptPaymentFigures<A> kept;
+  bool first = true;
+
+  void payment(const PaymentRowOf<A>& payment) {
+    char* p = payments.room(kJsonPaymentRoom + 1);
+    if (!first) *p++ = ',';
+    first = false;
+    payments.placed(writePaymentJson(p, payment, withExtra, kept));
+  }
+  void year(const YearRowOf<A>& year) { years.push_back(year); }
+};
 
 template <class A>
 void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected) {
@@ -433,32 +499,50 @@ class JsonWriter : public ScheduleWriter {
   JsonWriter(ByteOutput& output, bool withId) : output_(output), withId_(withId) {}
 
   void writeLoan(const LoanRequest& loan) override {
-    withArithmetic(loan.arithmetic, [&]<class A>() { writeRows(loan, rowsOf<A>(loan)); });
+    withArithmetic(loan.arithmetic, [&]<class A>() { writeRows<A>(loan); });
   }
   Status finish() override { return output_.close(); }
 
  private:
   template <class A>
-  void writeRows(const LoanRequest& loan, const ScheduleRowsOf<A>& rows) {
+  void writeRows(const LoanRequest& loan) {
+    const AmortizationTableOf<A> table = scheduleTableOf<A>(loan.program->levelPayment, loan.terms);
     const bool projected = taxProjected(loan.terms);
     line_.clear();
     JsonObject object(line_);
     if (withId_) object.string("id", loan.id);
-    object.raw("terms", termsJson<A>(loan)).raw("summary", summaryJson(loan, rows.table));
-    KeptPaymentFigures<A> kept;
-    appendJsonArray(object.member("payments"), rows.payments, [&](RowText& row, const PaymentRowOf<A>& payment) {
-      appendPaymentJson(row, payment, loan.terms.scenario.given(), kept);
-    });
-    appendJsonArray(object.member("years"), rows.years,
+    object.raw("terms", termsJson<A>(loan)).raw("summary", summaryJson(loan, table));
+    std::vector<YearRowOf<A>>& years = keptYears<A>();
+    years.clear();
+    {
+      RowText payments(object.member("payments"));
+      payments.character('[');
+      JsonRows<A> rows{.payments = payments, .years = years, .withExtra = loan.terms.scenario.given(), .kept = {}};
+      walkScheduleRows(table, loan.terms, rows);
+      payments.character(']');
+    }
+    appendJsonArray(object.member("years"), years,
                     [&](RowText& row, const YearRowOf<A>& year) { appendYearJson(row, year, projected); });
     object.done();
     line_ += '\n';
     output_.write(line_);
   }
 
+  // The years of a loan, their room kept for the next.
+  template <class A>
+  std::vector<YearRowOf<A>>& keptYears() {
+    if constexpr (std::is_same_v<A, SinglePrecision>) {
+      return singleYears_;
+    } else {
+      return exactYears_;
+    }
+  }
+
   ByteOutput& output_;
   bool withId_;
   std::string line_;  // one loan's line, its room kept for the next
+  std::vector<YearRowOf<SinglePrecision>> singleYears_;
+  std::vector<YearRowOf<ExactCents>> exactYears_;
 };
 
 // The chart of one loan as SVG.
