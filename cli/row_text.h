@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/byte_output.h"
 #include "exact/cents.h"
 #include "text/figure_digits.h"
 #include "text/number_text.h"
@@ -14,15 +15,17 @@
 namespace qx {
 
 // The rows of an export put together in a buffer of its own and appended to
-// their text in large pieces: a schedule row is many short cells, and an
-// append to a string per cell costs more than the cell's digits. What it
-// holds reaches the text when the buffer fills, at flush(), and at the end
-// of its life; the text must outlive it and is not to be touched meanwhile.
+// their text, or written to their output, in large pieces: a schedule row
+// is many short cells, and an append to a string per cell costs more than
+// the cell's digits. What it holds goes out when the buffer fills, at
+// flush(), and at the end of its life; the text or output must outlive it
+// and is not to be touched meanwhile.
 class RowText {
  public:
   static constexpr size_t kBlock = 16;
 
-  explicit RowText(std::string& out) : out_(out) {}
+  explicit RowText(std::string& out) : text_(&out) {}
+  explicit RowText(ByteOutput& out) : output_(&out) {}
   ~RowText() { flush(); }
   RowText(const RowText&) = delete;
   RowText& operator=(const RowText&) = delete;
@@ -30,7 +33,7 @@ class RowText {
   [[gnu::always_inline]] RowText& text(std::string_view text) {
     if (text.size() > kRoom / 2) {
       flush();
-      out_ += text;
+      send(text);
       return *this;
     }
     std::memcpy(room(text.size()), text.data(), text.size());
@@ -67,7 +70,8 @@ class RowText {
 
   // What is held goes to the text.
   void flush() {
-    out_.append(bytes_, used_);
+    if (used_ == 0) return;
+    send({bytes_, used_});
     used_ = 0;
   }
 
@@ -88,7 +92,16 @@ class RowText {
   static constexpr size_t kRoom = 2048;
   static constexpr size_t kIntegerRoom = 24;
 
-  std::string& out_;
+  void send(std::string_view bytes) {
+    if (text_ != nullptr) {
+      text_->append(bytes);
+    } else {
+      output_->write(bytes);
+    }
+  }
+
+  std::string* text_ = nullptr;
+  ByteOutput* output_ = nullptr;
   size_t used_ = 0;
   char bytes_[kRoom];
 };

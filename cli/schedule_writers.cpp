@@ -129,12 +129,9 @@ class CsvWriter : public ScheduleWriter {
   }
 
  private:
-  // The loan's rows, each written as the walk makes it into one text for
-  // the loan, which goes out in one write.
+  // The loan's rows, each written as the walk makes it.
   template <class A>
   struct CsvRows {
-    CsvWriter& writer;
-    std::string& text;
     RowText& row;
     std::string lead;  // the id and its comma, or nothing
     bool byYear;
@@ -167,7 +164,7 @@ class CsvWriter : public ScheduleWriter {
       p = writeFigure(p, line.balance);
       std::memcpy(p, "\r\n", 2);
       row.placed(p + 2);
-      writer.stopAfterRow(row, text);
+      stopAfterRow(row);
     }
 
     void year(const YearRowOf<A>& year) {
@@ -186,19 +183,15 @@ class CsvWriter : public ScheduleWriter {
         row.character(',');
       }
       row.text("\r\n");
-      writer.stopAfterRow(row, text);
+      stopAfterRow(row);
     }
   };
 
   template <class A>
   void writeRows(const LoanRequest& loan) {
     const AmortizationTableOf<A> table = scheduleTableOf<A>(loan.program->levelPayment, loan.terms);
-    std::string text;
-    text.reserve(static_cast<size_t>(lastPaymentNumber(table) + 1) * (loan.id.size() + 64));
-    RowText row(text);
-    CsvRows<A> rows{.writer = *this,
-                    .text = text,
-                    .row = row,
+    RowText row(output_);
+    CsvRows<A> rows{.row = row,
                     .lead = withId_ ? csvField(loan.id) + "," : "",
                     .byYear = byYear_,
                     .projected = taxProjected(loan.terms),
@@ -207,8 +200,6 @@ class CsvWriter : public ScheduleWriter {
     // Room to be read as one block (RowText::block).
     rows.lead.reserve(RowText::kBlock);
     walkScheduleRows(table, loan.terms, rows);
-    row.flush();
-    output_.write(text);
   }
 
   // One row: what the loan comes to, and with a scenario the loan as agreed.
@@ -239,10 +230,9 @@ class CsvWriter : public ScheduleWriter {
   }
 
   // A signal to stop: the rows so far go out, then the run ends.
-  void stopAfterRow(RowText& row, const std::string& text) {
-    if (DeferredStopSignals::pending() == 0) return;
+  static void stopAfterRow(RowText& row) {
+    if (DeferredStopSignals::pending() == 0) [[likely]] return;
     row.flush();
-    output_.write(text);
     throw Interrupted{DeferredStopSignals::take()};
   }
 
@@ -514,8 +504,12 @@ class JsonWriter : public ScheduleWriter {
     object.raw("terms", termsJson<A>(loan)).raw("summary", summaryJson(loan, table));
     std::vector<YearRowOf<A>>& years = keptYears<A>();
     years.clear();
+    // What comes before the payments goes out first; they follow as written.
+    object.member("payments");
+    output_.write(line_);
+    line_.clear();
     {
-      RowText payments(object.member("payments"));
+      RowText payments(output_);
       payments.character('[');
       JsonRows<A> rows{.payments = payments, .years = years, .withExtra = loan.terms.scenario.given(), .kept = {}};
       walkScheduleRows(table, loan.terms, rows);
