@@ -1,5 +1,7 @@
 #include "exact/cents.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 // Declared here rather than through <quadmath.h>, which only GCC's own
@@ -96,6 +98,49 @@ Cents roundedProduct(Cents money, Decimal factor, int divisor) {
   return saturated(roundedQuotient(product, denominator));
 }
 
+namespace {
+
+bool same(Decimal a, Decimal b) { return a.mantissa == b.mantissa && a.scale == b.scale; }
+
+// The rate's part of a level payment: the rate per payment i, and the
+// growth (1 + i)^n - 1 over the n payments, without the cancellation of
+// 1 - (1 + i)^-n at small rates.
+struct RateGrowth {
+  Decimal annualRate, perYear, periods;
+  Quad i = 0;
+  Quad growth = 0;
+};
+
+RateGrowth rateGrowthOf(Decimal annualRate, Decimal perYear, Decimal periods) {
+  const Quad i = quadOf(annualRate) / quadOf(perYear);
+  const Quad growth = i > Quad{-1} ? expm1q(quadOf(periods) * log1pq(i)) : Quad{0};
+  return {annualRate, perYear, periods, i, growth};
+}
+
+// The same for the rates and terms met last. A portfolio's loans share a
+// handful of them, and the logarithm and exponential in quadruple precision
+// take longer than all the rest of a loan's payment; kept per thread, as
+// the server computes in several.
+const RateGrowth& recentRateGrowth(Decimal annualRate, Decimal perYear, Decimal periods) {
+  constexpr size_t kKept = 16;
+  thread_local std::array<RateGrowth, kKept> kept{};
+  thread_local size_t filled = 0;
+  thread_local size_t next = 0;
+  for (size_t k = 0; k < filled; ++k) {
+    const RateGrowth& known = kept[k];
+    if (same(known.annualRate, annualRate) && same(known.periods, periods) && same(known.perYear, perYear)) {
+      return known;
+    }
+  }
+  RateGrowth& slot = kept[next];
+  next = (next + 1) % kKept;
+  filled = std::max(filled, next == 0 ? kKept : next);
+  slot = rateGrowthOf(annualRate, perYear, periods);
+  return slot;
+}
+
+}  // namespace
+
 std::optional<Cents> exactLevelPayment(Cents amount, Decimal annualRate, Decimal perYear, Decimal periods) {
   periods = normalized(periods);
   if (periods.mantissa <= 0 || perYear.mantissa <= 0) return std::nullopt;
@@ -103,13 +148,11 @@ std::optional<Cents> exactLevelPayment(Cents amount, Decimal annualRate, Decimal
     if (periods.scale == 0) return saturated(roundedQuotient(amount.value, periods.mantissa));
     return nearestCent(static_cast<Quad>(amount.value) / quadOf(periods));
   }
-  const Quad i = quadOf(annualRate) / quadOf(perYear);
-  if (!(i > Quad{-1})) return std::nullopt;
-  // (1 + i)^n - 1 without the cancellation of 1 - (1 + i)^-n at small
-  // rates: amount x i / (1 - (1 + i)^-n) = amount x i x (1 + 1 / growth).
-  const Quad growth = expm1q(quadOf(periods) * log1pq(i));
-  if (growth == 0) return nearestCent(static_cast<Quad>(amount.value) / quadOf(periods));
-  return nearestCent(static_cast<Quad>(amount.value) * i * (Quad{1} + Quad{1} / growth));
+  const RateGrowth& rate = recentRateGrowth(annualRate, perYear, periods);
+  if (!(rate.i > Quad{-1})) return std::nullopt;
+  // amount x i / (1 - (1 + i)^-n) = amount x i x (1 + 1 / growth).
+  if (rate.growth == 0) return nearestCent(static_cast<Quad>(amount.value) / quadOf(periods));
+  return nearestCent(static_cast<Quad>(amount.value) * rate.i * (Quad{1} + Quad{1} / rate.growth));
 }
 
 }  // namespace qx

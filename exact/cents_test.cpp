@@ -76,12 +76,24 @@ TEST(CentsTest, LevelPaymentToTheNearestCent) {
       {100000, "-.05", 12, "12", 8109},        // 81.0936...
       {1200000, "0", 12, "12", 100000},        // no interest: 12,000 / 12
       {1000000, "0", 12, "36", 27778},         // 277.777... halves aside, nearest
+      // The rate and term met before, another amount; the rate and
+      // periods met before, paid quarterly.
+      {25000000, ".0425", 12, "360", 122985},  // 1,229.8497...
+      {1000000, ".12", 4, "12", 100462},       // 1,004.6208...
   };
-  for (const Case& c : cases) {
-    std::optional<Cents> payment =
-        exactLevelPayment(Cents{c.amount}, d(c.rate), Decimal::whole(c.perYear), d(c.periods));
-    ASSERT_TRUE(payment.has_value()) << c.amount << " at " << c.rate;
-    EXPECT_EQ(payment->value, c.expected) << c.amount << " at " << c.rate;
+  // In order, backwards, and after enough other rates to have pushed out
+  // those met before: the rates kept from loan to loan change no payment.
+  for (const bool backwards : {false, true, false}) {
+    for (size_t k = 0; k < cases.size(); ++k) {
+      const Case& c = cases[backwards ? cases.size() - 1 - k : k];
+      std::optional<Cents> payment =
+          exactLevelPayment(Cents{c.amount}, d(c.rate), Decimal::whole(c.perYear), d(c.periods));
+      ASSERT_TRUE(payment.has_value()) << c.amount << " at " << c.rate;
+      EXPECT_EQ(payment->value, c.expected) << c.amount << " at " << c.rate;
+    }
+    for (int rate = 1; rate <= 40; ++rate) {
+      (void)exactLevelPayment(Cents{1000000}, Decimal{rate, 3}, Decimal::whole(12), d("120"));
+    }
   }
 }
 
