@@ -8,7 +8,7 @@ float powerSingle(float base, float exponent) { return std::pow(base, exponent);
 
 float floorSingle(float value) { return std::floor(value); }
 
-int16_t roundToInt16(float value) {
+int16_t roundToInt16Beyond(float value) {
   if (std::isnan(value)) return 0;
   float rounded = std::round(value);
   if (rounded <= -32768.0f) return INT16_MIN;

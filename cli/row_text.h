@@ -79,11 +79,11 @@ class RowText {
   // writers of text/figure_digits.h): room(size) is where up to `size` more
   // bytes go, `size` at most kRoom / 2, and placed(end) takes those written,
   // up to `end`.
-  char* room(size_t size) {
+  [[gnu::always_inline]] char* room(size_t size) {
     if (kRoom - used_ < size) flush();
     return bytes_ + used_;
   }
-  RowText& placed(const char* end) {
+  [[gnu::always_inline]] RowText& placed(const char* end) {
     used_ = static_cast<size_t>(end - bytes_);
     return *this;
   }
