@@ -7,7 +7,7 @@ namespace {
 template <class A>
 struct RowCollector {
   ScheduleRowsOf<A>& rows;
-  void payment(const PaymentRowOf<A>& row) { rows.payments.push_back(row); }
+  void payment(int number, const ScheduleLineOf<A>& line) { rows.payments.push_back({number, line.month, line}); }
   void year(const YearRowOf<A>& row) { rows.years.push_back(row); }
 };
 

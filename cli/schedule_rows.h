@@ -36,8 +36,10 @@ template <class A>
 ScheduleRowsOf<A> scheduleRowsOf(const AmortizationTableOf<A>& table, const LoanTerms& terms);
 
 // The same rows handed one at a time to `visitor` as the walk makes them,
-// for an export that writes each row as it comes: visitor.payment(row) for
-// each payment, visitor.year(row) after each year's payments.
+// for an export that writes each row as it comes: visitor.payment(number,
+// line) for each payment, numbered from 1, and visitor.year(row) after each
+// year's payments. The line is handed as the walk holds it: a copy of it
+// per row would cost more than the row's use of it.
 template <class A, class Visitor>
 void walkScheduleRows(const AmortizationTableOf<A>& table, const LoanTerms& terms, Visitor& visitor);
 
@@ -48,7 +50,7 @@ class ScheduleRowSink final : public ScheduleSinkOf<A> {
 
   void beginYear() override {}
   void paymentLine(const ScheduleLineOf<A>& line) override {
-    visitor_.payment(PaymentRowOf<A>{++payments_, line.month, line});
+    visitor_.payment(++payments_, line);
     yearOfLines_ = line.calendarYear;
   }
   bool endYear(const YearTotalsOf<A>& totals, bool /*lastYear*/) override {

@@ -139,15 +139,14 @@ class CsvWriter : public ScheduleWriter {
     bool extraColumn;
     KeptPaymentFigures<A> kept;
 
-    void payment(const PaymentRowOf<A>& payment) {
+    void payment(int number, const ScheduleLineOf<A>& line) {
       if (byYear) return;
-      const ScheduleLineOf<A>& line = payment.line;
       row.block(lead.data(), lead.size());
       // Room for five figures, two numbers and their commas.
       char* p = row.room(8 * kPlainDecimalRoom);
-      p = writeWholeNumber(p, static_cast<uint64_t>(payment.number));
+      p = writeWholeNumber(p, static_cast<uint64_t>(number));
       *p++ = ',';
-      p = writeWholeNumber(p, static_cast<uint64_t>(payment.month));
+      p = writeWholeNumber(p, static_cast<uint64_t>(line.month));
       *p++ = ',';
       p = kept.year.writeAt(p, line.calendarYear);
       *p++ = ',';
@@ -420,10 +419,10 @@ constexpr size_t kJsonPaymentRoom = 8 * kPlainDecimalRoom + 128;
 // One payment's object written in place at `p`, which has kJsonPaymentRoom
 // bytes; returns its end. The keys are the writer's own, which need no escaping.
 template <class A>
-char* writePaymentJson(char* p, const PaymentRowOf<A>& payment, bool withExtra, KeptPaymentFigures<A>& kept) {
-  const ScheduleLineOf<A>& line = payment.line;
-  p = writeWholeNumber(put(p, "{\"payment\":"), static_cast<uint64_t>(payment.number));
-  p = writeWholeNumber(put(p, ",\"month\":"), static_cast<uint64_t>(payment.month));
+char* writePaymentJson(char* p, int number, const ScheduleLineOf<A>& line, bool withExtra,
+                       KeptPaymentFigures<A>& kept) {
+  p = writeWholeNumber(put(p, "{\"payment\":"), static_cast<uint64_t>(number));
+  p = writeWholeNumber(put(p, ",\"month\":"), static_cast<uint64_t>(line.month));
   p = kept.year.writeAt(put(p, ",\"year\":"), line.calendarYear);
   p = kept.amount.writeAt(put(p, ",\"amount\":"), line.paymentAmount);
   p = writeFigure(put(p, ",\"principal\":"), line.principal);
@@ -444,11 +443,11 @@ struct JsonRows {
   KeptPaymentFigures<A> kept;
   bool first = true;
 
-  void payment(const PaymentRowOf<A>& payment) {
+  void payment(int number, const ScheduleLineOf<A>& line) {
     char* p = payments.room(kJsonPaymentRoom + 1);
     if (!first) *p++ = ',';
     first = false;
-    payments.placed(writePaymentJson(p, payment, withExtra, kept));
+    payments.placed(writePaymentJson(p, number, line, withExtra, kept));
   }
   void year(const YearRowOf<A>& year) { years.push_back(year); }
 };
