@@ -62,15 +62,17 @@ package: all
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$(CURDIR)/$(BUILD)"/quorvalex_*.deb
 	@tools/check-package.sh "$(CURDIR)/$(BUILD)"/quorvalex_*.deb "$(CURDIR)/$(BUILD)/bin"
 
-# Google Benchmark first, then the whole programs of the same Release build
-# timed against cat, beside those of BENCH_BEFORE (built once in
-# $(BENCH_BUILD)/before/); the last table is the one to read.
+# Google Benchmark first, each benchmark five times over (mean, median and
+# spread: single runs move with the machine's load), then the whole programs
+# of the same Release build timed against cat, beside those of BENCH_BEFORE
+# (built once in $(BENCH_BUILD)/before/); the last table is the one to read.
 bench: deps
 	@$(DEPS) bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_BENCH=ON $(QUIET_BUILD) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@before=$$(bench/baseline.sh $(BENCH_BEFORE) $(BENCH_BUILD)/before $(JOBS)) && \
-	  for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; $$program || exit 1; done && \
+	  for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; \
+	    $$program --benchmark_repetitions=5 --benchmark_display_aggregates_only=true || exit 1; done && \
 	  echo "== whole programs: before = $(BENCH_BEFORE), after = this tree" && \
 	  bench/whole-process.sh $(BENCH_BUILD)/bin "$$before"
 	@cmake -S . -B $(PLAIN_BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_HARDEN=OFF $(QUIET_BUILD) >/dev/null
