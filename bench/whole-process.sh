@@ -49,8 +49,12 @@ printf "$MENU_PAYMENT_MENU" >"$WORK/menu-payment.keys"
 now() { echo "${EPOCHREALTIME/./}"; }  # microseconds, without a fork
 
 # Microseconds of one run of the shell command "$@".
+# A portfolio run or its cat writes hundreds of megabytes: the dirty pages
+# the runs before it left are written out first, so that no run waits on
+# another's writeback (the kernel holds back a writer while much is dirty).
 timed() {
   local start end
+  [[ $1 == batch* || $1 == cat_batch* ]] && sync
   start=$(now)
   "$@"
   end=$(now)
