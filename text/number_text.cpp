@@ -495,6 +495,13 @@ struct Parts {
 // Zero, or a finite value of 1 to kNarrowBinaryPlaces binary places (below
 // 2^23, from 2^-40 up): rounded in 64 bits, at most kNarrowPlaces places.
 [[gnu::always_inline]] inline std::optional<Parts> partsOf(float value, int decimals) {
+  // A money or rate field: one exact multiplication in a double.
+  if (decimals == 2) {
+    uint64_t scaled = 0;
+    if (figure_digits::scaledMagnitude(value, 2, scaled)) {
+      return Parts{scaled / 100, scaled % 100, figure_digits::minusOf(value, scaled)};
+    }
+  }
   const uint32_t magnitude = std::bit_cast<uint32_t>(value) & 0x7fffffff;
   const uint32_t biased = magnitude >> 23;
   if (magnitude != 0 && (biased >= 150 || biased < 150 - kNarrowBinaryPlaces)) return std::nullopt;
