@@ -1,7 +1,6 @@
 #pragma once
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -53,15 +52,6 @@ class RowText {
     ++used_;
     return *this;
   }
-  RowText& integer(long value) {
-    char* at = room(kIntegerRoom);
-    if (value >= 0) {
-      used_ = static_cast<size_t>(writeWholeNumber(at, static_cast<uint64_t>(value)) - bytes_);
-      return *this;
-    }
-    used_ = static_cast<size_t>(std::to_chars(at, at + kIntegerRoom, value).ptr - bytes_);
-    return *this;
-  }
   // A figure with two places ("1028.61"), or a whole number ("1985"), as
   // figure_text.h writes them.
   RowText& figure(float value) { return placed(writeFigure(room(kPlainDecimalRoom), value)); }
@@ -90,7 +80,6 @@ class RowText {
 
  private:
   static constexpr size_t kRoom = 2048;
-  static constexpr size_t kIntegerRoom = 24;
 
   void send(std::string_view bytes) {
     if (text_ != nullptr) {
@@ -114,7 +103,6 @@ class KeptFigure {
  public:
   explicit KeptFigure(int places) : places_(places) {}
 
-  void writeTo(RowText& row, Value value) { row.placed(writeAt(row.room(kPlainDecimalRoom), value)); }
   // The text at `at`, which has room for kPlainDecimalRoom bytes; returns its end.
   char* writeAt(char* at, Value value) {
     if (!known_ || !same(value, value_)) [[unlikely]] {

@@ -15,7 +15,8 @@ TEST(RowText, CellsCrossingTheBufferComeOutInOrder) {
   std::string expected = "head;";
   const auto writeCells = [&](RowText& row) {
     for (int i = 0; i < 400; ++i) {
-      row.figure(1028.61f).character(',').integer(-i).character(',').integer(i * 3).character(',');
+      row.figure(1028.61f).character(',').text(std::to_string(-i)).character(',').text(std::to_string(i * 3));
+      row.character(',');
       row.whole(1985.0f).text("\r\n");
       if (i == 200) row.text(longText);
     }
@@ -76,12 +77,12 @@ TEST(RowText, KeptFigureFollowsItsValue) {
     RowText row(out);
     KeptFigure<float> figure(2);
     for (float value : {1028.61f, 1028.61f, 5.05f, -0.0f, 0.0f, 1028.61f}) {
-      figure.writeTo(row, value);
+      row.placed(figure.writeAt(row.room(kPlainDecimalRoom), value));
       row.character(' ');
     }
     KeptFigure<Cents> cents(2);
     for (int64_t value : {100, 100, -1}) {
-      cents.writeTo(row, Cents{value});
+      row.placed(cents.writeAt(row.room(kPlainDecimalRoom), Cents{value}));
       row.character(' ');
     }
   }

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
-#include <type_traits>
 #include <vector>
 
 #include "chart/chart_svg.h"
@@ -501,8 +500,7 @@ class JsonWriter : public ScheduleWriter {
     JsonObject object(line_);
     if (withId_) object.string("id", loan.id);
     object.raw("terms", termsJson<A>(loan)).raw("summary", summaryJson(loan, table));
-    std::vector<YearRowOf<A>>& years = keptYears<A>();
-    years.clear();
+    std::vector<YearRowOf<A>> years;
     // What comes before the payments goes out first; they follow as written.
     object.member("payments");
     output_.write(line_);
@@ -521,21 +519,9 @@ class JsonWriter : public ScheduleWriter {
     output_.write(line_);
   }
 
-  // The years of a loan, their room kept for the next.
-  template <class A>
-  std::vector<YearRowOf<A>>& keptYears() {
-    if constexpr (std::is_same_v<A, SinglePrecision>) {
-      return singleYears_;
-    } else {
-      return exactYears_;
-    }
-  }
-
   ByteOutput& output_;
   bool withId_;
   std::string line_;  // one loan's line, its room kept for the next
-  std::vector<YearRowOf<SinglePrecision>> singleYears_;
-  std::vector<YearRowOf<ExactCents>> exactYears_;
 };
 
 // The chart of one loan as SVG.

@@ -1,6 +1,5 @@
 #include "exact/cents.h"
 
-#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -123,18 +122,16 @@ RateGrowth rateGrowthOf(Decimal annualRate, Decimal perYear, Decimal periods) {
 // the server computes in several.
 const RateGrowth& recentRateGrowth(Decimal annualRate, Decimal perYear, Decimal periods) {
   constexpr size_t kKept = 16;
+  // A slot not yet filled holds a rate of 0, which is never looked up here.
   thread_local std::array<RateGrowth, kKept> kept{};
-  thread_local size_t filled = 0;
   thread_local size_t next = 0;
-  for (size_t k = 0; k < filled; ++k) {
-    const RateGrowth& known = kept[k];
+  for (const RateGrowth& known : kept) {
     if (same(known.annualRate, annualRate) && same(known.periods, periods) && same(known.perYear, perYear)) {
       return known;
     }
   }
   RateGrowth& slot = kept[next];
   next = (next + 1) % kKept;
-  filled = std::max(filled, next == 0 ? kKept : next);
   slot = rateGrowthOf(annualRate, perYear, periods);
   return slot;
 }

@@ -1,7 +1,5 @@
 #include "text/number_text.h"
 
-#include "text/figure_digits.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -10,8 +8,11 @@
 #include <limits>
 #include <optional>
 
-// Every rounding here works with integers on the float's exact binary value
-// m * 2^e (m < 2^24): a half goes away from zero only when the stored value is
+#include "text/figure_digits.h"
+
+// Every rounding here works on the float's exact binary value m * 2^e
+// (m < 2^24), with integers or, for a few places, in a double where the
+// product is exact: a half goes away from zero only when the stored value is
 // exactly a half, so 0.125 gives 0.13 and 2.675, stored a little below, 2.67.
 
 namespace qx {
@@ -81,7 +82,6 @@ class FractionDigits {
   Wide f_;
   int places_;
 };
-
 
 // ",000" to ",999": a group of thousands and its comma for one division.
 constexpr std::array<char, 4000> kThousands = [] {
@@ -492,15 +492,17 @@ struct Parts {
   bool minus;
 };
 
-// Zero, or a finite value of 1 to kNarrowBinaryPlaces binary places (below
-// 2^23, from 2^-40 up): rounded in 64 bits, at most kNarrowPlaces places.
+// A value below 2^23 through a field of at most kScaledPlaces places: one
+// exact multiplication in a double, as the exports round. Otherwise zero,
+// or a finite value of 1 to kNarrowBinaryPlaces binary places (below 2^23,
+// from 2^-40 up): rounded in 64 bits, at most kNarrowPlaces places.
 [[gnu::always_inline]] inline std::optional<Parts> partsOf(float value, int decimals) {
-  // A money or rate field: one exact multiplication in a double.
-  if (decimals == 2) {
-    uint64_t scaled = 0;
-    if (figure_digits::scaledMagnitude(value, 2, scaled)) {
-      return Parts{scaled / 100, scaled % 100, figure_digits::minusOf(value, scaled)};
-    }
+  uint64_t scaled = 0;
+  if (decimals >= 0 && figure_digits::scaledMagnitude(value, decimals, scaled)) {
+    // Money by a constant, a multiplication rather than a division.
+    const uint64_t unit = powerOfTen(decimals);
+    const uint64_t whole = decimals == 2 ? scaled / 100 : scaled / unit;
+    return Parts{whole, scaled - whole * unit, figure_digits::minusOf(value, scaled)};
   }
   const uint32_t magnitude = std::bit_cast<uint32_t>(value) & 0x7fffffff;
   const uint32_t biased = magnitude >> 23;
