@@ -12,10 +12,10 @@ namespace qx {
 namespace {
 
 AmortizationTable fortyYearTable() {
-  const float payment = computeLevelPayment(kFortyYearLoan.loanAmount, kFortyYearLoan.annualRate,
-                                            kFortyYearLoan.termYears, kStandardRoundUpAddend);
-  return buildAmortizationTable(kFortyYearLoan.loanAmount, kFortyYearLoan.annualRate,
-                                kFortyYearLoan.termYears, payment);
+  const TermFigures<SinglePrecision> figures = figuresOf(kFortyYearLoan, SinglePrecision{});
+  const float payment =
+      computeLevelPayment(figures.loanAmount, figures.annualRate, kFortyYearLoan.termYears, kStandardRoundUpAddend);
+  return buildAmortizationTable(figures.loanAmount, figures.annualRate, kFortyYearLoan.termYears, payment);
 }
 
 // Takes in every figure of the walk, so none of it can be left out.

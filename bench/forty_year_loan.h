@@ -4,12 +4,13 @@
 
 namespace qx {
 
-// The longest schedule the suite prints: 40 years of monthly payments.
-inline constexpr LoanTerms kFortyYearLoan{.taxRate = 0.22f,
-                                          .loanAmount = 100000,
-                                          .annualRate = 0.12f,
-                                          .termYears = 40,
-                                          .firstMonth = 1,
-                                          .firstYear = 1990};
+// The longest schedule the suite prints: 40 years of monthly payments,
+// 100,000 at 12% with a tax rate of 22%.
+inline const LoanTerms kFortyYearLoan{.taxRate = {22, 2},
+                                      .loanAmount = Decimal::whole(100000),
+                                      .annualRate = {12, 2},
+                                      .termYears = 40,
+                                      .firstMonth = 1,
+                                      .firstYear = 1990};
 
 }  // namespace qx

@@ -9,8 +9,8 @@
 
 #include "date/date_service.h"
 #include "pdf/pdf_printer.h"
-#include "printed/printed_report.h"
-#include "printed/printed_schedule.h"
+#include "printout/printed_report.h"
+#include "printout/schedule_printout.h"
 #include "printer/destination.h"
 #include "printer/printer.h"
 #include "report/schedule_body.h"
@@ -83,11 +83,9 @@ class StringDestination : public Destination {
 void printCopy(Printer& printer, DateService& date, const RuleTexts& rules) {
   PrintedScheduleReport report(printer, date, rules,
                                {"JOHN Q. SAMPLE", "12 ELM ST", "SPRINGFIELD"}, kFortyYearLoan,
-                               kQX002Profile.reportStyle);
+                               kConventionalPrintout.reportStyle);
   report.beginCopy();
-  AmortizationTable table =
-      buildAmortizationTable(kFortyYearLoan.loanAmount, kFortyYearLoan.annualRate, kFortyYearLoan.termYears,
-                             levelPaymentOf(kQX002Profile.levelPayment, kFortyYearLoan));
+  AmortizationTable table = scheduleTableOf<SinglePrecision>(kConventionalPrintout.levelPayment, kFortyYearLoan);
   report.printPaymentSummary(table);
   walkCalendarYears(table, kFortyYearLoan, report);
   report.endCopy(false);
@@ -121,9 +119,9 @@ void BM_TextPrintoutCopies(benchmark::State& state) {
                          .date = date,
                          .rules = rules,
                          .address = address,
-                         .terms = kFortyYearLoan,
-                         .program = kQX002Profile,
-                         .copiesAnswer = static_cast<int16_t>(state.range(0))});
+                         .profile = kConventionalPrintout,
+                         .copiesAnswer = static_cast<int16_t>(state.range(0))},
+                        computeLoan<SinglePrecision>(kFortyYearLoan, kConventionalPrintout.levelPayment));
     bytes = printer.bytes;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));

@@ -1,48 +1,33 @@
 #include "chart/chart_drawing.h"
 
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "drawing/text_setting.h"
+#include "text/number_text.h"
+
 namespace qx {
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans";
 constexpr double kLabelSize = 10;
-
-enum class Align { start, middle, end };
 
 void setColour(cairo_t* cr, const double (&rgb)[3]) { cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]); }
 
-// A text laid out by Pango, placed by its box: `x` at its start, middle or
-// end, `y` at its vertical middle. Its width.
-double drawText(cairo_t* cr, const std::string& text, double x, double y, Align align, double size = kLabelSize,
-              bool bold = false) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string(kFont);
-  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-  if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-  int width = 0;
-  int height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  const double left = align == Align::start ? x : align == Align::middle ? x - width / 2.0 : x - width;
-  cairo_move_to(cr, left, y - height / 2.0);
-  pango_cairo_show_layout(cr, layout);
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  return width;
+// A label placed by its box: `x` at its start, middle or end, `y` at its
+// vertical middle. Its width.
+double drawText(cairo_t* cr, const std::string& text, double x, double y, Anchor align, double size = kLabelSize,
+                bool bold = false) {
+  return setText(cr, text, {.x = x, .y = y, .horizontal = align, .vertical = Anchor::middle},
+                 {.size = size, .bold = bold})
+      .width;
 }
 
 // "$120,000": whole dollars with thousands marks, for an axis.
 std::string dollarLabel(double value) {
   const long long whole = std::llround(std::fabs(value));
-  std::string digits = std::to_string(whole);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-  return (value < 0 && whole != 0 ? "-$" : "$") + digits;
+  return (value < 0 && whole != 0 ? "-$" : "$") + groupedWhole(whole);
 }
 
 // A step of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at
@@ -86,10 +71,10 @@ void drawDollarAxis(cairo_t* cr, const Panel& panel, const std::string& title) {
     cairo_line_to(cr, panel.left + panel.width, y);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    drawText(cr, dollarLabel(value), panel.left - 6, y, Align::end);
+    drawText(cr, dollarLabel(value), panel.left - 6, y, Anchor::end);
   }
   cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-  drawText(cr, title, panel.left, panel.top - 12, Align::start, kLabelSize, true);
+  drawText(cr, title, panel.left, panel.top - 12, Anchor::start, kLabelSize, true);
   cairo_set_line_width(cr, 1);
   cairo_move_to(cr, panel.left, panel.top);
   cairo_line_to(cr, panel.left, panel.top + panel.height);
@@ -106,9 +91,9 @@ void drawYearAxis(cairo_t* cr, const Panel& panel, const ChartSeries& series) {
   const double below = panel.top + panel.height;
   for (int year = first; year <= last; ++year) {
     if ((year - first) % step != 0) continue;
-    drawText(cr, std::to_string(year), panel.x(year + 0.5), below + 10, Align::middle);
+    drawText(cr, std::to_string(year), panel.x(year + 0.5), below + 10, Anchor::middle);
   }
-  drawText(cr, "Year", panel.left + panel.width / 2, below + 26, Align::middle, kLabelSize, true);
+  drawText(cr, "Year", panel.left + panel.width / 2, below + 26, Anchor::middle, kLabelSize, true);
 }
 
 // The balance at the end of each month, from the amount before the first
@@ -189,7 +174,7 @@ void drawLegend(cairo_t* cr, const ChartSeries& series, double left, double y) {
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    x += 32 + drawText(cr, text, x + 32, y, Align::start) + 18;
+    x += 32 + drawText(cr, text, x + 32, y, Anchor::start) + 18;
   };
   auto boxKey = [&](const double (&rgb)[3], const std::string& text) {
     // A square drawn as a thick outline, not a fill: a reader counting the
@@ -199,7 +184,7 @@ void drawLegend(cairo_t* cr, const ChartSeries& series, double left, double y) {
     cairo_rectangle(cr, x + 2.5, y - 2.5, 5, 5);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    x += 16 + drawText(cr, text, x + 16, y, Align::start) + 18;
+    x += 16 + drawText(cr, text, x + 16, y, Anchor::start) + 18;
   };
   lineKey(ChartStyle::kBalance, false, series.baselineBalance.empty() ? "Balance" : "Balance with the scenario");
   if (!series.baselineBalance.empty()) lineKey(ChartStyle::kBaseline, true, "Balance as agreed");

@@ -29,7 +29,7 @@ void nameTheGroup(std::string& svg) {
 
 }  // namespace
 
-std::string chartSvg(const ChartSeries& series) {
+Result<std::string> chartSvg(const ChartSeries& series) {
   std::string svg;
   cairo_surface_t* surface =
       cairo_svg_surface_create_for_stream(appendTo, &svg, ChartStyle::kWidth, ChartStyle::kHeight);
@@ -40,7 +40,7 @@ std::string chartSvg(const ChartSeries& series) {
   cairo_surface_finish(surface);
   const bool written = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  if (!written) return std::string();
+  if (!written) return Status::failure("cannot draw the chart");
   nameTheGroup(svg);
   return svg;
 }

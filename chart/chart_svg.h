@@ -3,12 +3,13 @@
 #include <string>
 
 #include "chart/chart_series.h"
+#include "status/result.h"
 
 namespace qx {
 
 // The chart as an SVG document, drawn by cairo's SVG surface. Every text in
 // it is drawn as glyph outlines, so nothing from the series becomes markup.
-// Empty when cairo could not make it.
-std::string chartSvg(const ChartSeries& series);
+// A failure when cairo could not make it.
+Result<std::string> chartSvg(const ChartSeries& series);
 
 }  // namespace qx

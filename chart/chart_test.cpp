@@ -32,14 +32,14 @@ constexpr const char* kBalanceStroke = "stroke:rgb(12%,31%,47%)";
 
 TEST(ChartSvg, ABaselineIsADashedLineOfItsOwnColour) {
   ChartSeries series = twoYears();
-  const std::string alone = chartSvg(series);
+  const std::string alone = chartSvg(series).value();
   EXPECT_EQ(countOf(alone, kBaselineStroke), 0u);
   EXPECT_EQ(countOf(alone, "stroke-dasharray"), 0u);
   EXPECT_EQ(countOf(alone, kBalanceStroke), 2u);  // the line and its key
 
   series.baselineBalance = series.balance;
   for (double& balance : series.baselineBalance) balance += 100;
-  const std::string both = chartSvg(series);
+  const std::string both = chartSvg(series).value();
   // The line and its key, each dashed.
   EXPECT_EQ(countOf(both, kBaselineStroke), 2u);
   EXPECT_EQ(countOf(both, "stroke-dasharray"), 2u);
@@ -47,7 +47,7 @@ TEST(ChartSvg, ABaselineIsADashedLineOfItsOwnColour) {
 }
 
 TEST(ChartSvg, EachYearIsOneBarPair) {
-  const std::string svg = chartSvg(twoYears());
+  const std::string svg = chartSvg(twoYears()).value();
   EXPECT_EQ(countOf(svg, "fill:rgb(18%,46%,71%)"), 2u);
   EXPECT_EQ(countOf(svg, "fill:rgb(95%,69%,51%)"), 2u);
   EXPECT_NE(svg.find("<g id=\"chart\""), std::string::npos);
@@ -67,7 +67,7 @@ TEST(ChartSpan, ReachesTheEndOfTheLongerBalanceLine) {
 }
 
 TEST(ChartSvg, NothingToShowIsStillADrawing) {
-  const std::string svg = chartSvg(ChartSeries{});
+  const std::string svg = chartSvg(ChartSeries{}).value();
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/byte_output.h"
-#include "printer/destination.h"
+#include "export/byte_output.h"
 #include "status/status.h"
 
 namespace qx {
@@ -69,24 +68,6 @@ class OutputFile : public ByteOutput {
   bool replace_ = false;
   bool closed_ = false;
   int writeError_ = 0;
-};
-
-// A printer's destination over an output held open: opening
-// and closing it leave the output as it is, so several printouts follow one
-// another in it.
-class OutputDestination : public Destination {
- public:
-  explicit OutputDestination(ByteOutput& output) : output_(output) {}
-  Status open() override { return Status::ok(); }
-  Status write(std::string_view bytes) override {
-    output_.write(bytes);
-    return output_.failed() ? Status::failure(output_.name() + ": cannot be written") : Status::ok();
-  }
-  Status close() override { return Status::ok(); }
-  std::string name() const override { return "output"; }
-
- private:
-  ByteOutput& output_;
 };
 
 }  // namespace qx

@@ -9,100 +9,21 @@
 #include <unordered_map>
 
 #include "cli/csv_records.h"
-#include "cli/fixed_date.h"
 #include "cli/output_file.h"
-#include "cli/schedule_formats.h"
-#include "cli/schedule_writers.h"
+#include "export/computed_request.h"
+#include "export/fixed_date.h"
+#include "export/schedule_formats.h"
+#include "export/schedule_job.h"
+#include "export/schedule_writers.h"
 #include "date/calendar_date.h"
-#include "date/stored_date.h"
 #include "printer/stop_signals.h"
-#include "text/number_input.h"
 #include "text/utf8.h"
 
 namespace qx {
 namespace {
 
-// The settings of the whole run, or the refusal of one of its options.
-struct RunSettings {
-  ScheduleWriterSettings writer;
-  ArithmeticChoice arithmetic;
-  CalendarDate date;
-  std::optional<LoanRefusal> refusal;
-};
-
-// `option` without its dashes: the command writes them, a form names its
-// field by it.
-void refuseOption(RunSettings& run, std::string_view option, std::string_view given, std::string_view reason) {
-  if (!run.refusal) run.refusal = LoanRefusal{std::string(option), std::string(given), std::string(reason)};
-}
-
-void readFormat(const ScheduleOptions& options, RunSettings& run) {
-  std::optional<ScheduleFormat> named;
-  if (options.outputPath) named = formatOfName(*options.outputPath);
-  if (!options.format) {
-    if (named) run.writer.format = *named;
-    return;
-  }
-  if (std::optional<ScheduleFormat> format = formatNamed(*options.format)) {
-    run.writer.format = *format;
-    if (options.outputPath && !nameFits(*format, *options.outputPath)) {
-      refuseOption(run, "format", *options.format,
-                   "contradicts the name of -o " + shownInMessage(*options.outputPath));
-    }
-  } else {
-    refuseOption(run, "format", *options.format, "must be " + formatNames());
-  }
-}
-
-void readCopies(const std::string& text, RunSettings& run) {
-  if (!parseSingleReply(text) || text.find_first_not_of(' ') == std::string::npos) {
-    refuseOption(run, "copies", text, "must be a whole number");
-    return;
-  }
-  std::optional<int16_t> copies = parseInt16Reply(text);
-  if (!copies || *copies < 0) {
-    refuseOption(run, "copies", text, "must be from 0 to 32767");
-    return;
-  }
-  run.writer.copies = *copies;
-}
-
-RunSettings readRunSettings(const ScheduleOptions& options) {
-  RunSettings run;
-  readFormat(options, run);
-  if (options.copies) readCopies(*options.copies, run);
-  if (options.date) {
-    if (std::optional<CalendarDate> date = parseDateText(*options.date)) {
-      run.date = *date;
-    } else {
-      refuseOption(run, "date", *options.date, "must be a date as MM-DD-YYYY");
-    }
-  } else {
-    run.date = StoredDate(stateFolder()).today();
-  }
-  const ScheduleFormatRow& format = formatRow(run.writer.format);
-  const std::string onlyCsv = "only with --format " + formatNames(&ScheduleFormatRow::csvShape);
-  if (options.byYear && !format.csvShape) refuseOption(run, "by-year", "", onlyCsv);
-  if (options.noHeader && !format.csvShape) refuseOption(run, "no-header", "", onlyCsv);
-  if (options.copies && !format.copies) {
-    refuseOption(run, "copies", "", "only with --format " + formatNames(&ScheduleFormatRow::copies));
-  }
-  std::string setting;
-  if (std::optional<Arithmetic> arithmetic =
-          arithmeticOfCommand(options.arithmetic, std::getenv(kArithmeticSetting.data()), setting)) {
-    run.arithmetic = {*arithmetic, options.arithmetic.has_value()};
-  } else if (!run.refusal) {
-    run.refusal = arithmeticRefusal(options.arithmetic, setting);
-  }
-  if (options.byLoan && !format.csvShape) refuseOption(run, "by-loan", "", onlyCsv);
-  if (options.byLoan && options.byYear) refuseOption(run, "by-loan", "", "not with --by-year");
-  if (options.loans && format.oneLoan) refuseOption(run, "format", *options.format, "one loan at a time, not with --loans");
-  run.writer.byYear = options.byYear;
-  run.writer.byLoan = options.byLoan;
-  run.writer.scenarioColumns = asksScenario(options.loan);
-  run.writer.header = !options.noHeader;
-  run.writer.withId = options.loans.has_value();
-  return run;
+ExportContext contextOf(const ScheduleOptions& options) {
+  return ExportContext{.outputPath = options.outputPath, .portfolio = options.loans.has_value()};
 }
 
 // The output, or nothing when it was refused or failed to open; then the
@@ -146,27 +67,21 @@ int interrupted(OutputFile& output, int signal, std::FILE* errors) {
   return 128 + signal;
 }
 
-// A job read: its writer, which the command and the server alike use.
-ScheduleJob jobOf(LoanRequest loan, RunSettings run) {
-  run.writer.documentProgram = loan.program == &kQX004Profile ? "QX004" : "QX002";
-  run.writer.scenarioColumns = loan.terms.scenario.given();
-  return ScheduleJob{std::move(loan), run.writer, run.date};
-}
-
-int runOneLoan(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
-  LoanReading reading = readLoan(options.loan, run.arithmetic);
-  if (!reading.loan) {
-    std::fprintf(errors, "%s\n", reading.refusal.text("--").c_str());
+int runOneLoan(const ScheduleOptions& options, const ExportSettings& run, std::FILE* errors) {
+  Result<LoanRequest, Refusals> request = readLoan(options.loan, run.arithmetic);
+  if (!request) {
+    std::fprintf(errors, "%s\n", request.error().front().text("--").c_str());
     return kExitRefused;
   }
-  const ScheduleJob job = jobOf(std::move(*reading.loan), run);
+  const ScheduleWriterSettings writerSettings = writerSettingsOf(*request, run.writer);
+  const ScheduleJob job{std::move(request).value(), writerSettings, run.date};
   int status = kExitDone;
   std::optional<OutputFile> output = openOutput(options, job.writer.format, errors, status);
   if (!output) return status;
   FixedDate date(job.date);
   std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(job.writer, *output, date);
   try {
-    writer->writeLoan(job.loan);
+    writer->writeLoan(job.loan, computeRequest(job.loan));
   } catch (const Interrupted& stop) {
     return interrupted(*output, stop.signal, errors);
   }
@@ -198,11 +113,7 @@ Columns columnsOf(const std::vector<std::string>& header) {
 }
 
 // Whether a portfolio's columns may give a loan a scenario.
-bool namesScenario(const Columns& columns) {
-  return std::ranges::any_of(columns.fields, [](LoanField field) {
-    return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
-  });
-}
+bool namesScenario(const Columns& columns) { return std::ranges::any_of(columns.fields, isScenarioField); }
 
 // Reads the rows one at a time and writes each loan's schedule before the
 // next row is read. A refused row is reported and the others go on. The
@@ -210,7 +121,7 @@ bool namesScenario(const Columns& columns) {
 // has a scenario's columns.
 class PortfolioRun {
  public:
-  PortfolioRun(const LoanAnswers& defaults, const RunSettings& run, OutputFile& output, DateService& date,
+  PortfolioRun(const LoanAnswers& defaults, const ExportSettings& run, OutputFile& output, DateService& date,
                std::FILE* errors)
       : defaults_(defaults), run_(run), output_(output), date_(date), errors_(errors) {}
 
@@ -225,15 +136,15 @@ class PortfolioRun {
     }
     std::optional<LoanAnswers> answers = answersOf(record.fields);
     if (!answers) return true;
-    const LoanReading reading = readLoan(answers->over(defaults_), run_.arithmetic);
-    if (!reading.loan) {
-      rowRefused(reading.refusal.text(""));
+    const Result<LoanRequest, Refusals> request = readLoan(answers->over(defaults_), run_.arithmetic);
+    if (!request) {
+      rowRefused(request.error().front().text(""));
       return true;
     }
-    if (!isFirstOfItsId(reading.loan->id)) return true;
+    if (!isFirstOfItsId(request->id)) return true;
     // No exception may cross the CSV reader.
     try {
-      writer().writeLoan(*reading.loan);
+      writer().writeLoan(*request, computeRequest(*request));
     } catch (const Interrupted& stop) {
       stopSignal_ = stop.signal;
       return false;
@@ -303,7 +214,7 @@ class PortfolioRun {
   }
 
   const LoanAnswers& defaults_;
-  const RunSettings& run_;
+  const ExportSettings& run_;
   OutputFile& output_;
   DateService& date_;
   std::FILE* errors_;
@@ -331,7 +242,7 @@ struct InputFile {
   InputFile& operator=(const InputFile&) = delete;
 };
 
-int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* errors) {
+int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE* errors) {
   const std::string loans = "--loans " + shownInMessage(*options.loans);
   InputFile input(*options.loans);
   if (input.stream == nullptr) {
@@ -339,6 +250,7 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
     return kExitFailed;
   }
   run.writer.documentProgram = "quorvalex";
+  run.writer.scenarioColumns = asksScenario(options.loan);
   int status = kExitDone;
   std::optional<OutputFile> output = openOutput(options, run.writer.format, errors, status);
   if (!output) return status;
@@ -361,40 +273,18 @@ int runPortfolio(const ScheduleOptions& options, RunSettings& run, std::FILE* er
 
 }  // namespace
 
-LoanRefusal arithmeticRefusal(const std::optional<std::string>& option, const std::string& settingRefusal) {
-  if (option) return {"arithmetic", *option, "must be single or exact"};
-  return {"", "", settingRefusal};
-}
-
-std::string refusalLine(const LoanRefusal& refusal) {
-  return refusal.field.empty() ? refusal.reason : refusal.text("--");
-}
-
-ScheduleJobReading readScheduleJob(const ScheduleOptions& options) {
-  RunSettings run = readRunSettings(options);
-  if (run.refusal) return {std::nullopt, *run.refusal};
-  LoanReading reading = readLoan(options.loan, run.arithmetic);
-  if (!reading.loan) return {std::nullopt, reading.refusal};
-  return {jobOf(std::move(*reading.loan), run), {}};
-}
-
-Status writeScheduleJob(const ScheduleJob& job, ByteOutput& output) {
-  FixedDate date(job.date);
-  std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(job.writer, output, date);
-  writer->writeLoan(job.loan);
-  return writer->finish();
-}
+std::string refusalLine(const Refusal& refusal) { return refusal.text("--"); }
 
 int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors) {
-  RunSettings run = readRunSettings(options);
-  if (run.refusal) {
-    std::fprintf(errors, "%s\n", refusalLine(*run.refusal).c_str());
+  Result<ExportSettings, Refusal> run = readExportSettings(options.exports, contextOf(options));
+  if (!run) {
+    std::fprintf(errors, "%s\n", refusalLine(run.error()).c_str());
     return kExitRefused;
   }
   // A file over its size limit is a failed write, not the end of the run.
   signal(SIGXFSZ, SIG_IGN);
   DeferredStopSignals stopSignals;
-  return options.loans ? runPortfolio(options, run, errors) : runOneLoan(options, run, errors);
+  return options.loans ? runPortfolio(options, *run, errors) : runOneLoan(options, *run, errors);
 }
 
 }  // namespace qx

@@ -16,6 +16,7 @@
 #include "printed/printed_programs.h"
 #include "printed/printed_schedule.h"
 #include "schedule/amortization.h"
+#include "schedule/level_payment.h"
 #include "testing/command_run.h"
 #include "testing/pdf_reader.h"
 #include "testing/scratch_folder.h"
@@ -98,22 +99,26 @@ std::string programPrintout(const Loan& loan) {
 LoanTerms termsOf(const Loan& loan) {
   LoanTerms terms;
   terms.kind = loan.balloon ? LoanKind::balloon : LoanKind::conventional;
-  terms.taxRate = std::stof(loan.tax);
-  terms.loanAmount = std::stof(loan.amount);
-  terms.annualRate = std::stof(loan.rate);
+  terms.taxRate = *parseDecimal(loan.tax);
+  terms.loanAmount = *parseDecimal(loan.amount);
+  terms.annualRate = *parseDecimal(loan.rate);
   terms.termYears = std::stof(loan.years);
   terms.firstMonth = std::stof(loan.month);
   terms.firstYear = std::stof(loan.year);
-  if (!loan.payment.empty()) terms.monthlyPayment = std::stof(loan.payment);
+  if (!loan.payment.empty()) terms.monthlyPayment = *parseDecimal(loan.payment);
   if (!loan.paymentRate.empty()) {
-    terms.monthlyPayment = computeLevelPayment(terms.loanAmount, std::stof(loan.paymentRate),
-                                               std::stof(loan.amortizedYears), kBalloonPrinterRoundUpAddend);
+    terms.paymentComputed = true;
+    terms.paymentRate = *parseDecimal(loan.paymentRate);
+    terms.amortizationYears = std::stof(loan.amortizedYears);
   }
   return terms;
 }
 
+// The table the program's printout is made of, built here by the engine
+// under the rule of the printer program the loan's kind takes.
 AmortizationTable tableOf(const Loan& loan) {
-  return scheduleTable(termsOf(loan), loan.balloon ? kQX004Profile : kQX002Profile);
+  const PrinterProgramProfile& program = loan.balloon ? kQX004Profile : kQX002Profile;
+  return scheduleTableOf<SinglePrecision>(program.printout.levelPayment, termsOf(loan));
 }
 
 using Rows = std::vector<std::vector<std::string>>;

@@ -1,12 +1,12 @@
 #include "client_report/client_report.h"
 
 #include <cairo-pdf.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "chart/chart_drawing.h"
+#include "drawing/text_setting.h"
 
 namespace qx {
 namespace {
@@ -19,7 +19,6 @@ constexpr double kFootTop = kPageHeight - kMargin + 12;
 constexpr double kTableTitleHeight = 30;
 constexpr double kRowHeight = 14;
 constexpr double kTableFontSize = 9;
-constexpr const char* kFont = "DejaVu Sans";
 
 int rowsPerPage() {
   return static_cast<int>((kPageHeight - 2 * kMargin - kTableTitleHeight - kRowHeight) / kRowHeight);
@@ -30,49 +29,21 @@ int pagesOf(const ReportTable& table) {
   return std::max(1, (rows + rowsPerPage() - 1) / rowsPerPage());
 }
 
-// Pango and the PDF metadata take UTF-8 alone: a byte that is not becomes
-// the replacement sign.
-std::string validUtf8(const std::string& text) {
-  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
-  std::string result(valid);
-  g_free(valid);
-  return result;
-}
-
-struct TextStyle {
+struct ReportTextStyle {
   double size = 10;
   bool bold = false;
-  PangoAlignment align = PANGO_ALIGN_LEFT;
+  Anchor align = Anchor::start;
   bool figures = false;  // tabular digits
   double grey = 0;       // 0 black
 };
 
 // Sets `text` in a box `width` wide with its top at `y`; the height it took.
-double setText(cairo_t* cr, const std::string& text, double x, double y, double width, const TextStyle& style) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string(kFont);
-  pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
-  if (style.bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_alignment(layout, style.align);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  if (style.figures) {
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
-  }
-  const std::string valid = validUtf8(text);
-  pango_layout_set_text(layout, valid.c_str(), static_cast<int>(valid.size()));
-  int height = 0;
-  pango_layout_get_pixel_size(layout, nullptr, &height);
+double setText(cairo_t* cr, const std::string& text, double x, double y, double width, const ReportTextStyle& style) {
   cairo_set_source_rgb(cr, style.grey, style.grey, style.grey);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  return height;
+  return qx::setText(cr, text, {.x = x, .y = y},
+                     {.size = style.size, .bold = style.bold, .boxWidth = width, .align = style.align,
+                      .tabularFigures = style.figures})
+      .height;
 }
 
 void rule(cairo_t* cr, double y, double width = 0.5) {
@@ -85,10 +56,10 @@ void rule(cairo_t* cr, double y, double width = 0.5) {
 
 void setFoot(cairo_t* cr, const ClientReport& report, int page, int pages) {
   rule(cr, kFootTop - 4);
-  const TextStyle small{.size = 8, .grey = 0.35};
+  const ReportTextStyle small{.size = 8, .grey = 0.35};
   setText(cr, report.documentTitle, kMargin, kFootTop, kContentWidth * 0.7, small);
-  TextStyle right = small;
-  right.align = PANGO_ALIGN_RIGHT;
+  ReportTextStyle right = small;
+  right.align = Anchor::end;
   setText(cr, "Page " + std::to_string(page) + " of " + std::to_string(pages), kMargin, kFootTop, kContentWidth,
           right);
 }
@@ -101,7 +72,7 @@ double setItems(cairo_t* cr, const std::string& title, const std::vector<ReportI
   for (const ReportItem& item : items) {
     const double labelHeight = setText(cr, item.label, x, y, width * 0.55, {.size = 10});
     const double valueHeight = setText(cr, item.value, x + width * 0.55, y, width * 0.45,
-                                       {.size = 10, .align = PANGO_ALIGN_RIGHT, .figures = true});
+                                       {.size = 10, .align = Anchor::end, .figures = true});
     y += std::max(labelHeight, valueHeight) + 2;
   }
   return y - top;
@@ -114,7 +85,7 @@ void setFirstPage(cairo_t* cr, const ClientReport& report) {
   for (const std::string& line : report.borrower) {
     y += setText(cr, line, kMargin, y, kContentWidth * 0.65, {.size = 11});
   }
-  setText(cr, report.date, kMargin, addressTop, kContentWidth, {.size = 11, .align = PANGO_ALIGN_RIGHT});
+  setText(cr, report.date, kMargin, addressTop, kContentWidth, {.size = 11, .align = Anchor::end});
   y = std::max(y, addressTop + 14) + 14;
   rule(cr, y);
   y += 10;
@@ -141,8 +112,8 @@ void setTablePage(cairo_t* cr, const ReportTable& table, size_t from, size_t to,
     for (size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
       const ReportColumn& column = table.columns[i];
       const double width = kContentWidth * column.width / shares;
-      TextStyle style{.size = kTableFontSize, .bold = header, .figures = column.figures};
-      style.align = column.figures ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+      ReportTextStyle style{.size = kTableFontSize, .bold = header, .figures = column.figures};
+      style.align = column.figures ? Anchor::end : Anchor::start;
       setText(cr, cells[i], x + 3, y + 2, width - 6, style);
       x += width;
     }

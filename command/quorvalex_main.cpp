@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/loan_fields.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
-#include "cli/schedule_formats.h"
 #include "cli/schedule_option_table.h"
+#include "export/schedule_formats.h"
 #include "program/hand_over.h"
 #include "program/version.h"
 #include "text/utf8.h"
@@ -68,7 +67,7 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
     const std::string description(row.description);
     const std::string group(row.helpGroup);
     if (row.flag != nullptr) {
-      schedule.add_flag(spelling, options.*row.flag, description)->group(group);
+      schedule.add_flag(spelling, row.flag(options), description)->group(group);
     } else if (row.repeatable) {
       std::optional<std::string>& values = row.text(options);
       schedule
@@ -106,7 +105,7 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
 void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
   for (const qx::PaymentOptionRow& row : qx::paymentOptionTable()) {
     const std::string valueName(row.valueName), group(row.helpGroup), description(row.description);
-    addText(payment, "--" + std::string(row.name), options.*row.text,
+    addText(payment, "--" + std::string(row.name), row.text(options),
             {valueName.c_str(), group.c_str(), description.c_str()});
   }
   payment.footer(

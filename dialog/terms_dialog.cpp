@@ -5,35 +5,15 @@
 #include <optional>
 #include <span>
 
-#include "arithmetic/single_math.h"
 #include "schedule/amortization.h"
 #include "schedule/level_payment.h"
 
 namespace qx {
 
 struct TermsDialogProfile {
-  // What an answer must satisfy to pass one check.
-  enum class Condition {
-    any,
-    belowOne,
-    notAboveOne,
-    notAboveForty,
-    monthOfYear,
-    notBelow1900,
-    aboveZero,
-    // years x 12 is a whole number of monthly payments
-    wholeMonths,
-    whole,
-    // 1 + rate / 12 stays positive, so the payment power has a real value
-    aboveMinusTwelve,
-    // small enough that forty years of balances stay within the float range
-    amountLimit,
-    notBelowMinusOne,
-    count,
-  };
-
+  // The screen message of one condition the question's field must satisfy.
   struct Check {
-    Condition acceptedWhen = Condition::any;
+    Condition failed = Condition::count;
     std::string_view message;
   };
 
@@ -46,7 +26,7 @@ struct TermsDialogProfile {
   // One number question. Every refusal of it ends the same way and asks
   // again from the same point.
   struct Question {
-    float LoanTerms::*answer = nullptr;
+    LoanField field = LoanField::count;
     TermsPart part = TermsPart::terms;
     std::string_view prompt;
     PromptForm form = PromptForm::question;
@@ -69,6 +49,7 @@ struct TermsDialogProfile {
   };
 
   LoanKind kind = LoanKind::conventional;
+  ConditionVariant conditions;                     // where this program's bounds differ
   std::array<std::string_view, 2> taxExplanation;  // before the tax rate
   int headingLineEndsBefore = 0;                   // the heading comes before the loan amount
   std::string_view heading;
@@ -84,7 +65,6 @@ namespace {
 
 using Profile = TermsDialogProfile;
 using Question = Profile::Question;
-using Condition = Profile::Condition;
 using Check = Profile::Check;
 using PromptForm = Profile::PromptForm;
 
@@ -107,11 +87,11 @@ constexpr std::string_view kRateTooLowMessage = " ***ERROR*** RATE MUST BE ABOVE
 constexpr std::string_view kAmountTooLargeMessage =
     " ***ERROR*** AMOUNT MUST BE UNDER 10,000,000,000 - RE-ENTER ";
 constexpr std::string_view kTaxRateTooLowMessage = " ***ERROR*** TAX RATE MUST NOT BE BELOW -1 - RE-ENTER ";
-constexpr float kAmountLimit = 1e10f;
 
-constexpr std::array<Check, 3> rateChecks(Condition bound) {
-  return {{{bound, kDecimalMessage}, {Condition::aboveMinusTwelve, kRateTooLowMessage}}};
-}
+// The rate's bound (below 1, or not above 1) takes the decimal message.
+constexpr std::array<Check, 3> kRateChecks{{{Condition::belowOne, kDecimalMessage},
+                                             {Condition::notAboveOne, kDecimalMessage},
+                                             {Condition::aboveMinusTwelve, kRateTooLowMessage}}};
 
 constexpr std::array<Check, 3> termChecks(std::string_view maximumMessage) {
   return {{{Condition::notAboveForty, maximumMessage},
@@ -133,8 +113,8 @@ constexpr std::array<Check, 3> kAmountChecks{{{Condition::amountLimit, kAmountTo
 
 // An amount question has no refusal of its own in the office's dialog; the
 // size limit answers like the conventional rate question.
-constexpr Question amountQuestion(float LoanTerms::*answer, TermsPart part, std::string_view prompt) {
-  return {.answer = answer,
+constexpr Question amountQuestion(LoanField field, TermsPart part, std::string_view prompt) {
+  return {.field = field,
           .part = part,
           .prompt = prompt,
           .checks = kAmountChecks,
@@ -149,7 +129,7 @@ constexpr std::string_view kPrinterExplanationLine1 = "YOUR MARGINAL TAX BRACKET
 // form and how its refusal ends.
 constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int reaskLineEnds,
                                    bool endsLineInReverse, int lineEndsAfter) {
-  return {.answer = &LoanTerms::taxRate,
+  return {.field = LoanField::tax,
           .part = TermsPart::taxRate,
           .prompt = prompt,
           .form = form,
@@ -160,23 +140,23 @@ constexpr Question taxRateQuestion(std::string_view prompt, PromptForm form, int
 }
 
 constexpr Question kConventionalAmount =
-    amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "AMOUNT OF LOAN (use no comma or $) ");
+    amountQuestion(LoanField::amount, TermsPart::loan, "AMOUNT OF LOAN (use no comma or $) ");
 
-constexpr Question kConventionalRate{.answer = &LoanTerms::annualRate,
+constexpr Question kConventionalRate{.field = LoanField::rate,
                                      .prompt = "INTEREST RATE AS A DECIMAL",
                                      .reaskLineEnds = 1,
-                                     .checks = rateChecks(Condition::belowOne),
+                                     .checks = kRateChecks,
                                      .endsLineInReverse = true,
                                      .lineEndsAfter = 1};
 
-constexpr Question kConventionalPeriod{.answer = &LoanTerms::termYears,
+constexpr Question kConventionalPeriod{.field = LoanField::years,
                                        .prompt = "LOAN PERIOD IS FOR HOW MANY YEARS",
                                        .reaskLineEnds = 1,
                                        .checks = termChecks(kMaximumTermMessage),
                                        .endsLineInReverse = true,
                                        .lineEndsAfter = 1};
 
-constexpr Question kConventionalMonth{.answer = &LoanTerms::firstMonth,
+constexpr Question kConventionalMonth{.field = LoanField::firstMonth,
                                       .prompt = "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
                                       .reaskLineEnds = 1,
                                       .checks = kMonthChecks,
@@ -184,7 +164,7 @@ constexpr Question kConventionalMonth{.answer = &LoanTerms::firstMonth,
                                       .lineEndsAfter = 2};
 
 constexpr Question conventionalYear(std::string_view rangeMessage) {
-  return {.answer = &LoanTerms::firstYear,
+  return {.field = LoanField::firstYear,
           .prompt = "YEAR OF FIRST PAYMENT (enter as 19YY)",
           .reaskLineEnds = 1,
           .checks = yearChecks(rangeMessage),
@@ -197,25 +177,25 @@ constexpr Question conventionalYear(std::string_view rangeMessage) {
 // and in the message of the years to the balloon.
 constexpr std::array<Question, 4> balloonTerms(const std::array<std::string_view, 4>& prompts,
                                                std::string_view maximumTermMessage) {
-  return {{{.answer = &LoanTerms::annualRate,
+  return {{{.field = LoanField::rate,
             .prompt = prompts[0],
             .reaskLineEnds = 1,
-            .checks = rateChecks(Condition::belowOne),
+            .checks = kRateChecks,
             .endsLineInReverse = false,
             .lineEndsAfter = 1},
-           {.answer = &LoanTerms::termYears,
+           {.field = LoanField::years,
             .prompt = prompts[1],
             .reaskLineEnds = 1,
             .checks = termChecks(maximumTermMessage),
             .endsLineInReverse = false,
             .lineEndsAfter = 1},
-           {.answer = &LoanTerms::firstMonth,
+           {.field = LoanField::firstMonth,
             .prompt = prompts[2],
             .reaskLineEnds = 1,
             .checks = kMonthChecks,
             .endsLineInReverse = false,
             .lineEndsAfter = 1},
-           {.answer = &LoanTerms::firstYear,
+           {.field = LoanField::firstYear,
             .prompt = prompts[3],
             .reaskLineEnds = 1,
             .checks = yearChecks(kYearMessage),
@@ -232,88 +212,20 @@ constexpr std::array<Question, 9> balloonQuestions(const std::array<Question, 5>
   return all;
 }
 
-bool passes(Condition condition, float value) {
-  switch (condition) {
-    case Condition::any:
-      return true;
-    case Condition::belowOne:
-      return value < 1;
-    case Condition::notAboveOne:
-      return value <= 1;
-    case Condition::notAboveForty:
-      return value <= 40;
-    case Condition::monthOfYear:
-      return value >= 1 && value <= 12;
-    case Condition::notBelow1900:
-      return value >= 1900;
-    case Condition::aboveZero:
-      return value > 0;
-    case Condition::wholeMonths: {
-      float payments = value * 12.0f;
-      return floorSingle(payments) == payments;
-    }
-    case Condition::whole:
-      return floorSingle(value) == value;
-    case Condition::aboveMinusTwelve:
-      return value > -12;
-    case Condition::amountLimit:
-      return value > -kAmountLimit && value < kAmountLimit;
-    case Condition::notBelowMinusOne:
-      return value >= -1;
-    case Condition::count:
-      break;
-  }
-  return false;
-}
-
-// Each condition's refusal for a reader of one line rather than of the screen,
-// in the order of Condition. A condition added without its words does not build: the
-// command would read an empty reason as no refusal and take the value.
-constexpr std::string_view kPlainReasons[] = {
-    "",
-    "must be a decimal below 1",
-    "must be a decimal not above 1",
-    "must be 40 years or less",
-    "must be a month from 1 to 12",
-    "must be a year of 1900 or later",
-    "must be more than 0",
-    "must be a whole number of months",
-    "must be a whole number",
-    "must be above -12",
-    "must be under 10,000,000,000 in size",
-    "must not be below -1",
-};
-static_assert(std::size(kPlainReasons) == static_cast<size_t>(Condition::count),
-              "every check of the terms dialog needs its reason in plain words");
-
-constexpr bool everyRefusalHasWords() {
-  for (size_t condition = static_cast<size_t>(Condition::any) + 1; condition < std::size(kPlainReasons); ++condition) {
-    if (kPlainReasons[condition].empty()) return false;
-  }
-  return true;
-}
-static_assert(everyRefusalHasWords(), "only Condition::any, which refuses nothing, may go without words");
-
-// The first check the answer fails, or nothing when it passes all.
-const Check* failedCheck(const Question& question, float answer) {
+// The screen message of `condition` for `question`, or nothing.
+std::optional<std::string_view> messageFor(const Question& question, Condition condition) {
   for (const Check& check : question.checks) {
-    if (!passes(check.acceptedWhen, answer)) return &check;
+    if (check.failed == condition && !check.message.empty()) return check.message;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-// The message of the first check the answer fails, or "" when it passes all.
-std::string_view refusalOf(const Question& question, float answer) {
-  const Check* failed = failedCheck(question, answer);
-  return failed != nullptr ? failed->message : std::string_view{};
-}
-
-// The question of `profile` that fills `answer`, or nothing.
-const Question* questionFilling(const Profile& profile, float LoanTerms::*answer) {
-  for (const Question& question : profile.questions) {
-    if (question.answer == answer) return &question;
-  }
-  return nullptr;
+// The message of the first condition the answer fails, or "" when it
+// passes all.
+std::string_view refusalOf(const Profile& profile, const Question& question, float answer) {
+  const std::optional<Condition> failed = failedCondition(question.field, answer, profile.conditions);
+  if (!failed) return {};
+  return messageFor(question, *failed).value_or(std::string_view{});
 }
 
 void lineEnds(Console& console, int count) {
@@ -333,15 +245,15 @@ Console::NumberReply askOnce(Console& console, const Question& question) {
   return {};
 }
 
-void ask(Console& console, const Question& question, LoanTerms& terms) {
+void ask(Console& console, const Profile& profile, const Question& question, LoanTerms& terms) {
   lineEnds(console, question.firstAskLineEnds);
   for (;;) {
     lineEnds(console, question.reaskLineEnds);
     const Console::NumberReply reply = askOnce(console, question);
-    std::string_view refusal = refusalOf(question, reply.value);
+    std::string_view refusal = refusalOf(profile, question, reply.value);
     if (refusal.empty()) {
-      terms.*question.answer = reply.value;
-      recordTypedAnswer(terms, question.answer, reply.text);
+      // The console took it as one number, so it reads as one here too.
+      keepNumber(terms, question.field, readNumber(reply.text).value_or(NumberAnswer{}));
       return;
     }
     showEntryError(console, refusal,
@@ -361,13 +273,11 @@ TermsPart askPaymentWay(Console& console, const Profile::PaymentChoice& choice) 
   return key == "Y" || key == "y" ? TermsPart::computedPayment : TermsPart::typedPayment;
 }
 
-void showComputedPayment(Console& console, const Profile::PaymentChoice& choice, float roundUpAddend,
-                         Arithmetic arithmetic, LoanTerms& terms) {
-  computeBalloonPayment(terms, roundUpAddend);
+void showComputedPayment(Console& console, const Profile::PaymentChoice& choice, const LevelPaymentRule& rule,
+                         Arithmetic arithmetic, const LoanTerms& terms) {
   lineEnds(console, choice.lineEndsBeforeComputed);
   console.print(choice.computedText);
-  constexpr LevelPaymentRule kSettled{.source = LevelPaymentRule::Source::fromDialog};
-  withArithmetic(arithmetic, [&]<class A>() { console.printNumber(levelPaymentOf(kSettled, terms, A{})); });
+  withArithmetic(arithmetic, [&]<class A>() { console.printNumber(levelPaymentOf(rule, terms, A{})); });
   console.endLine();
 }
 
@@ -382,7 +292,7 @@ class DialogWalk {
   void ask(const Question& question, LoanTerms& terms) {
     if (question.part != part_) enter(question.part, terms);
     if (isPaymentWay(question.part) && question.part != paymentWay_) return;
-    qx::ask(console_, question, terms);
+    qx::ask(console_, profile_, question, terms);
   }
   void end(LoanTerms& terms) {
     leave(terms);
@@ -406,6 +316,7 @@ class DialogWalk {
       case TermsPart::computedPayment:
       case TermsPart::typedPayment:
         if (!paymentWay_) paymentWay_ = askPaymentWay(console_, profile_.payment);
+        terms.paymentComputed = paymentWay_ == TermsPart::computedPayment;
         break;
       case TermsPart::terms:
         break;
@@ -413,7 +324,7 @@ class DialogWalk {
   }
   void leave(LoanTerms& terms) {
     if (part_ == TermsPart::computedPayment && paymentWay_ == TermsPart::computedPayment) {
-      showComputedPayment(console_, profile_.payment, levelPayment_.paymentRoundUpAddend, arithmetic_, terms);
+      showComputedPayment(console_, profile_.payment, levelPayment_, arithmetic_, terms);
     }
   }
 
@@ -445,23 +356,23 @@ constexpr Question kPrinterConventionalQuestions[] = {
 
 constexpr std::array<Question, 9> kScreenBalloonQuestions = balloonQuestions(
     {{taxRateQuestion("\t\t\t>> TAX RATE: ", PromptForm::plain, 2, true, 0),
-      amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "     AMOUNT OF LOAN (use no comma or $) "),
-      {.answer = &LoanTerms::paymentRate,
+      amountQuestion(LoanField::amount, TermsPart::loan, "     AMOUNT OF LOAN (use no comma or $) "),
+      {.field = LoanField::paymentRate,
        .part = TermsPart::computedPayment,
        .prompt = "         ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
        .firstAskLineEnds = 2,
        .reaskLineEnds = 0,
-       .checks = rateChecks(Condition::belowOne),
+       .checks = kRateChecks,
        .endsLineInReverse = true,
        .lineEndsAfter = 1},
-      {.answer = &LoanTerms::amortizationYears,
+      {.field = LoanField::amortizedYears,
        .part = TermsPart::computedPayment,
        .prompt = "         ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
        .reaskLineEnds = 0,
        .checks = termChecks(kMaximumTermMessage),
        .endsLineInReverse = true,
        .lineEndsAfter = 1},
-      amountQuestion(&LoanTerms::monthlyPayment, TermsPart::typedPayment, "     ENTER MONTHLY PAYMENT")}},
+      amountQuestion(LoanField::payment, TermsPart::typedPayment, "     ENTER MONTHLY PAYMENT")}},
     balloonTerms({"     INTEREST RATE ON BALLOON AS A DECIMAL", "     BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
                   "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)",
                   "     YEAR OF FIRST PAYMENT (enter as 19YY)"},
@@ -469,24 +380,24 @@ constexpr std::array<Question, 9> kScreenBalloonQuestions = balloonQuestions(
 
 constexpr std::array<Question, 9> kPrinterBalloonQuestions = balloonQuestions(
     {{taxRateQuestion("\t\t> TAX RATE ", PromptForm::textThenQuestion, 1, false, 1),
-      amountQuestion(&LoanTerms::loanAmount, TermsPart::loan, "AMOUNT OF LOAN (OMIT COMMA)"),
+      amountQuestion(LoanField::amount, TermsPart::loan, "AMOUNT OF LOAN (OMIT COMMA)"),
       // On the first ask the first of these line ends ends the question's line.
-      {.answer = &LoanTerms::paymentRate,
+      {.field = LoanField::paymentRate,
        .part = TermsPart::computedPayment,
        .prompt = "    ENTER INTEREST RATE FOR PAYMENT AS A DECIMAL",
        .firstAskLineEnds = 0,
        .reaskLineEnds = 2,
-       .checks = rateChecks(Condition::notAboveOne),
+       .checks = kRateChecks,
        .endsLineInReverse = true,
        .lineEndsAfter = 1},
-      {.answer = &LoanTerms::amortizationYears,
+      {.field = LoanField::amortizedYears,
        .part = TermsPart::computedPayment,
        .prompt = "    ENTER NUMBER OF YEARS LOAN IS TO BE AMORTIZED",
        .reaskLineEnds = 1,
        .checks = termChecks(kMaximumTermMessage),
        .endsLineInReverse = true,
        .lineEndsAfter = 1},
-      amountQuestion(&LoanTerms::monthlyPayment, TermsPart::typedPayment, "    ENTER MONTHLY PAYMENT")}},
+      amountQuestion(LoanField::payment, TermsPart::typedPayment, "    ENTER MONTHLY PAYMENT")}},
     balloonTerms({"INTEREST RATE ON BALLOON AS A DECIMAL", "BALLOON PAYMENT IS AT END OF HOW MANY YEARS",
                   "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)", "YEAR OF FIRST PAYMENT (enter as 19YY)"},
                  kPrinterBalloonMaximumTermMessage));
@@ -515,6 +426,7 @@ const TermsDialogProfile kPrinterConventionalTerms{
 
 const TermsDialogProfile kScreenBalloonTerms{
     .kind = LoanKind::balloon,
+    .conditions = {.paymentRateBelowOne = true},
     .taxExplanation = {"ENTER MARGINAL TAX RATE OF CLIENT (DECIMAL NOTATION) - IF UNKNOWN",
                        "USE 22% (.22), A REPRESENTATIVE RATE, OR ENTER 0 TO OMIT THIS FEATURE"},
     .headingLineEndsBefore = 2,
@@ -542,19 +454,13 @@ const TermsDialogProfile kPrinterBalloonTerms{
     .questions = kPrinterBalloonQuestions,
 };
 
-std::string_view refusalInPlainWords(const TermsDialogProfile& profile, float LoanTerms::*answer,
-                                     float value) {
-  const Question* question = questionFilling(profile, answer);
-  if (question == nullptr) return {};
-  const Check* failed = failedCheck(*question, value);
-  return failed != nullptr ? kPlainReasons[static_cast<size_t>(failed->acceptedWhen)] : std::string_view{};
-}
-
-size_t askedAnswerCount(const TermsDialogProfile& profile) { return profile.questions.size(); }
-
-AskedAnswer askedAnswer(const TermsDialogProfile& profile, size_t index) {
-  const Question& question = profile.questions[index];
-  return {question.answer, question.part};
+bool everyConditionHasItsMessage(const TermsDialogProfile& profile) {
+  for (const Question& question : profile.questions) {
+    for (Condition condition : conditionsOf(question.field, profile.conditions)) {
+      if (!messageFor(question, condition)) return false;
+    }
+  }
+  return true;
 }
 
 LoanTerms enterLoanTerms(Console& console, const TermsDialogProfile& profile,

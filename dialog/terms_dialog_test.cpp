@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "schedule/amortization.h"
+#include "schedule/level_payment.h"
 #include "testing/recording_console.h"
 
 namespace qx {
@@ -29,12 +30,33 @@ struct Program {
   std::vector<Answer> answers;    // one valid run of the whole dialog
 };
 
-constexpr LevelPaymentRule kComputedAfterwards{LevelPaymentRule::Source::computedFromTerms,
-                                               kStandardRoundUpAddend};
-constexpr LevelPaymentRule kScreenBalloonPayment{LevelPaymentRule::Source::fromDialog,
-                                                 kStandardRoundUpAddend};
-constexpr LevelPaymentRule kPrinterBalloonPayment{LevelPaymentRule::Source::fromDialog,
-                                                  kBalloonPrinterRoundUpAddend};
+constexpr LevelPaymentRule kComputedAfterwards{kStandardRoundUpAddend};
+constexpr LevelPaymentRule kScreenBalloonPayment{kStandardRoundUpAddend};
+constexpr LevelPaymentRule kPrinterBalloonPayment{kBalloonPrinterRoundUpAddend};
+
+Decimal typed(const char* text) { return *parseDecimal(text); }
+
+// The terms a dialog should keep: the money and rates as typed.
+struct KeptTerms {
+  LoanKind kind;
+  const char* taxRate;
+  const char* loanAmount;
+  const char* annualRate;
+  float termYears;
+  bool paymentComputed;
+  const char* paymentRate;
+  float amortizationYears;
+  const char* monthlyPayment;  // typed
+  float firstMonth;
+  float firstYear;
+  float levelPayment;  // as the program's rule computes it from them
+};
+
+// The value the office machine read of `field`'s answer, as the terms keep it.
+float keptValue(const LoanTerms& terms, LoanField field) {
+  const LoanFieldRow& row = rowOf(field);
+  return row.typed != nullptr ? nearestSingle(terms.*row.typed) : terms.*row.count;
+}
 
 const std::string kTab2(16, ' ');
 const std::string kTab3(24, ' ');
@@ -159,25 +181,27 @@ void expectScreen(const std::vector<std::string>& actual, const std::vector<std:
   }
 }
 
-void expectTerms(const LoanTerms& actual, const LoanTerms& expected, const std::string& what) {
+void expectTerms(const LoanTerms& actual, const KeptTerms& expected, const LevelPaymentRule& rule,
+                 const std::string& what) {
   EXPECT_EQ(actual.kind, expected.kind) << what;
-  EXPECT_EQ(actual.taxRate, expected.taxRate) << what;
-  EXPECT_EQ(actual.loanAmount, expected.loanAmount) << what;
-  EXPECT_EQ(actual.annualRate, expected.annualRate) << what;
+  EXPECT_TRUE(actual.taxRate == typed(expected.taxRate)) << what;
+  EXPECT_TRUE(actual.loanAmount == typed(expected.loanAmount)) << what;
+  EXPECT_TRUE(actual.annualRate == typed(expected.annualRate)) << what;
   EXPECT_EQ(actual.termYears, expected.termYears) << what;
   EXPECT_EQ(actual.paymentComputed, expected.paymentComputed) << what;
-  EXPECT_EQ(actual.paymentRate, expected.paymentRate) << what;
+  EXPECT_TRUE(actual.paymentRate == typed(expected.paymentRate)) << what;
   EXPECT_EQ(actual.amortizationYears, expected.amortizationYears) << what;
-  EXPECT_EQ(actual.monthlyPayment, expected.monthlyPayment) << what;
+  EXPECT_TRUE(actual.monthlyPayment == typed(expected.monthlyPayment)) << what;
   EXPECT_EQ(actual.firstMonth, expected.firstMonth) << what;
   EXPECT_EQ(actual.firstYear, expected.firstYear) << what;
+  EXPECT_EQ(levelPaymentOf(rule, actual), expected.levelPayment) << what;
 }
 
 struct WholeDialogCase {
   const Program* program;
   std::vector<std::string> taxScreen;    // from row 1; the rows below are empty
   std::vector<std::string> termsScreen;  // the same, after the clear
-  LoanTerms terms;
+  KeptTerms terms;
   int endRow;  // where the cursor stands after the last line end
   bool cursorLeftOn;
 };
@@ -200,7 +224,9 @@ TEST(TermsDialog, WholeDialogScreensAndTerms) {
     rows.insert(rows.begin(), heading);
     return rows;
   };
-  const LoanTerms conventional{LoanKind::conventional, .22f, 100000, .12f, 30, false, 0, 0, 0, 3, 1986};
+  // 100,000 at 12% for 30 years: the formula's 1,028.6126 rounded up to the cent.
+  const KeptTerms conventional{LoanKind::conventional, ".22", "100000", ".12", 30, false, "0", 0, "0", 3, 1986,
+                               1028.62f};
   const std::vector<WholeDialogCase> cases = {
       {&kQX001,
        {"ENTER YOUR MARGINAL TAX BRACKET (DECIMAL NOTATION) - IF UNKNOWN",
@@ -240,7 +266,7 @@ TEST(TermsDialog, WholeDialogScreensAndTerms) {
         "     MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)? 3",
         "",
         "     YEAR OF FIRST PAYMENT (enter as 19YY)? 1986"},
-       {LoanKind::balloon, .22f, 10000, .07f, 5, true, .06f, 10, 111.03f, 3, 1986},
+       {LoanKind::balloon, ".22", "10000", ".07", 5, true, ".06", 10, "0", 3, 1986, 111.03f},
        22,
        true},
       {&kQX004,
@@ -266,7 +292,7 @@ TEST(TermsDialog, WholeDialogScreensAndTerms) {
         "MONTH OF FIRST PAYMENT (JAN=1, FEB=2, MAR=3, etc.)? 3",
         "",
         "YEAR OF FIRST PAYMENT (enter as 19YY)? 1986"},
-       {LoanKind::balloon, .22f, 10000, .07f, 5, true, .06f, 10, 111.02f, 3, 1986},
+       {LoanKind::balloon, ".22", "10000", ".07", 5, true, ".06", 10, "0", 3, 1986, 111.02f},
        22,
        false},
   };
@@ -283,7 +309,7 @@ TEST(TermsDialog, WholeDialogScreensAndTerms) {
     EXPECT_EQ(run.console.cursorColumn(), 1) << name;
     EXPECT_EQ(run.console.beeps(), 0) << name;
     EXPECT_EQ(run.console.cursorVisible(), c.cursorLeftOn) << name;
-    expectTerms(run.terms, c.terms, name);
+    expectTerms(run.terms, c.terms, c.program->levelPayment, name);
   }
 }
 
@@ -393,36 +419,36 @@ struct AcceptedCase {
   const Program* program;
   Step step;
   std::string answer;
-  float LoanTerms::*field;
+  LoanField field;
   float expected;
 };
 
 TEST(TermsDialog, BoundaryAnswersAreAccepted) {
   const std::vector<AcceptedCase> cases = {
-      {&kQX001, Step::tax, ".99", &LoanTerms::taxRate, .99f},
-      {&kQX003, Step::tax, "0", &LoanTerms::taxRate, 0},
-      {&kQX002, Step::tax, "-.3", &LoanTerms::taxRate, -.3f},
-      {&kQX004, Step::tax, "-1", &LoanTerms::taxRate, -1},
-      {&kQX001, Step::amount, "999999999", &LoanTerms::loanAmount, 999999999.0f},
-      {&kQX004, Step::amount, "-999999999", &LoanTerms::loanAmount, -999999999.0f},
-      {&kQX001, Step::rate, "-.05", &LoanTerms::annualRate, -.05f},
-      {&kQX003, Step::rate, "-11.99", &LoanTerms::annualRate, -11.99f},
-      {&kQX001, Step::term, "40", &LoanTerms::termYears, 40},
-      {&kQX002, Step::term, "2.5", &LoanTerms::termYears, 2.5f},
-      {&kQX003, Step::amortization, "40", &LoanTerms::amortizationYears, 40},
-      {&kQX004, Step::term, "40", &LoanTerms::termYears, 40},
-      {&kQX002, Step::month, "1", &LoanTerms::firstMonth, 1},
-      {&kQX004, Step::month, "12", &LoanTerms::firstMonth, 12},
-      {&kQX001, Step::year, "1900", &LoanTerms::firstYear, 1900},
-      {&kQX003, Step::year, "2150", &LoanTerms::firstYear, 2150},
-      {&kQX004, Step::paymentRate, "1", &LoanTerms::paymentRate, 1},
+      {&kQX001, Step::tax, ".99", LoanField::tax, .99f},
+      {&kQX003, Step::tax, "0", LoanField::tax, 0},
+      {&kQX002, Step::tax, "-.3", LoanField::tax, -.3f},
+      {&kQX004, Step::tax, "-1", LoanField::tax, -1},
+      {&kQX001, Step::amount, "999999999", LoanField::amount, 999999999.0f},
+      {&kQX004, Step::amount, "-999999999", LoanField::amount, -999999999.0f},
+      {&kQX001, Step::rate, "-.05", LoanField::rate, -.05f},
+      {&kQX003, Step::rate, "-11.99", LoanField::rate, -11.99f},
+      {&kQX001, Step::term, "40", LoanField::years, 40},
+      {&kQX002, Step::term, "2.5", LoanField::years, 2.5f},
+      {&kQX003, Step::amortization, "40", LoanField::amortizedYears, 40},
+      {&kQX004, Step::term, "40", LoanField::years, 40},
+      {&kQX002, Step::month, "1", LoanField::firstMonth, 1},
+      {&kQX004, Step::month, "12", LoanField::firstMonth, 12},
+      {&kQX001, Step::year, "1900", LoanField::firstYear, 1900},
+      {&kQX003, Step::year, "2150", LoanField::firstYear, 2150},
+      {&kQX004, Step::paymentRate, "1", LoanField::paymentRate, 1},
   };
   for (const AcceptedCase& c : cases) {
     const std::string what = std::string(c.program->name) + " answer " + c.answer;
     DialogRun run(*c.program, keysBefore(*c.program, c.step) + c.answer + "\r" + keysAfter(*c.program, c.step));
     ASSERT_FALSE(run.ended) << what;
     EXPECT_EQ(run.console.beeps(), 0) << what;
-    EXPECT_EQ(run.terms.*c.field, c.expected) << what;
+    EXPECT_EQ(keptValue(run.terms, c.field), c.expected) << what;
   }
 }
 
@@ -430,38 +456,46 @@ struct PlainRefusalCase {
   const Program* program;
   Step step;
   std::string answer;
-  float LoanTerms::*field;
+  LoanField field;
   std::string reason;  // "" when the dialog takes the answer
 };
+
+// The refusal every other surface gives, in plain words; "" for none. QX003
+// alone takes no payment rate of 1.
+std::string plainRefusal(const Program& program, LoanField field, float value) {
+  const ConditionVariant variant{.paymentRateBelowOne = program.profile == &kScreenBalloonTerms};
+  const std::optional<Condition> failed = failedCondition(field, value, variant);
+  return failed ? std::string(plainWords(*failed)) : "";
+}
 
 // The refusal in plain words is the dialog's own: given exactly when the
 // dialog refuses the answer and asks again.
 TEST(TermsDialog, PlainWordsRefuseWhatTheDialogRefuses) {
   const std::vector<PlainRefusalCase> cases = {
-      {&kQX002, Step::tax, "1", &LoanTerms::taxRate, "must be a decimal below 1"},
-      {&kQX004, Step::tax, "-1.5", &LoanTerms::taxRate, "must not be below -1"},
-      {&kQX002, Step::tax, "-1", &LoanTerms::taxRate, ""},
-      {&kQX004, Step::amount, "1e10", &LoanTerms::loanAmount, "must be under 10,000,000,000 in size"},
-      {&kQX002, Step::amount, "-1e10", &LoanTerms::loanAmount, "must be under 10,000,000,000 in size"},
-      {&kQX002, Step::rate, "1", &LoanTerms::annualRate, "must be a decimal below 1"},
-      {&kQX004, Step::rate, "-12", &LoanTerms::annualRate, "must be above -12"},
-      {&kQX004, Step::paymentRate, "1.01", &LoanTerms::paymentRate, "must be a decimal not above 1"},
-      {&kQX003, Step::paymentRate, "1", &LoanTerms::paymentRate, "must be a decimal below 1"},
-      {&kQX004, Step::paymentRate, "1", &LoanTerms::paymentRate, ""},
-      {&kQX002, Step::term, "41", &LoanTerms::termYears, "must be 40 years or less"},
-      {&kQX002, Step::term, "0", &LoanTerms::termYears, "must be more than 0"},
-      {&kQX002, Step::term, "1.01", &LoanTerms::termYears, "must be a whole number of months"},
-      {&kQX004, Step::amortization, "0", &LoanTerms::amortizationYears, "must be more than 0"},
-      {&kQX002, Step::month, "13", &LoanTerms::firstMonth, "must be a month from 1 to 12"},
-      {&kQX004, Step::month, "2.5", &LoanTerms::firstMonth, "must be a whole number"},
-      {&kQX004, Step::year, "1899", &LoanTerms::firstYear, "must be a year of 1900 or later"},
-      {&kQX002, Step::year, "1990.5", &LoanTerms::firstYear, "must be a whole number"},
-      {&kQX002, Step::year, "1986", &LoanTerms::firstYear, ""},
+      {&kQX002, Step::tax, "1", LoanField::tax, "must be a decimal below 1"},
+      {&kQX004, Step::tax, "-1.5", LoanField::tax, "must not be below -1"},
+      {&kQX002, Step::tax, "-1", LoanField::tax, ""},
+      {&kQX004, Step::amount, "1e10", LoanField::amount, "must be under 10,000,000,000 in size"},
+      {&kQX002, Step::amount, "-1e10", LoanField::amount, "must be under 10,000,000,000 in size"},
+      {&kQX002, Step::rate, "1", LoanField::rate, "must be a decimal below 1"},
+      {&kQX004, Step::rate, "-12", LoanField::rate, "must be above -12"},
+      {&kQX004, Step::paymentRate, "1.01", LoanField::paymentRate, "must be a decimal not above 1"},
+      {&kQX003, Step::paymentRate, "1", LoanField::paymentRate, "must be a decimal below 1"},
+      {&kQX004, Step::paymentRate, "1", LoanField::paymentRate, ""},
+      {&kQX002, Step::term, "41", LoanField::years, "must be 40 years or less"},
+      {&kQX002, Step::term, "0", LoanField::years, "must be more than 0"},
+      {&kQX002, Step::term, "1.01", LoanField::years, "must be a whole number of months"},
+      {&kQX004, Step::amortization, "0", LoanField::amortizedYears, "must be more than 0"},
+      {&kQX002, Step::month, "13", LoanField::firstMonth, "must be a month from 1 to 12"},
+      {&kQX004, Step::month, "2.5", LoanField::firstMonth, "must be a whole number"},
+      {&kQX004, Step::year, "1899", LoanField::firstYear, "must be a year of 1900 or later"},
+      {&kQX002, Step::year, "1990.5", LoanField::firstYear, "must be a whole number"},
+      {&kQX002, Step::year, "1986", LoanField::firstYear, ""},
   };
   for (const PlainRefusalCase& c : cases) {
     const std::string what = std::string(c.program->name) + " answer " + c.answer;
     const float value = std::stof(c.answer);
-    EXPECT_EQ(refusalInPlainWords(*c.program->profile, c.field, value), c.reason) << what;
+    EXPECT_EQ(plainRefusal(*c.program, c.field, value), c.reason) << what;
     const std::string keys = keysBefore(*c.program, c.step) + c.answer + "\r" +
                              (c.reason.empty() ? "" : answerAt(*c.program, c.step).keys) +
                              keysAfter(*c.program, c.step);
@@ -469,8 +503,11 @@ TEST(TermsDialog, PlainWordsRefuseWhatTheDialogRefuses) {
     ASSERT_FALSE(run.ended) << what;
     EXPECT_EQ(run.console.beeps(), c.reason.empty() ? 0 : 1) << what;
   }
-  // A question the dialog does not ask refuses nothing.
-  EXPECT_EQ(refusalInPlainWords(kPrinterConventionalTerms, &LoanTerms::paymentRate, 5), "");
+  // Every condition of every question has the question's screen message.
+  for (const TermsDialogProfile* profile :
+       {&kScreenConventionalTerms, &kPrinterConventionalTerms, &kScreenBalloonTerms, &kPrinterBalloonTerms}) {
+    EXPECT_TRUE(everyConditionHasItsMessage(*profile));
+  }
 }
 
 struct PaymentKeyCase {
@@ -478,7 +515,7 @@ struct PaymentKeyCase {
   std::string key;
   int questionRow;
   std::vector<std::string> rowsFromQuestion;
-  LoanTerms terms;
+  KeptTerms terms;
 };
 
 TEST(TermsDialog, PaymentQuestionComputesOnYesAndAsksTheTypedPaymentOtherwise) {
@@ -488,16 +525,20 @@ TEST(TermsDialog, PaymentQuestionComputesOnYesAndAsksTheTypedPaymentOtherwise) {
   const std::vector<std::string> printerTyped = {
       "DO YOU NEED TO CALCULATE PAYMENT (Y/N)?    ENTER MONTHLY PAYMENT? 250.005", "",
       "INTEREST RATE ON BALLOON AS A DECIMAL? .07"};
-  const LoanTerms typed{LoanKind::balloon, .22f, 10000, .07f, 5, false, 0, 0, 250.005f, 3, 1986};
-  const LoanTerms screenComputed{LoanKind::balloon, .22f, 10000, .07f, 5, true, .06f, 10, 111.03f, 3, 1986};
-  const LoanTerms printerComputed{LoanKind::balloon, .22f, 10000, .07f, 5, true, .06f, 10, 111.02f, 3, 1986};
+  // A typed payment is not rounded; 10,000 at 6% over 10 years is 111.0205,
+  // 111.03 rounded up with QX003's addend and 111.02 with QX004's.
+  const KeptTerms typedPayment{LoanKind::balloon, ".22", "10000", ".07", 5, false, "0", 0, "250.005", 3, 1986,
+                               250.005f};
+  const KeptTerms screenComputed{LoanKind::balloon, ".22", "10000", ".07", 5, true, ".06", 10, "0", 3, 1986, 111.03f};
+  const KeptTerms printerComputed{LoanKind::balloon, ".22", "10000", ".07", 5, true, ".06", 10, "0", 3, 1986,
+                                  111.02f};
   const std::vector<PaymentKeyCase> cases = {
       {&kQX003, "y", 12, {"     >> MONTHLY PAYMENT ENTERED IN EQUATION: $ 111.03"}, screenComputed},
       {&kQX004, "y", 12, {">>>>> MONTHLY PAYMENT ENTERED IN EQUATION: $ 111.02"}, printerComputed},
-      {&kQX003, "N", 7, screenTyped, typed},
-      {&kQX003, " ", 7, screenTyped, typed},
-      {&kQX004, "n", 6, printerTyped, typed},
-      {&kQX004, "\r", 6, printerTyped, typed},
+      {&kQX003, "N", 7, screenTyped, typedPayment},
+      {&kQX003, " ", 7, screenTyped, typedPayment},
+      {&kQX004, "n", 6, printerTyped, typedPayment},
+      {&kQX004, "\r", 6, printerTyped, typedPayment},
   };
   for (const PaymentKeyCase& c : cases) {
     const std::string what = std::string(c.program->name) + " key '" + c.key + "'";
@@ -510,7 +551,7 @@ TEST(TermsDialog, PaymentQuestionComputesOnYesAndAsksTheTypedPaymentOtherwise) {
     for (size_t i = 0; i < c.rowsFromQuestion.size(); ++i) {
       EXPECT_EQ(run.console.row(c.questionRow + static_cast<int>(i)), c.rowsFromQuestion[i]) << what;
     }
-    expectTerms(run.terms, c.terms, what);
+    expectTerms(run.terms, c.terms, c.program->levelPayment, what);
   }
 }
 
@@ -527,7 +568,7 @@ TEST(TermsDialog, TypedPaymentOutOfRangeIsAskedAgain) {
   EXPECT_EQ(run.console.reverseMask(9), std::string(kAmountTooLarge.size(), '#'));
   EXPECT_EQ(run.console.row(10), "");
   EXPECT_EQ(run.console.row(11), "     ENTER MONTHLY PAYMENT? 250.005");
-  EXPECT_EQ(run.terms.monthlyPayment, 250.005f);
+  EXPECT_TRUE(run.terms.monthlyPayment == typed("250.005"));
 }
 
 TEST(TermsDialog, CursorIsSwitchedOnBeforeThePaymentQuestionOnTheScreenOnly) {

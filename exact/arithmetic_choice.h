@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "status/result.h"
+
 namespace qx {
 
 // How a run computes its figures: as the office machine did, in single
@@ -22,13 +24,8 @@ std::string_view nameOf(Arithmetic arithmetic);
 std::string_view journalNameOf(Arithmetic arithmetic);
 
 // The choice of the setting's value: unset or empty is single precision.
-// Nothing for a value that names neither; `refusal` is then the one line
+// A failure for a value that names neither, whose reason is the one line
 // that says so ("QUORVALEX_ARITHMETIC=fast: must be single or exact").
-std::optional<Arithmetic> arithmeticOfSetting(const char* value, std::string& refusal);
-
-// The command's choice: the option `--arithmetic` when given (refused as
-// "--arithmetic fast: must be single or exact"), else the setting.
-std::optional<Arithmetic> arithmeticOfCommand(const std::optional<std::string>& option, const char* setting,
-                                              std::string& refusal);
+Result<Arithmetic> arithmeticOfSetting(const char* value);
 
 }  // namespace qx

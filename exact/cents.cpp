@@ -53,14 +53,11 @@ Cents operator-(Cents a, Cents b) {
 }
 
 Cents toCents(Decimal value) {
-  if (value.scale <= 2) {
-    Wide scaled = 0;
-    if (__builtin_mul_overflow(value.mantissa, powerOfTen128(2 - value.scale), &scaled)) {
-      return Cents{value.mantissa > 0 ? kMost : kLeast};
-    }
-    return saturated(scaled);
-  }
-  return saturated(roundedQuotient(value.mantissa, powerOfTen128(value.scale - 2)));
+  const Result<Decimal> cents = roundedHalfUp(value, 2);
+  // Only a value beyond 10^36 dollars leaves 128 bits: the end of the range.
+  if (!cents) return Cents{value.mantissa > 0 ? kMost : kLeast};
+  const Wide scaled = cents->scale == 2 ? cents->mantissa : cents->mantissa * powerOfTen128(2 - cents->scale);
+  return saturated(scaled);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdlib>
 #include <string>
 
 namespace qx {
@@ -16,8 +18,9 @@ constexpr std::array<Wide, 39> kPowers = [] {
   return powers;
 }();
 
-// Whole digits a parsed value may have: 10^20 is far beyond any answer.
-constexpr int kMaxWholeDigits = 20;
+// Whole digits a typed value may have: 10^39 is beyond the float range, so
+// no reply the office machine took is larger.
+constexpr long kMaxWholeDigits = Decimal::kMaxDigits + 1;
 
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -27,46 +30,71 @@ std::string_view trimBlanks(std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The magnitude `digits` x 10^-places with at most kMaxScale places, the
-// dropped places rounded half away from zero.
+// Drops the last `count` digits of `digits` (which ends in a digit that is
+// not 0, so dropping any loses something) and makes the last kept one odd:
+// rounding to odd, so that a later rounding to fewer places, or to a
+// float, comes out as it would from all the digits.
+void keepToOdd(std::string& digits, size_t count) {
+  if (count >= digits.size()) {
+    digits = "1";
+    return;
+  }
+  digits.resize(digits.size() - count);
+  char& last = digits.back();
+  if ((last - '0') % 2 == 0) ++last;  // an even digit plus 1 never carries
+}
+
+// The magnitude `digits` x 10^-places, kept as parseDecimal says.
 std::optional<Decimal> fromDigits(std::string digits, long places) {
-  size_t first = digits.find_first_not_of('0');
+  const size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos) return Decimal{};
   digits.erase(0, first);
-  if (places < 0) {
-    if (static_cast<long>(digits.size()) - places > kMaxWholeDigits) return std::nullopt;
-    digits.append(static_cast<size_t>(-places), '0');
-    places = 0;
-  }
-  bool up = false;
-  if (places > Decimal::kMaxScale) {
-    long drop = places - Decimal::kMaxScale;
-    places = Decimal::kMaxScale;
-    if (drop > static_cast<long>(digits.size())) return Decimal{};
-    size_t keep = digits.size() - static_cast<size_t>(drop);
-    up = digits[keep] >= '5';
-    digits.resize(keep);
+  while (digits.back() == '0') {
+    digits.pop_back();
+    --places;
   }
   if (static_cast<long>(digits.size()) - places > kMaxWholeDigits) return std::nullopt;
+  if (digits.size() > static_cast<size_t>(Decimal::kMaxDigits)) {
+    const size_t drop = digits.size() - Decimal::kMaxDigits;
+    keepToOdd(digits, drop);
+    places -= static_cast<long>(drop);
+  }
+  if (places > Decimal::kMaxParsedScale) {
+    keepToOdd(digits, static_cast<size_t>(places - Decimal::kMaxParsedScale));
+    places = Decimal::kMaxParsedScale;
+  }
   Wide mantissa = 0;
   for (char c : digits) mantissa = mantissa * 10 + (c - '0');
-  return normalized(Decimal{mantissa + (up ? 1 : 0), static_cast<int>(places)});
-}
-
-// Both at the larger of their scales.
-void align(Decimal& a, Decimal& b) {
-  if (a.scale < b.scale) {
-    a.mantissa *= kPowers[b.scale - a.scale];
-    a.scale = b.scale;
-  } else if (b.scale < a.scale) {
-    b.mantissa *= kPowers[a.scale - b.scale];
-    b.scale = a.scale;
+  // Whole zeros go into the mantissa where they fit; 3E+38 keeps its
+  // negative scale.
+  while (places < 0 && mantissa < kPowers[Decimal::kMaxDigits - 1]) {
+    mantissa *= 10;
+    ++places;
   }
+  return Decimal{mantissa, static_cast<int>(places)};
 }
 
-// One place less, rounded half up.
-Decimal dropPlace(Decimal value) {
-  return Decimal{roundedQuotient(value.mantissa, 10), value.scale - 1};
+// The number of digits of a magnitude.
+int digitCount(Wide magnitude) {
+  int count = 1;
+  while (count < Decimal::kMaxDigits && magnitude >= kPowers[static_cast<size_t>(count)]) ++count;
+  return count;
+}
+
+// mantissa x 10^by, or nothing when it leaves 128 bits.
+std::optional<Wide> scaledUp(Wide mantissa, int by) {
+  if (mantissa == 0) return Wide{0};
+  if (by < 0 || by > Decimal::kMaxDigits) return std::nullopt;
+  Wide scaled = 0;
+  if (__builtin_mul_overflow(mantissa, kPowers[static_cast<size_t>(by)], &scaled)) return std::nullopt;
+  return scaled;
+}
+
+// One place less, halves up.
+Decimal dropPlace(Decimal value) { return Decimal{roundedQuotient(value.mantissa, 10), value.scale - 1}; }
+
+Status outOfRange(std::string_view what) {
+  return Status::failure(std::string(what) + " is beyond the range of exact arithmetic");
 }
 
 }  // namespace
@@ -124,27 +152,57 @@ Decimal normalized(Decimal value) {
   return value;
 }
 
+Result<Decimal> roundedHalfUp(Decimal value, int places) {
+  if (value.scale <= places) {
+    const std::optional<Wide> scaled = scaledUp(value.mantissa, places - value.scale);
+    if (!scaled) return outOfRange("a value at " + std::to_string(places) + " places");
+    return normalized(Decimal{*scaled, places});
+  }
+  const int drop = value.scale - places;
+  // A mantissa of at most 38 digits over 10^39 or more is under a tenth.
+  if (drop > Decimal::kMaxDigits) return Decimal{};
+  return normalized(Decimal{roundedQuotient(value.mantissa, kPowers[static_cast<size_t>(drop)]), places});
+}
+
+float nearestSingle(Decimal value) {
+  // The C library's reading rounds correctly, ties to even, as it did the reply.
+  Wide magnitude = value.mantissa < 0 ? -value.mantissa : value.mantissa;
+  std::string text;
+  do {
+    text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value.mantissa < 0) text.insert(text.begin(), '-');
+  text += "e" + std::to_string(-value.scale);
+  return std::strtof(text.c_str(), nullptr);
+}
+
+Decimal shortestDecimal(float value) {
+  char digits[64];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  return parseDecimal(std::string_view(digits, static_cast<size_t>(written.ptr - digits))).value_or(Decimal{});
+}
+
 Decimal operator+(Decimal a, Decimal b) {
-  align(a, b);
+  if (a.scale < b.scale) a = {a.mantissa * kPowers[static_cast<size_t>(b.scale - a.scale)], b.scale};
+  if (b.scale < a.scale) b = {b.mantissa * kPowers[static_cast<size_t>(a.scale - b.scale)], a.scale};
   return normalized(Decimal{a.mantissa + b.mantissa, a.scale});
 }
 
-Decimal operator-(Decimal a, Decimal b) {
-  align(a, b);
-  return normalized(Decimal{a.mantissa - b.mantissa, a.scale});
-}
+Decimal operator-(Decimal a, Decimal b) { return a + Decimal{-b.mantissa, b.scale}; }
 
-Decimal operator*(Decimal a, Decimal b) {
+Result<Decimal> product(Decimal a, Decimal b) {
   a = normalized(a);
   b = normalized(b);
-  Wide product = 0;
-  // Only values far beyond any term overflow; they lose their last places.
-  while (__builtin_mul_overflow(a.mantissa, b.mantissa, &product)) {
+  Wide mantissa = 0;
+  // Places the result could not keep are dropped from the operand with
+  // more of them, halves up, until the product fits.
+  while (__builtin_mul_overflow(a.mantissa, b.mantissa, &mantissa)) {
     Decimal& wider = a.scale >= b.scale ? a : b;
-    if (wider.scale == 0) return Decimal{};
+    if (wider.scale <= 0) return outOfRange("a product");
     wider = dropPlace(wider);
   }
-  Decimal result{product, a.scale + b.scale};
+  Decimal result{mantissa, a.scale + b.scale};
   while (result.scale > Decimal::kMaxScale) result = dropPlace(result);
   return normalized(result);
 }
@@ -152,12 +210,31 @@ Decimal operator*(Decimal a, Decimal b) {
 Decimal percentOf(Decimal rate) {
   rate = normalized(rate);
   if (rate.scale >= 2) return Decimal{rate.mantissa, rate.scale - 2};
-  return Decimal{rate.mantissa * kPowers[2 - rate.scale], 0};
+  const std::optional<Wide> scaled = scaledUp(rate.mantissa, 2 - rate.scale);
+  // Only a value beyond any rate keeps a negative scale.
+  return scaled ? Decimal{*scaled, 0} : Decimal{rate.mantissa, rate.scale - 2};
 }
 
 std::strong_ordering operator<=>(Decimal a, Decimal b) {
-  align(a, b);
-  return a.mantissa <=> b.mantissa;
+  const int signA = a.mantissa > 0 ? 1 : (a.mantissa < 0 ? -1 : 0);
+  const int signB = b.mantissa > 0 ? 1 : (b.mantissa < 0 ? -1 : 0);
+  if (signA != signB || signA == 0) return signA <=> signB;
+  a = normalized(a);
+  b = normalized(b);
+  // The place of the leading digit first; at the same place the scales
+  // differ by less than 38 and the mantissas line up within 128 bits.
+  const Wide magnitudeA = signA < 0 ? -a.mantissa : a.mantissa;
+  const Wide magnitudeB = signB < 0 ? -b.mantissa : b.mantissa;
+  const int leadA = digitCount(magnitudeA) - a.scale;
+  const int leadB = digitCount(magnitudeB) - b.scale;
+  std::strong_ordering magnitude = leadA <=> leadB;
+  if (magnitude == std::strong_ordering::equal) {
+    const Wide alignedA = a.scale < b.scale ? magnitudeA * kPowers[static_cast<size_t>(b.scale - a.scale)] : magnitudeA;
+    const Wide alignedB = b.scale < a.scale ? magnitudeB * kPowers[static_cast<size_t>(a.scale - b.scale)] : magnitudeB;
+    magnitude = alignedA <=> alignedB;
+  }
+  if (signA > 0) return magnitude;
+  return 0 <=> magnitude;
 }
 
 bool operator==(Decimal a, Decimal b) { return (a <=> b) == std::strong_ordering::equal; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,16 @@ TEST(DecimalTest, ParsesReplyAsTypedExactly) {
       {"1e5", "100000"},
       {"2.5E-3", "0.0025"},
       {"0000.0100", "0.01"},
-      // Past eighteen places the rest rounds, halves away from zero.
-      {"0.0000000000000000015", "0.000000000000000002"},
-      {"0.0000000000000000014999", "0.000000000000000001"},
-      {"1e-30", "0"},
+      // Every place as typed, however many: the float read from the same
+      // reply must be derivable from it.
+      {"0.0000000000000000015", "0.0000000000000000015"},
+      {"1e-30", "0.000000000000000000000000000001"},
       {"99999999999999999999", "99999999999999999999"},
+      {"1e25", "10000000000000000000000000"},
+      // Past 38 significant digits the last kept one is made odd (the
+      // dropped 5 is not lost to a later rounding).
+      {"1.00000000000000000000000000000000000005", "1.0000000000000000000000000000000000001"},
+      {"1.00000000000000000000000000000000000015", "1.0000000000000000000000000000000000001"},
   };
   for (const Case& c : cases) {
     std::optional<Decimal> value = parseDecimal(c.text);
@@ -57,24 +63,79 @@ TEST(DecimalTest, ParsesReplyAsTypedExactly) {
 }
 
 TEST(DecimalTest, RefusesWhatIsNotOneNumber) {
-  for (const char* text : {"abc", "1,000", "1.2.3", "1e", "--1", ".", "12abc", "1 2",
-                           "100000000000000000000", "1e25"}) {
+  // 1e39 is beyond any float: no reply the office machine took is that large.
+  for (const char* text : {"abc", "1,000", "1.2.3", "1e", "--1", ".", "12abc", "1 2", "1e39",
+                           "1000000000000000000000000000000000000000"}) {
     EXPECT_FALSE(parseDecimal(text).has_value()) << text;
   }
+}
+
+TEST(DecimalTest, NearestSingleIsTheFloatOfTheSameReply) {
+  // strtof reads the reply as the office machine's input did; the decimal
+  // kept of it must give back the same float, also where a place beyond
+  // eighteen, a tiny value or a huge one decides it.
+  const std::vector<const char*> replies = {
+      ".12",  ".065", "300000", "100000.00390625",  "100000.00390625000000000001", "1e-30", "1E-45",
+      "7e-46", "-0.22", "3.4e38", "1.17549435e-38", "0.1234567890123456789012345678901234567890123",
+      "16777217", "16777217.000000000000000000000001", "9999999999.99"};
+  for (const char* reply : replies) {
+    const std::optional<Decimal> value = parseDecimal(reply);
+    ASSERT_TRUE(value.has_value()) << reply;
+    EXPECT_EQ(nearestSingle(*value), std::strtof(reply, nullptr)) << reply;
+  }
+}
+
+TEST(DecimalTest, RoundsHalvesUpToThePlacesAsked) {
+  auto d = [](const char* text) { return *parseDecimal(text); };
+  struct Case {
+    const char* value;
+    int places;
+    const char* rounded;  // by hand: halves towards plus infinity
+  };
+  const std::vector<Case> cases = {
+      {"0.0000000000000000015", 18, "0.000000000000000002"},
+      {"-0.0000000000000000015", 18, "-0.000000000000000001"},
+      {"0.0000000000000000014999", 18, "0.000000000000000001"},
+      {"1e-30", 18, "0"},
+      {"2.675", 2, "2.68"},
+      {"-2.675", 2, "-2.67"},
+      {"7", 2, "7"},
+      {"1e-90", 18, "0"},
+  };
+  for (const Case& c : cases) {
+    const Result<Decimal> rounded = roundedHalfUp(d(c.value), c.places);
+    ASSERT_TRUE(rounded.ok()) << c.value;
+    EXPECT_EQ(shown(*rounded), c.rounded) << c.value;
+  }
+  // 10^25 has no room for eighteen places in 128 bits: a failure, not a figure.
+  EXPECT_FALSE(roundedHalfUp(d("1e25"), 18).ok());
 }
 
 TEST(DecimalTest, SumsProductsAndPercentagesAreExact) {
   auto d = [](const char* text) { return *parseDecimal(text); };
   EXPECT_EQ(shown(d("1") - d(".22")), "0.78");
-  EXPECT_EQ(shown(d(".12") * (d("1") - d(".22"))), "0.0936");
+  EXPECT_EQ(shown(*product(d(".12"), d("1") - d(".22"))), "0.0936");
   EXPECT_EQ(shown(percentOf(d(".0425"))), "4.25");
   EXPECT_EQ(shown(percentOf(d("3"))), "300");
   EXPECT_EQ(shown(percentOf(d("-.005"))), "-0.5");
   EXPECT_EQ(shown(d(".1") + d(".2")), "0.3");
   EXPECT_TRUE(d(".30") == d(".3"));
   EXPECT_TRUE(d("-1") < d("0.000000000000000001"));
+  EXPECT_TRUE(d("1e-30") < d("1e-29"));
+  EXPECT_TRUE(d("-1e-30") > d("-1e-29"));
+  EXPECT_TRUE(d("3e38") > d("99999999999999999999"));
   // A product of more than eighteen places keeps eighteen, halves up.
-  EXPECT_EQ(shown(d(".000000001") * d(".0000000015")), "0.000000000000000002");
+  EXPECT_EQ(shown(*product(d(".000000001"), d(".0000000015"))), "0.000000000000000002");
+}
+
+TEST(DecimalTest, AProductBeyondTheRangeIsAFailureNeverZero) {
+  auto d = [](const char* text) { return *parseDecimal(text); };
+  // (10^20 - 1)^2 needs 40 digits with no place left to drop.
+  const Result<Decimal> square = product(d("99999999999999999999"), d("99999999999999999999"));
+  ASSERT_FALSE(square.ok());
+  EXPECT_NE(square.error().reason(), "");
+  // Where places can go, they go instead: 1.5 x 10^19 times 1.000...1 (18 places).
+  EXPECT_TRUE(product(d("15000000000000000000"), d("1.000000000000000001")).ok());
 }
 
 TEST(DecimalTest, RoundedQuotientTakesHalvesUpwards) {

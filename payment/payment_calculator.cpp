@@ -5,7 +5,9 @@
 
 #include "dialog/entry_error.h"
 #include "text/number_text.h"
-#include "payment/payment_terms.h"
+#include "loan/loan_fields.h"
+#include "loan/payment_request.h"
+#include "schedule/payment_terms.h"
 
 namespace qx {
 namespace {
@@ -32,18 +34,34 @@ void showTitle(Console& console) {
 constexpr EntryErrorStyle kRateRefusal{.endsLineInReverse = true, .lineEndsAfter = 1};
 constexpr EntryErrorStyle kRefusal{.endsLineInReverse = false, .lineEndsAfter = 2};
 
-// Asks one answer until its check, if it has one, takes it.
-void askChecked(Console& console, std::string_view prompt, PaymentTerms& terms, float PaymentTerms::*answer,
+// The screen message of the condition each answer must satisfy; the
+// amount has none.
+std::string_view messageOf(PaymentField field) {
+  switch (field) {
+    case PaymentField::rate:
+      return " ***ERROR*** ENTER AS A DECIMAL - RE-ENTER ";
+    case PaymentField::years:
+      return " ***ERROR*** MAXIMUM TERM IS 40 YEARS - RE-ENTER ";
+    case PaymentField::perYear:
+      return " ***ERROR*** PAYMENTS PER YEAR OUT OF RANGE, MUST BE 1 - 12 ";
+    case PaymentField::amount:
+    case PaymentField::count:
+      break;
+  }
+  return {};
+}
+
+// Asks one answer until it passes its field's conditions.
+void askChecked(Console& console, std::string_view prompt, PaymentTerms& terms, PaymentField field,
                 const EntryErrorStyle& refusal) {
-  const PaymentCheck* check = paymentCheckOf(answer);
   for (;;) {
     const Console::NumberReply reply = console.askNumberReply(prompt);
-    if (check == nullptr || check->accepts(reply.value)) {
-      terms.*answer = reply.value;
-      recordTypedAnswer(terms, answer, reply.text);
+    if (!failedCondition(field, reply.value)) {
+      // The console took it as one number, so it reads as one here too.
+      terms.*rowOf(field).typed = readNumber(reply.text).value_or(NumberAnswer{}).typed;
       return;
     }
-    showEntryError(console, check->message, refusal);
+    showEntryError(console, messageOf(field), refusal);
   }
 }
 
@@ -52,13 +70,13 @@ PaymentTerms askTerms(Console& console) {
   console.printLine("Enter Mortgage Terms:");
   console.printLine();
   console.printLine();
-  askChecked(console, ">>> AMOUNT OF LOAN (do not use comma or $) ", terms, &PaymentTerms::amount, kRefusal);
+  askChecked(console, ">>> AMOUNT OF LOAN (do not use comma or $) ", terms, PaymentField::amount, kRefusal);
   console.printLine();
-  askChecked(console, ">>> INTEREST RATE (ENTER AS A DECIMAL)", terms, &PaymentTerms::rate, kRateRefusal);
+  askChecked(console, ">>> INTEREST RATE (ENTER AS A DECIMAL)", terms, PaymentField::rate, kRateRefusal);
   console.printLine();
-  askChecked(console, ">>> TERM OF LOAN IN YEARS", terms, &PaymentTerms::years, kRefusal);
+  askChecked(console, ">>> TERM OF LOAN IN YEARS", terms, PaymentField::years, kRefusal);
   console.printLine();
-  askChecked(console, ">>> NUMBER OF PAYMENTS PER YEAR", terms, &PaymentTerms::paymentsPerYear, kRefusal);
+  askChecked(console, ">>> NUMBER OF PAYMENTS PER YEAR", terms, PaymentField::perYear, kRefusal);
   return terms;
 }
 

@@ -6,9 +6,6 @@
 #include "printed/printed_programs.h"
 #include "date/calendar_date.h"
 #include "printer/stop_signals.h"
-#include "report/scenario_lines.h"
-#include "schedule/amortization.h"
-#include "schedule/calendar_walk.h"
 #include "text/utf8.h"
 
 namespace qx {
@@ -19,9 +16,7 @@ const PrinterProgramProfile kQX002Profile{
                 .blankRowsAfterTitle = 1,
                 .blankRowsAfterDescription = 0},
     .termsDialog = kPrinterConventionalTerms,
-    .reportStyle = {.blankLinesBeforePageFeed = 4, .titleBlockExtraCount = false},
-    .levelPayment = {.source = LevelPaymentRule::Source::computedFromTerms,
-                     .paymentRoundUpAddend = kStandardRoundUpAddend},
+    .printout = kConventionalPrintout,
     .printingNotice = "PRINTING ... please stand by ....",
     .emptyRowsBeforeClosingRow = 3,
 };
@@ -32,9 +27,7 @@ const PrinterProgramProfile kQX004Profile{
                 .blankRowsAfterTitle = 1,
                 .blankRowsAfterDescription = 0},
     .termsDialog = kPrinterBalloonTerms,
-    .reportStyle = {.blankLinesBeforePageFeed = 0, .titleBlockExtraCount = true},
-    .levelPayment = {.source = LevelPaymentRule::Source::fromDialog,
-                     .paymentRoundUpAddend = kBalloonPrinterRoundUpAddend},
+    .printout = kBalloonPrintout,
     .printingNotice = "PRINTING ... please stand by....",
     .emptyRowsBeforeClosingRow = 2,
 };
@@ -103,25 +96,6 @@ void showPrinterInUse(Console& console) {
   console.flush();
 }
 
-// An answer of 1 or less prints one copy. A printer that has failed gets no
-// further copies. `copiesPrinted` counts the copies sent, also when a signal
-// ends the printout. The first copy is made, and kept for the others.
-template <class A>
-void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const LoanTerms& terms,
-                 const PrinterProgramProfile& profile, int16_t copiesAnswer, int16_t& copiesPrinted) {
-  report.beginCopy(copiesAnswer > 1);
-  const AmortizationTableOf<A> table = scheduleTableOf<A>(profile.levelPayment, terms);
-  report.printPaymentSummary(table, scenarioLinesOf(profile.levelPayment, terms));
-  walkCalendarYears(table, terms, report);
-  for (;;) {
-    ++copiesPrinted;
-    bool another = copiesAnswer > copiesPrinted && printer.status().isOk();
-    report.endCopy(another);
-    if (!another) return;
-    report.printKeptCopy();
-  }
-}
-
 // The copies, the last form feed and the close. A signal to stop while
 // printing ends the printout at a line end (the report marks it) and the
 // run with Interrupted; one that comes after the last line only ends the run.
@@ -141,14 +115,15 @@ Status printSchedule(Runtime& runtime, const PrinterProgramProfile& profile, con
                              .said = runtime.printer.saidByDestination()});
   };
   try {
-    copies = printScheduleCopies({.printer = runtime.printer,
-                                  .date = runtime.date,
-                                  .rules = rules,
-                                  .address = address,
-                                  .terms = terms,
-                                  .program = profile,
-                                  .copiesAnswer = copiesAnswer,
-                                  .arithmetic = runtime.arithmetic});
+    const SchedulePrintout printout{.printer = runtime.printer,
+                                    .date = runtime.date,
+                                    .rules = rules,
+                                    .address = address,
+                                    .profile = profile.printout,
+                                    .copiesAnswer = copiesAnswer};
+    withArithmetic(runtime.arithmetic, [&]<class A>() {
+      copies = printScheduleCopies(printout, computeLoan<A>(terms, profile.printout.levelPayment));
+    });
   } catch (const PrintoutInterrupted& interrupted) {
     copies = interrupted.copiesSent;
     journal(Status::failure("interrupted by signal " + std::to_string(interrupted.signal)));
@@ -176,33 +151,13 @@ void showPrinterFailure(Console& console, std::string_view reason) {
 
 }  // namespace
 
-AmortizationTable scheduleTable(const LoanTerms& terms, const PrinterProgramProfile& profile) {
-  return scheduleTableOf<SinglePrecision>(profile.levelPayment, terms);
-}
-
-int16_t printScheduleCopies(const SchedulePrintout& printout) {
-  printout.printer.setDocumentTitle(printout.address.scheduleName);
-  int16_t copies = 0;
-  try {
-    withArithmetic(printout.arithmetic, [&]<class A>() {
-      PrintedScheduleReportOf<A> report(printout.printer, printout.date, printout.rules, printout.address,
-                                        printout.terms, printout.program.reportStyle);
-      printCopies(report, printout.printer, printout.terms, printout.program, printout.copiesAnswer, copies);
-      report.endRun();
-    });
-  } catch (const Interrupted& interrupted) {
-    throw PrintoutInterrupted{{interrupted.signal}, copies};
-  }
-  return copies;
-}
-
 Transfer runPrinterSchedule(Runtime& runtime, const PrinterProgramProfile& profile) {
   Console& console = runtime.console;
   showOpeningBlock(console, profile.opening);
   const RuleTexts rules = makeRuleTexts();
   askScheduleDate(console, runtime.date);
   ScheduleAddress address = askAddress(console);
-  LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.levelPayment, runtime.arithmetic);
+  LoanTerms terms = enterLoanTerms(console, profile.termsDialog, profile.printout.levelPayment, runtime.arithmetic);
   int16_t copiesAnswer = console.askInteger("HOW MANY COPIES OF SCHEDULE ARE TO BE PRINTED");
   showPrintingNotice(console, profile);
   const Status printed = printSchedule(runtime, profile, rules, address, terms, copiesAnswer);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <exception>
+
 namespace qx {
 
 // Thrown once a printout has been cut short by a signal to stop: it ends
 // with the interruption marker and is closed. The program ends with
 // 128 + `signal`.
-struct Interrupted {
+struct Interrupted : std::exception {
+  explicit Interrupted(int signalNumber) : signal(signalNumber) {}
+  const char* what() const noexcept override { return "interrupted by a signal to stop"; }
   int signal;
 };
 

@@ -49,10 +49,9 @@ int programMain(int argc, char** argv, const ProgramEntry& program) {
     }
     return *status;
   }
-  std::string refusal;
-  const std::optional<Arithmetic> arithmetic = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), refusal);
+  const Result<Arithmetic> arithmetic = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()));
   if (!arithmetic) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), refusal.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), arithmetic.error().reason().c_str());
     return kExitUsage;
   }
   const std::filesystem::path self = executablePath(argc, argv);

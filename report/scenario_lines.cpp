@@ -27,10 +27,4 @@ std::vector<std::string> scenarioLines(const Scenario& scenario, PaymentMonth fi
   return lines;
 }
 
-std::vector<std::string> scenarioLinesOf(const LevelPaymentRule& rule, const LoanTerms& terms) {
-  const std::optional<ScenarioSavings> savings = scenarioSavingsOf(rule, terms);
-  if (!savings) return {};
-  return scenarioLines(terms.scenario, firstPaymentMonth(terms), *savings);
-}
-
 }  // namespace qx

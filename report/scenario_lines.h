@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "schedule/computed_loan.h"
 #include "schedule/loan_outcome.h"
 #include "schedule/scenario.h"
 
@@ -14,8 +15,11 @@ namespace qx {
 // INTEREST SAVED". Written once for every output that shows a scenario.
 std::vector<std::string> scenarioLines(const Scenario& scenario, PaymentMonth firstPayment,
                                        const ScenarioSavings& savings);
-// The same for `terms`, their loan as agreed paying by `rule`; none when
-// the terms hold no scenario.
-std::vector<std::string> scenarioLinesOf(const LevelPaymentRule& rule, const LoanTerms& terms);
+// The same for a computed loan; none when it holds no scenario.
+template <class A>
+std::vector<std::string> scenarioLinesOf(const ComputedLoanOf<A>& loan) {
+  if (!loan.hasScenario()) return {};
+  return scenarioLines(loan.terms.scenario, firstPaymentMonth(loan.terms), loan.savings());
+}
 
 }  // namespace qx

@@ -26,7 +26,8 @@ RuleTexts makeRuleTexts() {
   return RuleTexts{std::string(30, '*'), std::string(kColumns, '-'), std::string(kColumns, '=')};
 }
 
-bool taxProjected(const LoanTerms& terms) { return terms.taxRate != 0.0f; }
+// As the office machine decided it: on the float it read.
+bool taxProjected(const LoanTerms& terms) { return singleFigure(terms.taxRate) != 0.0f; }
 
 template <class A>
 void writeLoanTerms(LineWriter& out, const LoanTerms& terms, A) {
@@ -87,7 +88,7 @@ template <class A>
 void writeTaxNote(LineWriter& out, const TaxNoteIndent& indent, const LoanTerms& terms, A) {
   out.printLine(indent.noteRow);
   out.print(indent.ofStart);
-  out.printNumber(percentOf(figuresOf(terms, A{}).taxRate));
+  out.printNumber(percentOf(taxRateOf(terms, A{})));
   out.print("% FOR ENTIRE ");
   out.printNumber(terms.termYears);
   out.printLine("YEAR TERM OF THE LOAN");
@@ -97,7 +98,7 @@ template <class A>
 void writeEffectiveRateNote(LineWriter& out, const LoanTerms& terms, A) {
   out.endLine();
   out.print("\tEFFECTIVE INTEREST RATE ON LOAN IN VIEW OF");
-  out.printNumber(percentOf(figuresOf(terms, A{}).taxRate));
+  out.printNumber(percentOf(taxRateOf(terms, A{})));
   out.printLine("% TAX BRACKET");
   out.print("\tIS");
   out.printNumber(effectiveInterestPercentOf<A>(terms));

@@ -35,12 +35,15 @@ Money extraStillNeeded(Money offered, Money shortOf) {
   return shortOf < offered ? shortOf : offered;
 }
 
+thread_local long tablesBuilt = 0;
+
 // `extras`, when given, is indexed like the table.
 template <class A>
 AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate annualRate, float years,
                                   typename A::Money levelPayment,
                                   const std::array<typename A::Money, maxPayments + 1>* extras) {
   using Money = typename A::Money;
+  ++tablesBuilt;
   AmortizationTableOf<A> table;
   table.monthlyRate = monthlyRateOf(annualRate);
   table.paymentCount = cappedPaymentCount(years);
@@ -91,11 +94,13 @@ float computeLevelPayment(float amount, float annualRate, float years, float add
   return roundUpToCent(p, addend);
 }
 
-Cents computeExactLevelPayment(Cents amount, Decimal annualRate, float years) {
+std::optional<Cents> computeExactLevelPayment(Cents amount, Decimal annualRate, float years) {
   const int payments = paymentsOver(years);
-  if (payments < 1) return Cents{};
-  return exactLevelPayment(amount, annualRate, Decimal::whole(12), Decimal::whole(payments)).value_or(Cents{});
+  if (payments < 1) return std::nullopt;
+  return exactLevelPayment(amount, annualRate, Decimal::whole(12), Decimal::whole(payments));
 }
+
+long amortizationTablesBuilt() { return tablesBuilt; }
 
 int paymentsOver(float years) { return paymentNumber(cappedPaymentCount(years)); }
 

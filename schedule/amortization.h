@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "schedule/arithmetics.h"
 #include "schedule/scenario.h"
@@ -42,8 +43,9 @@ float roundToCent(float x);
 float roundUpToCent(float x, float addend);
 // The level monthly payment, rounded up to the cent with `addend`.
 float computeLevelPayment(float amount, float annualRate, float years, float addend);
-// The same in exact arithmetic: to the nearest cent, 0 when there is none.
-Cents computeExactLevelPayment(Cents amount, Decimal annualRate, float years);
+// The same in exact arithmetic: to the nearest cent, halves up; nothing
+// when there is none (no payment in the term, a rate of -12 or below).
+std::optional<Cents> computeExactLevelPayment(Cents amount, Decimal annualRate, float years);
 // The number of monthly payments of a term of `years`: years x 12 rounded,
 // 0 for none, never above maxPayments.
 int paymentsOver(float years);
@@ -58,6 +60,10 @@ AmortizationTable buildAmortizationTable(float amount, float annualRate, float y
 // its extra is only what the balance still needed.
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
                                               Cents levelPayment, const ExtraPayments* extras = nullptr);
+
+// The tables built on the calling thread so far: a loan is computed once,
+// and its tests count the tables that took.
+long amortizationTablesBuilt();
 
 // The number of the table's last payment: paymentCount rounded, 0 for an
 // empty table, never above maxPayments.

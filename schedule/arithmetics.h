@@ -42,16 +42,34 @@ decltype(auto) withArithmetic(Arithmetic arithmetic, Body&& body) {
   return body.template operator()<SinglePrecision>();
 }
 
-// The terms' money and rates in one arithmetic.
+// The terms' money and rates in one arithmetic: the one place each
+// arithmetic's figures are derived from the answers as typed. Single
+// precision takes the float nearest to each (what the office machine read);
+// exact arithmetic takes money to the cent and rates to Decimal::kMaxScale
+// places, halves up.
 template <class A>
 struct TermFigures {
   typename A::Money loanAmount{};
   typename A::Rate annualRate{};
   typename A::Rate taxRate{};
+  typename A::Rate paymentRate{};
+  typename A::Money monthlyPayment{};  // a balloon's typed payment
 };
 
 TermFigures<SinglePrecision> figuresOf(const LoanTerms& terms, SinglePrecision);
 TermFigures<ExactCents> figuresOf(const LoanTerms& terms, ExactCents);
+
+// The tax rate alone, by the same rule, for the walk of every schedule.
+float taxRateOf(const LoanTerms& terms, SinglePrecision);
+Decimal taxRateOf(const LoanTerms& terms, ExactCents);
+
+// The same rules for one answer, for the answers kept outside LoanTerms.
+float singleFigure(Decimal typed);
+// At kMaxScale places, halves up; a value too large for them keeps as
+// many as 128 bits hold. A loan's rates are far within that.
+Decimal exactRate(Decimal typed);
+// To the cent, halves up; past the range of Cents, its end.
+inline Cents exactMoney(Decimal typed) { return toCents(typed); }
 
 // ---- The steps that differ ------------------------------------------------
 
@@ -76,6 +94,8 @@ inline float percentOf(float rate) { return rate * 100.0f; }
 // (percentOf(Decimal) is exact, in exact/decimal.h.)
 
 // The after-tax interest rate in percent: (1 - taxRate) x annualRate x 100.
+// The exact one for figures in a loan's bounds (rates under 12 in size, of
+// at most kMaxScale places), where the product always fits.
 float afterTaxPercent(float annualRate, float taxRate);
 Decimal afterTaxPercent(Decimal annualRate, Decimal taxRate);
 

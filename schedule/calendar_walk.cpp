@@ -46,7 +46,7 @@ void addTaxSavings(YearTotalsOf<ExactCents>& totals, Decimal taxRate) {
 template <class A>
 void walkCalendarYears(const AmortizationTableOf<A>& table, const LoanTerms& terms, ScheduleSinkOf<A>& sink) {
   using Money = typename A::Money;
-  const typename A::Rate taxRate = figuresOf(terms, A{}).taxRate;
+  const typename A::Rate taxRate = taxRateOf(terms, A{});
   const int16_t last = static_cast<int16_t>(lastPaymentNumber(table));
   if (last < 1) {  // no payment, so no calendar year to show
     sink.finish();

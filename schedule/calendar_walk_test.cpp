@@ -69,9 +69,9 @@ std::vector<const YearTotals*> totalsOf(const std::vector<Event>& events) {
 
 LoanTerms termsFor(float years, float firstMonth, float firstYear, float taxRate) {
   LoanTerms terms;
-  terms.taxRate = taxRate;
-  terms.loanAmount = 10000;
-  terms.annualRate = .12f;
+  terms.taxRate = shortestDecimal(taxRate);
+  terms.loanAmount = Decimal::whole(10000);
+  terms.annualRate = shortestDecimal(.12f);
   terms.termYears = years;
   terms.firstMonth = firstMonth;
   terms.firstYear = firstYear;
@@ -79,9 +79,10 @@ LoanTerms termsFor(float years, float firstMonth, float firstYear, float taxRate
 }
 
 AmortizationTable tableFor(const LoanTerms& terms) {
-  float payment = computeLevelPayment(terms.loanAmount, terms.annualRate, terms.termYears,
+  const TermFigures<SinglePrecision> figures = figuresOf(terms, SinglePrecision{});
+  float payment = computeLevelPayment(figures.loanAmount, figures.annualRate, terms.termYears,
                                       kStandardRoundUpAddend);
-  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears, payment);
+  return buildAmortizationTable(figures.loanAmount, figures.annualRate, terms.termYears, payment);
 }
 
 TEST(CalendarWalkTest, OneYearFromNovember1985) {
@@ -252,8 +253,8 @@ TEST(EffectiveInterestTest, IsTheRateLeftAfterTax) {
   const std::vector<Case> cases = {{.22f, .12f, 9.36f}, {0, .105f, 10.5f}, {.5f, .08f, 4.0f}};
   for (const Case& c : cases) {
     LoanTerms terms;
-    terms.taxRate = c.taxRate;
-    terms.annualRate = c.annualRate;
+    terms.taxRate = shortestDecimal(c.taxRate);
+    terms.annualRate = shortestDecimal(c.annualRate);
     EXPECT_FLOAT_EQ(effectiveInterestPercent(terms), c.expected) << c.taxRate;
   }
 }

@@ -7,18 +7,30 @@ float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms) {
 }
 
 float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, SinglePrecision) {
-  if (rule.source == LevelPaymentRule::Source::fromDialog) return terms.monthlyPayment;
-  return computeLevelPayment(terms.loanAmount, terms.annualRate, terms.termYears,
+  const TermFigures<SinglePrecision> figures = figuresOf(terms, SinglePrecision{});
+  if (terms.kind == LoanKind::conventional) {
+    return computeLevelPayment(figures.loanAmount, figures.annualRate, terms.termYears, rule.paymentRoundUpAddend);
+  }
+  if (!terms.paymentComputed) return figures.monthlyPayment;
+  return computeLevelPayment(figures.loanAmount, figures.paymentRate, terms.amortizationYears,
                              rule.paymentRoundUpAddend);
 }
 
-Cents levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, ExactCents) {
-  if (rule.source == LevelPaymentRule::Source::fromDialog) return toCents(terms.typed.monthlyPayment);
-  return computeExactLevelPayment(toCents(terms.typed.loanAmount), terms.typed.annualRate, terms.termYears);
+// Every loan a reader takes has a payment; terms with none (a term of no
+// payment, a rate of -12 or below) are refused before they come here, and
+// would give an empty table.
+Cents levelPaymentOf(const LevelPaymentRule&, const LoanTerms& terms, ExactCents) {
+  const TermFigures<ExactCents> figures = figuresOf(terms, ExactCents{});
+  if (terms.kind == LoanKind::balloon && !terms.paymentComputed) return figures.monthlyPayment;
+  const bool conventional = terms.kind == LoanKind::conventional;
+  return computeExactLevelPayment(figures.loanAmount, conventional ? figures.annualRate : figures.paymentRate,
+                                  conventional ? terms.termYears : terms.amortizationYears)
+      .value_or(Cents{});
 }
 
 AmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms& terms, SinglePrecision) {
-  return buildAmortizationTable(terms.loanAmount, terms.annualRate, terms.termYears,
+  const TermFigures<SinglePrecision> figures = figuresOf(terms, SinglePrecision{});
+  return buildAmortizationTable(figures.loanAmount, figures.annualRate, terms.termYears,
                                 levelPaymentOf(rule, terms, SinglePrecision{}));
 }
 
@@ -36,15 +48,6 @@ ExactAmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanT
   const ExtraPayments extras =
       extraPaymentsOf(scenario, firstPaymentMonth(terms), paymentsOver(terms.termYears));
   return buildAmortizationTable(figures.loanAmount, figures.annualRate, terms.termYears, payment, &extras);
-}
-
-void computeBalloonPayment(LoanTerms& terms, float roundUpAddend) {
-  terms.monthlyPayment =
-      computeLevelPayment(terms.loanAmount, terms.paymentRate, terms.amortizationYears, roundUpAddend);
-  const Cents exact = computeExactLevelPayment(toCents(terms.typed.loanAmount), terms.typed.paymentRate,
-                                               terms.amortizationYears);
-  terms.typed.monthlyPayment = asDecimal(exact);
-  terms.paymentComputed = true;
 }
 
 }  // namespace qx

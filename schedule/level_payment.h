@@ -5,19 +5,16 @@
 
 namespace qx {
 
-// Where a schedule program's level payment comes from, and the addend that
-// rounds a computed one up to the cent.
+// How a schedule program rounds a computed level payment up to the cent:
+// the office machine's addend, which differs between its programs. Exact
+// arithmetic computes to the nearest cent and has none.
 struct LevelPaymentRule {
-  enum class Source {
-    computedFromTerms,  // after the dialog, from the loan's own amount, rate and term
-    fromDialog,         // settled in the dialog: computed from the rate and years for payment, or typed
-  };
-  Source source = Source::computedFromTerms;
   float paymentRoundUpAddend = 0;
 };
 
-// The payment of payments 1 to N - 1 that the program's table is built with.
-// Exact arithmetic computes it to the nearest cent and has no addend.
+// The payment of payments 1 to N - 1 that the table is built with: a
+// conventional loan's computed from its amount, rate and term; a balloon's
+// typed, or computed from its payment rate over its amortized years.
 float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms);
 float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, SinglePrecision);
 Cents levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, ExactCents);
@@ -32,11 +29,5 @@ AmortizationTableOf<A> scheduleTableOf(const LevelPaymentRule& rule, const LoanT
 }
 // The loan as agreed, without its scenario, in exact arithmetic.
 ExactAmortizationTable agreedTableOf(const LevelPaymentRule& rule, const LoanTerms& terms);
-
-// A balloon's payment computed from its payment rate and amortized years,
-// in both arithmetics: the single-precision one rounded up with `addend`,
-// the exact one to the nearest cent. The dialog and the command both
-// settle it here.
-void computeBalloonPayment(LoanTerms& terms, float roundUpAddend);
 
 }  // namespace qx

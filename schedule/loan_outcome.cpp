@@ -31,14 +31,6 @@ LoanOutcomeOf<A> outcomeOf(const AmortizationTableOf<A>& table, const LoanTerms&
   return sink.outcome;
 }
 
-std::optional<ScenarioSavings> scenarioSavingsOf(const LevelPaymentRule& rule, const LoanTerms& terms) {
-  if (!terms.scenario.given()) return std::nullopt;
-  const ExactAmortizationTable agreed = agreedTableOf(rule, terms);
-  return ScenarioSavings{.scenario = outcomeOf(scheduleTableOf<ExactCents>(rule, terms), terms),
-                         .agreed = outcomeOf(agreed, terms),
-                         .agreedPayment = agreed.levelPayment};
-}
-
 template LoanOutcomeOf<SinglePrecision> outcomeOf(const AmortizationTable&, const LoanTerms&);
 template LoanOutcomeOf<ExactCents> outcomeOf(const ExactAmortizationTable&, const LoanTerms&);
 

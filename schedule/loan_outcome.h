@@ -1,9 +1,6 @@
 #pragma once
 
-#include <optional>
-
 #include "schedule/amortization.h"
-#include "schedule/level_payment.h"
 #include "schedule/loan_terms.h"
 #include "schedule/scenario.h"
 
@@ -30,9 +27,5 @@ struct ScenarioSavings {
   // The level payment of the loan as agreed, beside a chosen one.
   Cents agreedPayment;
 };
-
-// The scenario of `terms` against its loan as agreed, the level payment
-// by `rule`; nothing when the terms hold no scenario.
-std::optional<ScenarioSavings> scenarioSavingsOf(const LevelPaymentRule& rule, const LoanTerms& terms);
 
 }  // namespace qx

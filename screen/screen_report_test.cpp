@@ -21,9 +21,9 @@ const std::string kAsteriskRow = "                                   **********"
 LoanTerms termsOf(LoanKind kind, float taxRate) {
   LoanTerms terms;
   terms.kind = kind;
-  terms.taxRate = taxRate;
-  terms.loanAmount = 100000;
-  terms.annualRate = 0.12f;
+  terms.taxRate = shortestDecimal(taxRate);
+  terms.loanAmount = Decimal::whole(100000);
+  terms.annualRate = shortestDecimal(0.12f);
   terms.termYears = 30;
   terms.firstMonth = 1;
   terms.firstYear = 1985;

@@ -14,8 +14,7 @@ const ScreenProgramProfile kQX001Profile{
                 .blankRowsAfterDescription = 5},
     .termsDialog = kScreenConventionalTerms,
     .layout = kConventionalScreenLayout,
-    .levelPayment = {.source = LevelPaymentRule::Source::computedFromTerms,
-                     .paymentRoundUpAddend = kStandardRoundUpAddend},
+    .levelPayment = {.paymentRoundUpAddend = kStandardRoundUpAddend},
 };
 
 const ScreenProgramProfile kQX003Profile{
@@ -25,8 +24,7 @@ const ScreenProgramProfile kQX003Profile{
                 .blankRowsAfterDescription = 5},
     .termsDialog = kScreenBalloonTerms,
     .layout = kBalloonScreenLayout,
-    .levelPayment = {.source = LevelPaymentRule::Source::fromDialog,
-                     .paymentRoundUpAddend = kStandardRoundUpAddend},
+    .levelPayment = {.paymentRoundUpAddend = kStandardRoundUpAddend},
 };
 
 namespace {

@@ -672,6 +672,12 @@ std::string moneyText(Cents value, bool dollar) {
   return text;
 }
 
+std::string groupedWhole(long long value) {
+  std::string text;
+  appendField(text, Field{.width = -1, .decimals = 0, .commas = true}, Decimal{value, 0});
+  return text;
+}
+
 void appendPlainDecimal(std::string& out, Decimal value, int places) {
   appendField(out, Field{.width = -1, .decimals = places}, value);
 }

@@ -54,6 +54,9 @@ char* writePlainDecimal(char* at, Cents value, int places);
 // Money written out with commas between thousands and two places, with a
 // "$" in front when asked: "1,000.00", "$123,456.78", "-$5.00".
 std::string moneyText(Cents value, bool dollar);
+// A whole number with commas between thousands ("1,234,567", "-5,000"),
+// as every text of a count or of whole dollars writes it.
+std::string groupedWhole(long long value);
 
 // What a number field asks of a number: the width before its point (below 0
 // for no field: the bare number), the places after it, a "$" in front and

@@ -2,10 +2,8 @@
 
 #include <span>
 
-#include "cli/payment_command.h"
-#include "cli/schedule_figures.h"
-#include "cli/schedule_option_table.h"
 #include "client_report/client_report.h"
+#include "export/schedule_figures.h"
 #include "web/request_fields.h"
 
 namespace qx {
@@ -31,9 +29,7 @@ std::string htmlEscaped(std::string_view text) {
   return escaped;
 }
 
-std::string refusalWords(const LoanRefusal& refusal) {
-  return refusal.field.empty() ? refusal.reason : refusal.text("");
-}
+std::string refusalWords(const Refusal& refusal) { return refusal.text(""); }
 
 const std::string_view kStyleSheet = R"css(:root { color-scheme: light; }
 body { font: 16px/1.45 "DejaVu Sans", system-ui, sans-serif; margin: 0; color: #1b1b1b; background: #f6f7f9; }
@@ -135,21 +131,19 @@ std::string fieldHtml(std::string_view form, std::string_view name, std::string_
 }
 
 // A refusal of a field the form does not show, above the form's fields.
-template <typename Rows>
-std::string strayRefusal(const FormState& state, const Rows& rows) {
+std::string strayRefusal(const FormState& state, std::span<const FormField> fields) {
   if (!state.refusal) return "";
-  for (const auto& row : rows) {
-    if (row.name == state.refusal->field && !row.label.empty()) return "";
+  for (const FormField& field : fields) {
+    if (field.name == state.refusal->field) return "";
   }
   return "<p class=\"notice\" role=\"alert\">" + htmlEscaped(refusalWords(*state.refusal)) + "</p>\n";
 }
 
 std::string scheduleForm(const FormState& state) {
   std::string html = "<form method=\"get\" action=\"/schedule\" id=\"schedule-form\">\n<h2>A schedule</h2>\n" +
-                     strayRefusal(state, scheduleOptionTable());
+                     strayRefusal(state, scheduleFormFields());
   std::string_view section;
-  for (const ScheduleOptionRow& row : scheduleOptionTable()) {
-    if (row.label.empty() || row.commandOnly) continue;
+  for (const FormField& row : scheduleFormFields()) {
     if (row.section != section) {
       if (!section.empty()) html += "</fieldset>\n";
       section = row.section;
@@ -163,9 +157,9 @@ std::string scheduleForm(const FormState& state) {
 
 std::string calculatorForm(const FormState& state, const std::optional<std::string>& payment) {
   std::string html = "<form method=\"get\" action=\"/payment\" id=\"payment-form\">\n<h2>The level payment</h2>\n" +
-                     strayRefusal(state, paymentOptionTable());
-  for (const PaymentOptionRow& row : paymentOptionTable()) {
-    if (!row.label.empty()) html += fieldHtml("p", row.name, row.label, row.choices, state, row.whenNotGiven);
+                     strayRefusal(state, paymentFormFields());
+  for (const FormField& row : paymentFormFields()) {
+    html += fieldHtml("p", row.name, row.label, row.choices, state, row.whenNotGiven);
   }
   html += "<button type=\"submit\">Compute the payment</button>\n";
   if (payment) {
@@ -263,9 +257,9 @@ std::string formPage(const FormState& schedule, const FormState& calculator,
                 "<h1>Mortgage schedules</h1>\n" + scheduleForm(schedule) + calculatorForm(calculator, payment));
 }
 
-std::string schedulePage(const ScheduleJob& job, const QueryFields& fields) {
+std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const QueryFields& fields) {
   const std::string query = queryString(fields);
-  const ScheduleFigures figures = scheduleFiguresOf(job.loan);
+  const ScheduleFigures figures = scheduleFiguresOf(loan);
   const ScheduleAddress& address = job.loan.address;
   const std::string title =
       address.scheduleName.empty() ? "Mortgage schedule" : "Mortgage schedule for " + address.scheduleName;

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/loan_fields.h"
-#include "cli/schedule_command.h"
+#include "export/computed_request.h"
+#include "export/schedule_job.h"
+#include "loan/refusal.h"
 #include "web/http_server.h"
 
 namespace qx {
@@ -15,13 +16,13 @@ namespace qx {
 std::string htmlEscaped(std::string_view text);
 
 // The command's words without its dashes; a setting's reason as it is.
-std::string refusalWords(const LoanRefusal& refusal);
+std::string refusalWords(const Refusal& refusal);
 
 // What a form shows: the fields as given and, next to the one it names,
 // a refusal in the command's words.
 struct FormState {
   QueryFields given;
-  std::optional<LoanRefusal> refusal;
+  std::optional<Refusal> refusal;
 };
 
 // The page with the schedule form and the payment calculator; `payment`,
@@ -31,7 +32,7 @@ std::string formPage(const FormState& schedule, const FormState& calculator,
 
 // The result page: the summary, the chart, the year table, each year's
 // months, and the downloads of the same fields.
-std::string schedulePage(const ScheduleJob& job, const QueryFields& fields);
+std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const QueryFields& fields);
 
 // The one style sheet, for the screen, a phone and the printer.
 extern const std::string_view kStyleSheet;

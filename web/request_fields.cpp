@@ -1,67 +1,106 @@
 #include "web/request_fields.h"
 
 #include <set>
-
-#include "cli/schedule_option_table.h"
+#include <vector>
 
 namespace qx {
 namespace {
 
-// Reads each field into the option the `slot` finds for its name.
-// A field the command takes again (a lump sum) may be given again.
-template <typename Options, typename Slot, typename Repeatable>
-std::optional<LoanRefusal> readFields(const QueryFields& fields, Options& options, Slot slot, Repeatable repeatable) {
+std::vector<FormField> scheduleFields() {
+  std::vector<FormField> fields;
+  for (const LoanFieldRow& row : kLoanFields) {
+    if (!row.label.empty()) fields.push_back({row.name, row.label, row.section, row.choices});
+  }
+  for (const ExportOptionRow& row : exportOptionTable()) {
+    if (!row.label.empty()) fields.push_back({row.name, row.label, row.section, row.choices, row.whenNotGiven});
+  }
+  return fields;
+}
+
+std::vector<FormField> paymentFields() {
+  std::vector<FormField> fields;
+  for (const PaymentFieldRow& row : kPaymentFields) fields.push_back({row.name, row.label, {}});
+  fields.push_back({"arithmetic", "Arithmetic", {}, kArithmeticChoices, suiteArithmetic});
+  return fields;
+}
+
+// Reads each field by `slot`, which puts its value in place or refuses
+// it; a field the command takes again (a lump sum) may be given again.
+template <typename Request, typename Slot>
+Result<Request, Refusal> readFields(const QueryFields& fields, Slot slot, bool (*repeatable)(const std::string&)) {
+  Request request;
   std::set<std::string> seen;
   for (const auto& [name, value] : fields) {
-    if (!seen.insert(name).second && !repeatable(name)) return LoanRefusal{name, "", "given twice"};
-    std::optional<LoanRefusal> refusal = slot(name, value, options);
-    if (refusal) return refusal;
+    if (!seen.insert(name).second && !repeatable(name)) return Refusal{name, "", "given twice"};
+    if (std::optional<Refusal> refusal = slot(name, value, request)) return *refusal;
+  }
+  return request;
+}
+
+const ExportOptionRow* exportOptionNamed(const std::string& name) {
+  for (const ExportOptionRow& row : exportOptionTable()) {
+    if (row.name == name && !row.commandOnly) return &row;
+  }
+  return nullptr;
+}
+
+std::optional<Refusal> readScheduleField(const std::string& name, const std::string& value,
+                                         ScheduleRequest& request) {
+  if (const std::optional<LoanField> field = loanFieldNamed(name); field && !rowOf(*field).label.empty()) {
+    if (value.empty()) return std::nullopt;
+    std::optional<std::string>& text = request.loan[*field];
+    text = rowOf(*field).repeatable && text ? *text + ";" + value : value;
+    return std::nullopt;
+  }
+  const ExportOptionRow* option = exportOptionNamed(name);
+  if (option == nullptr) return Refusal{name, "", "unknown field"};
+  if (value.empty()) return std::nullopt;
+  if (option->flag == nullptr) {
+    request.exports.*option->text = value;
+  } else if (value == "0" || value == "1") {
+    request.exports.*option->flag = value == "1";
+  } else {
+    return Refusal{name, value, "must be 1 or 0"};
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-ScheduleFieldReading scheduleOptionsOf(const QueryFields& fields) {
-  ScheduleFieldReading reading;
-  reading.refusal = readFields(fields, reading.options,
-                               [](const std::string& name, const std::string& value,
-                                  ScheduleOptions& options) -> std::optional<LoanRefusal> {
-                                 const ScheduleOptionRow* row = scheduleOptionNamed(name);
-                                 if (row == nullptr || row->commandOnly) return LoanRefusal{name, "", "unknown field"};
-                                 if (value.empty()) return std::nullopt;
-                                 if (row->repeatable) {
-                                   addRepeatedValue(row->text(options), value);
-                                 } else if (row->flag == nullptr) {
-                                   row->text(options) = value;
-                                 } else if (value == "0" || value == "1") {
-                                   options.*row->flag = value == "1";
-                                 } else {
-                                   return LoanRefusal{name, value, "must be 1 or 0"};
-                                 }
-                                 return std::nullopt;
-                               },
-                               [](const std::string& name) {
-                                 const ScheduleOptionRow* row = scheduleOptionNamed(name);
-                                 return row != nullptr && row->repeatable;
-                               });
-  return reading;
+bool repeatableField(const std::string& name) {
+  const std::optional<LoanField> field = loanFieldNamed(name);
+  return field && rowOf(*field).repeatable;
 }
 
-PaymentFieldReading paymentOptionsOf(const QueryFields& fields) {
-  PaymentFieldReading reading;
-  reading.refusal = readFields(fields, reading.options,
-                               [](const std::string& name, const std::string& value,
-                                  PaymentOptions& options) -> std::optional<LoanRefusal> {
-                                 for (const PaymentOptionRow& row : paymentOptionTable()) {
-                                   if (row.name != name || row.label.empty()) continue;
-                                   if (!value.empty()) options.*row.text = value;
-                                   return std::nullopt;
-                                 }
-                                 return LoanRefusal{name, "", "unknown field"};
-                               },
-                               [](const std::string&) { return false; });
-  return reading;
+std::optional<Refusal> readPaymentField(const std::string& name, const std::string& value, PaymentOptions& options) {
+  for (size_t i = 0; i < kPaymentFields.size(); ++i) {
+    if (kPaymentFields[i].name != name) continue;
+    if (!value.empty()) options.terms[static_cast<PaymentField>(i)] = value;
+    return std::nullopt;
+  }
+  if (name == "arithmetic") {
+    if (!value.empty()) options.arithmetic = value;
+    return std::nullopt;
+  }
+  return Refusal{name, "", "unknown field"};
+}
+
+}  // namespace
+
+std::span<const FormField> scheduleFormFields() {
+  static const std::vector<FormField> fields = scheduleFields();
+  return fields;
+}
+
+std::span<const FormField> paymentFormFields() {
+  static const std::vector<FormField> fields = paymentFields();
+  return fields;
+}
+
+Result<ScheduleRequest, Refusal> scheduleRequestOf(const QueryFields& fields) {
+  return readFields<ScheduleRequest>(fields, readScheduleField, repeatableField);
+}
+
+Result<PaymentOptions, Refusal> paymentRequestOf(const QueryFields& fields) {
+  return readFields<PaymentOptions>(fields, readPaymentField, [](const std::string&) { return false; });
 }
 
 std::string queryString(const QueryFields& fields) {

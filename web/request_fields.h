@@ -1,30 +1,45 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "cli/loan_fields.h"
-#include "cli/payment_command.h"
-#include "cli/schedule_command.h"
+#include "export/export_options.h"
+#include "export/payment_answer.h"
+#include "loan/loan_fields.h"
+#include "loan/refusal.h"
+#include "status/result.h"
 #include "web/http_server.h"
 
 namespace qx {
 
-// A request's fields as the options of the command they stand for. The
-// names are the command's options without dashes, from the command's own
-// option tables, so each field the command gains the page gains too.
-// An empty field is one not given, as a blank form field is.
-struct ScheduleFieldReading {
-  ScheduleOptions options;
-  std::optional<LoanRefusal> refusal;  // an unknown field, one given twice, a flag not 0 or 1
+// One field of a form: a loan's answer or an export's option of the same
+// name, as the command takes it.
+struct FormField {
+  std::string_view name;
+  std::string_view label;
+  std::string_view section;
+  std::span<const std::string_view> choices = {};
+  std::string (*whenNotGiven)() = nullptr;
 };
-ScheduleFieldReading scheduleOptionsOf(const QueryFields& fields);
 
-struct PaymentFieldReading {
-  PaymentOptions options;
-  std::optional<LoanRefusal> refusal;
+// The schedule form's fields: the loan's, then the export's (not the
+// format, which a download's path names), in the command's order.
+std::span<const FormField> scheduleFormFields();
+// The calculator's: its terms and the arithmetic.
+std::span<const FormField> paymentFormFields();
+
+// A request's fields as what the command is given for the same names: the
+// loan's answers and the export's options. An empty field is one not
+// given, as a blank form field is. A refusal for an unknown field, one
+// given twice (but a lump sum), or a flag not 0 or 1.
+struct ScheduleRequest {
+  LoanAnswers loan;
+  ExportOptions exports;
 };
-PaymentFieldReading paymentOptionsOf(const QueryFields& fields);
+Result<ScheduleRequest, Refusal> scheduleRequestOf(const QueryFields& fields);
+Result<PaymentOptions, Refusal> paymentRequestOf(const QueryFields& fields);
 
 // The fields again as a query string ("amount=100000&name=J%20DOE"),
 // the empty ones left out, for the links to the downloads.

@@ -2,10 +2,11 @@
 
 #include <string_view>
 
-#include "cli/byte_output.h"
-#include "cli/payment_command.h"
-#include "cli/schedule_command.h"
-#include "cli/schedule_formats.h"
+#include "export/byte_output.h"
+#include "export/computed_request.h"
+#include "export/payment_answer.h"
+#include "export/schedule_formats.h"
+#include "export/schedule_job.h"
 #include "web/pages.h"
 #include "web/request_fields.h"
 
@@ -19,15 +20,14 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 // a printout of thousands of copies in memory.
 constexpr int kMostCopies = 10;
 
-// The job the fields ask for, or the refusal: the command's words, and the
-// bound on copies the command does not have.
-ScheduleJobReading readRequestJob(const ScheduleOptions& options) {
-  ScheduleJobReading reading = readScheduleJob(options);
-  if (reading.job && reading.job->writer.copies > kMostCopies) {
-    reading.refusal = {"copies", *options.copies, "at most " + std::to_string(kMostCopies) + " from the web page"};
-    reading.job.reset();
+// The job the fields ask for, or its refusals: the command's words, and
+// the bound on copies the command does not have.
+Result<ScheduleJob, Refusals> readRequestJob(const ScheduleRequest& request) {
+  Result<ScheduleJob, Refusals> job = readScheduleJob(request.loan, request.exports);
+  if (job && job->writer.copies > kMostCopies) {
+    return Refusals{{"copies", *request.exports.copies, "at most " + std::to_string(kMostCopies) + " from the web page"}};
   }
-  return reading;
+  return job;
 }
 
 HttpReply textReply(int status, const std::string& line) { return {status, kText, line + "\n", {}}; }
@@ -35,59 +35,47 @@ HttpReply textReply(int status, const std::string& line) { return {status, kText
 HttpReply htmlReply(int status, std::string page) { return {status, kHtml, std::move(page), {}}; }
 
 // The form again, with the schedule fields as given and the refusal.
-HttpReply refusedScheduleForm(const HttpRequest& request, const LoanRefusal& refusal) {
+HttpReply refusedScheduleForm(const HttpRequest& request, const Refusal& refusal) {
   return htmlReply(400, formPage({request.query, refusal}, {}));
 }
 
 HttpReply schedulePage(const HttpRequest& request) {
-  const ScheduleFieldReading fields = scheduleOptionsOf(request.query);
-  if (fields.refusal) return refusedScheduleForm(request, *fields.refusal);
-  const ScheduleJobReading reading = readRequestJob(fields.options);
-  if (!reading.job) return refusedScheduleForm(request, reading.refusal);
-  return htmlReply(200, schedulePage(*reading.job, request.query));
+  const Result<ScheduleRequest, Refusal> fields = scheduleRequestOf(request.query);
+  if (!fields) return refusedScheduleForm(request, fields.error());
+  const Result<ScheduleJob, Refusals> job = readRequestJob(*fields);
+  if (!job) return refusedScheduleForm(request, job.error().front());
+  return htmlReply(200, schedulePage(*job, computeRequest(job->loan), request.query));
 }
 
 HttpReply download(const HttpRequest& request, const ScheduleFormatRow& kind) {
-  ScheduleFieldReading fields = scheduleOptionsOf(request.query);
-  if (fields.refusal) return textReply(400, fields.refusal->text(""));
-  fields.options.format = std::string(kind.name);
-  const ScheduleJobReading reading = readRequestJob(fields.options);
-  if (!reading.job) return textReply(400, refusalWords(reading.refusal));
+  Result<ScheduleRequest, Refusal> fields = scheduleRequestOf(request.query);
+  if (!fields) return textReply(400, fields.error().text(""));
+  fields->exports.format = std::string(kind.name);
+  const Result<ScheduleJob, Refusals> job = readRequestJob(*fields);
+  if (!job) return textReply(400, job.error().front().text(""));
   StringOutput output;
-  const Status written = writeScheduleJob(*reading.job, output);
+  const Status written = writeScheduleJob(*job, computeRequest(job->loan), output);
   if (!written.isOk()) return textReply(500, written.reason());
   return {200, std::string(kind.contentType), std::move(output.bytes()), {}};
 }
 
 HttpReply paymentPage(const HttpRequest& request) {
-  const PaymentFieldReading fields = paymentOptionsOf(request.query);
-  if (fields.refusal) return htmlReply(400, formPage({}, {request.query, fields.refusal}));
-  const PaymentAnswer answer = answerPayment(fields.options);
-  switch (answer.outcome) {
-    case PaymentAnswer::Outcome::refused:
-      return htmlReply(400, formPage({}, {request.query, answer.refusal}));
-    case PaymentAnswer::Outcome::notComputable:
-      return htmlReply(200, formPage({}, {request.query, std::nullopt}, std::string(kNotComputable)));
-    case PaymentAnswer::Outcome::payment:
-      break;
-  }
-  return htmlReply(200, formPage({}, {request.query, std::nullopt}, answer.payment));
+  const Result<PaymentOptions, Refusal> fields = paymentRequestOf(request.query);
+  if (!fields) return htmlReply(400, formPage({}, {request.query, fields.error()}));
+  const Result<PaymentAnswer, Refusals> answer = answerPayment(*fields);
+  if (!answer) return htmlReply(400, formPage({}, {request.query, answer.error().front()}));
+  const std::string shown = answer->payment.value_or(std::string(kNotComputable));
+  return htmlReply(200, formPage({}, {request.query, std::nullopt}, shown));
 }
 
 HttpReply paymentJson(const HttpRequest& request) {
-  PaymentFieldReading fields = paymentOptionsOf(request.query);
-  if (fields.refusal) return textReply(400, fields.refusal->text(""));
-  fields.options.format = "json";
-  const PaymentAnswer answer = answerPayment(fields.options);
-  switch (answer.outcome) {
-    case PaymentAnswer::Outcome::refused:
-      return textReply(400, refusalWords(answer.refusal));
-    case PaymentAnswer::Outcome::notComputable:
-      return textReply(422, std::string(kNotComputable));
-    case PaymentAnswer::Outcome::payment:
-      break;
-  }
-  return {200, "application/json", answer.output, {}};
+  Result<PaymentOptions, Refusal> fields = paymentRequestOf(request.query);
+  if (!fields) return textReply(400, fields.error().text(""));
+  fields->format = "json";
+  const Result<PaymentAnswer, Refusals> answer = answerPayment(*fields);
+  if (!answer) return textReply(400, answer.error().front().text(""));
+  if (!answer->payment) return textReply(422, std::string(kNotComputable));
+  return {200, "application/json", answer->output, {}};
 }
 
 }  // namespace

@@ -46,9 +46,8 @@ bool readListen(const std::string& text, HttpServerSettings& settings) {
 
 int runServeCommand(const ServeOptions& options, std::FILE* out, std::FILE* errors) {
   // The requests that name no arithmetic are computed in the suite's.
-  std::string setting;
-  if (!arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), setting)) {
-    std::fprintf(errors, "%s\n", setting.c_str());
+  if (const Result<Arithmetic> setting = arithmeticOfSetting(std::getenv(kArithmeticSetting.data())); !setting) {
+    std::fprintf(errors, "%s\n", setting.error().reason().c_str());
     return 2;
   }
   const std::string listen = options.listen.value_or(kDefaultListen);

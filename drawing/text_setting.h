@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// Where a text's box goes along one axis from the point it is placed at.
+enum class Anchor { start, middle, end };
+
+// How a text is set by Pango: the one text setter of the chart and the
+// client report.
+struct TextStyle {
+  double size = 10;  // points
+  bool bold = false;
+  // A box this wide, the text wrapped at words within it and aligned by
+  // `align`; 0 for one line as long as the text.
+  double boxWidth = 0;
+  Anchor align = Anchor::start;
+  bool tabularFigures = false;  // digits of one width, for columns of figures
+};
+
+// The text placed at (x, y) by the anchors of its box.
+struct TextPlace {
+  double x = 0;
+  double y = 0;
+  Anchor horizontal = Anchor::start;
+  Anchor vertical = Anchor::start;
+};
+
+struct TextSize {
+  double width = 0;
+  double height = 0;
+};
+
+// The font every drawing sets its text in.
+inline constexpr const char* kDrawingFont = "DejaVu Sans";
+
+// Sets `text` in the current colour of `cr`; a byte that is not UTF-8
+// becomes the replacement sign. Its size, laid out.
+TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style);
+
+// `text` as valid UTF-8, what Pango and PDF metadata take.
+std::string validUtf8(std::string_view text);
+
+}  // namespace qx

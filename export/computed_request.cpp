@@ -1,0 +1,13 @@
+#include "export/computed_request.h"
+
+#include "printout/schedule_printout.h"
+
+namespace qx {
+
+ComputedLoan computeRequest(const LoanRequest& request) {
+  const LevelPaymentRule& rule = printoutProfileOf(request.terms.kind).levelPayment;
+  return withArithmetic(request.arithmetic,
+                        [&]<class A>() -> ComputedLoan { return computeLoan<A>(request.terms, rule); });
+}
+
+}  // namespace qx

@@ -1,0 +1,33 @@
+#include "export/schedule_job.h"
+
+#include <memory>
+
+#include "export/fixed_date.h"
+#include "printout/schedule_printout.h"
+
+namespace qx {
+
+ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterSettings settings) {
+  settings.documentProgram = printoutProfileOf(loan.terms.kind).program;
+  settings.scenarioColumns = loan.terms.scenario.given();
+  return settings;
+}
+
+Result<ScheduleJob, Refusals> readScheduleJob(const LoanAnswers& loan, const ExportOptions& options,
+                                              const ExportContext& context) {
+  Result<ExportSettings, Refusal> settings = readExportSettings(options, context);
+  if (!settings) return Refusals{std::move(settings).error()};
+  Result<LoanRequest, Refusals> request = readLoan(loan, settings->arithmetic);
+  if (!request) return std::move(request).error();
+  ScheduleWriterSettings writer = writerSettingsOf(*request, settings->writer);
+  return ScheduleJob{std::move(request).value(), writer, settings->date};
+}
+
+Status writeScheduleJob(const ScheduleJob& job, const ComputedLoan& loan, ByteOutput& output) {
+  FixedDate date(job.date);
+  std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(job.writer, output, date);
+  writer->writeLoan(job.loan, loan);
+  return writer->finish();
+}
+
+}  // namespace qx

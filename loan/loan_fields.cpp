@@ -1,0 +1,62 @@
+#include "loan/loan_fields.h"
+
+#include <cmath>
+
+namespace qx {
+
+std::string_view nameOf(LoanField field) { return rowOf(field).name; }
+
+std::optional<LoanField> loanFieldNamed(std::string_view name) {
+  for (size_t i = 0; i < kLoanFields.size(); ++i) {
+    if (kLoanFields[i].name == name) return static_cast<LoanField>(i);
+  }
+  return std::nullopt;
+}
+
+std::span<const Condition> conditionsOf(LoanField field, ConditionVariant variant) {
+  if (field == LoanField::paymentRate && variant.paymentRateBelowOne) return kRateConditions;
+  return rowOf(field).conditions;
+}
+
+std::optional<Condition> failedCondition(LoanField field, float value, ConditionVariant variant) {
+  for (Condition condition : conditionsOf(field, variant)) {
+    if (!passes(condition, value)) return condition;
+  }
+  return std::nullopt;
+}
+
+std::optional<NumberAnswer> readNumber(std::string_view text) {
+  const std::optional<Decimal> typed = parseDecimal(text);
+  if (!typed) return std::nullopt;
+  const float value = nearestSingle(*typed);
+  // The office machine's input refuses a value the float cannot hold.
+  if (std::isinf(value)) return std::nullopt;
+  return NumberAnswer{*typed, value};
+}
+
+void keepNumber(LoanTerms& terms, LoanField field, const NumberAnswer& answer) {
+  const LoanFieldRow& row = rowOf(field);
+  if (row.typed != nullptr) terms.*row.typed = answer.typed;
+  if (row.count != nullptr) terms.*row.count = answer.value;
+}
+
+LoanAnswers LoanAnswers::over(const LoanAnswers& defaults) const {
+  LoanAnswers merged = defaults;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] && !texts[i]->empty()) merged.texts[i] = texts[i];
+  }
+  return merged;
+}
+
+bool isScenarioField(LoanField field) {
+  return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
+}
+
+bool asksScenario(const LoanAnswers& answers) {
+  for (LoanField field : {LoanField::extra, LoanField::extraFrom, LoanField::lump}) {
+    if (answers.given(field)) return true;
+  }
+  return false;
+}
+
+}  // namespace qx

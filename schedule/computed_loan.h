@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+
+#include "schedule/amortization.h"
+#include "schedule/level_payment.h"
+#include "schedule/loan_outcome.h"
+#include "schedule/loan_terms.h"
+#include "schedule/schedule_rows.h"
+
+namespace qx {
+
+// The loan as agreed beside a scenario: its own schedule and what it comes
+// to, in exact cents as the scenario is.
+struct AgreedLoan {
+  ExactAmortizationTable table;
+  LoanOutcomeOf<ExactCents> outcome;
+};
+
+// One loan computed once, in arithmetic A: its figures, its table (with its
+// scenario, when it has one), what the table comes to and, with a
+// scenario, the loan as agreed. Every writer, page, chart and report is
+// handed this one value; none builds a table of its own. A scenario's
+// loan is two tables; any other loan one. A plain value: it holds no
+// reference to the terms it was computed from.
+template <class A>
+struct ComputedLoanOf {
+  LoanTerms terms;
+  TermFigures<A> figures;
+  AmortizationTableOf<A> table;
+  LoanOutcomeOf<A> outcome;
+  std::optional<AgreedLoan> agreed;  // only in exact arithmetic, with a scenario
+
+  bool hasScenario() const { return agreed.has_value(); }
+  // What the scenario saves against the loan as agreed; only with one.
+  ScenarioSavings savings() const;
+};
+
+// The loan of `terms`, its level payment by `rule`. A scenario is computed
+// in exact cents: a single-precision computation of terms that hold one is
+// the loan as agreed.
+ComputedLoanOf<SinglePrecision> computeLoan(const LoanTerms& terms, const LevelPaymentRule& rule, SinglePrecision);
+ComputedLoanOf<ExactCents> computeLoan(const LoanTerms& terms, const LevelPaymentRule& rule, ExactCents);
+template <class A>
+ComputedLoanOf<A> computeLoan(const LoanTerms& terms, const LevelPaymentRule& rule) {
+  return computeLoan(terms, rule, A{});
+}
+
+// The loan's payment and year rows, walked from its table.
+template <class A>
+ScheduleRowsOf<A> scheduleRowsOf(const ComputedLoanOf<A>& loan) {
+  return scheduleRowsOf(loan.table, loan.terms);
+}
+
+}  // namespace qx
