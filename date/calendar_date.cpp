@@ -33,9 +33,9 @@ int fullYear(int twoDigits) { return twoDigits >= 80 ? 1900 + twoDigits : 2000 +
 
 }  // namespace
 
-TypedDate readDateText(std::string_view text) {
+Result<CalendarDate, DateFault> readDateText(std::string_view text) {
   text = trimBlanks(text);
-  const TypedDate wrongForm{.outcome = TypedDate::Outcome::wrongForm, .date = {}};
+  constexpr DateFault wrongForm = DateFault::wrongForm;
   bool longForm = text.size() == 10;
   if (!longForm && text.size() != 8) return wrongForm;
   char separator = text[2];
@@ -48,15 +48,15 @@ TypedDate readDateText(std::string_view text) {
   if (!longForm) date.year = fullYear(date.year);
   if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
       date.day > daysInMonth(date.year, date.month)) {
-    return {.outcome = TypedDate::Outcome::noSuchDay, .date = {}};
+    return DateFault::noSuchDay;
   }
-  return {.outcome = TypedDate::Outcome::day, .date = date};
+  return date;
 }
 
 std::optional<CalendarDate> parseDateText(std::string_view text) {
-  TypedDate typed = readDateText(text);
-  if (typed.outcome != TypedDate::Outcome::day) return std::nullopt;
-  return typed.date;
+  const Result<CalendarDate, DateFault> typed = readDateText(text);
+  if (!typed) return std::nullopt;
+  return *typed;
 }
 
 std::string dateText(const CalendarDate& date) {

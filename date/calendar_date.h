@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "status/result.h"
+
 namespace qx {
 
 // A day of the Gregorian calendar.
@@ -14,18 +16,14 @@ struct CalendarDate {
   int day = 0;    // 1 to the month's length
 };
 
-// What a typed date turned out to be: a day, text of the wrong form, or the
-// right form for a day the calendar does not have ("02-30-2027"); the two
-// refusals get different messages.
-struct TypedDate {
-  enum class Outcome { day, wrongForm, noSuchDay };
-  Outcome outcome = Outcome::wrongForm;
-  CalendarDate date;  // only for Outcome::day
-};
+// Why a typed date is not a day: text of the wrong form, or the right form
+// for a day the calendar does not have ("02-30-2027"); the two refusals get
+// different messages.
+enum class DateFault { wrongForm, noSuchDay };
 
 // A typed date: MM-DD-YYYY, MM/DD/YYYY, MM-DD-YY or MM/DD/YY (80 to 99 are
 // 19YY, 00 to 79 are 20YY), blanks around it allowed.
-TypedDate readDateText(std::string_view text);
+Result<CalendarDate, DateFault> readDateText(std::string_view text);
 // The day of readDateText, or nothing for either refusal.
 std::optional<CalendarDate> parseDateText(std::string_view text);
 

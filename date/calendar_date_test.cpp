@@ -5,13 +5,20 @@
 namespace qx {
 namespace {
 
-constexpr TypedDate::Outcome kDay = TypedDate::Outcome::day;
-constexpr TypedDate::Outcome kWrongForm = TypedDate::Outcome::wrongForm;
-constexpr TypedDate::Outcome kNoSuchDay = TypedDate::Outcome::noSuchDay;
+// A day, or which of the two refusals.
+enum class Outcome { day, wrongForm, noSuchDay };
+constexpr Outcome kDay = Outcome::day;
+constexpr Outcome kWrongForm = Outcome::wrongForm;
+constexpr Outcome kNoSuchDay = Outcome::noSuchDay;
+
+Outcome outcomeOf(const Result<CalendarDate, DateFault>& typed) {
+  if (typed) return kDay;
+  return typed.error() == DateFault::noSuchDay ? kNoSuchDay : kWrongForm;
+}
 
 struct ParseCase {
   const char* typed;
-  TypedDate::Outcome outcome;
+  Outcome outcome;
   const char* expected = "";  // MM-DD-YYYY of the day read
 };
 
@@ -53,12 +60,12 @@ TEST(ParseDateText, AcceptsTheFourFormsOfRealDaysAndTellsWrongFormFromNoSuchDay)
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE('"' + std::string(c.typed) + '"');
-    TypedDate typed = readDateText(c.typed);
-    EXPECT_EQ(typed.outcome, c.outcome);
+    const Result<CalendarDate, DateFault> typed = readDateText(c.typed);
+    EXPECT_EQ(outcomeOf(typed), c.outcome);
     std::optional<CalendarDate> date = parseDateText(c.typed);
     EXPECT_EQ(date.has_value(), c.outcome == kDay);
     if (c.outcome == kDay && date.has_value()) {
-      EXPECT_EQ(dateText(typed.date), c.expected);
+      EXPECT_EQ(dateText(*typed), c.expected);
       EXPECT_EQ(dateText(*date), c.expected);
     }
   }

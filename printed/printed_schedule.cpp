@@ -51,15 +51,15 @@ void askScheduleDate(Console& console, DateService& date) {
     console.printLine("    Enter Date for this Schedule as     MM-DD-19YY");
     std::string answer = console.askText("    or press RETURN to use System Date: ", false);
     if (answer.empty()) return;
-    const TypedDate typed = readDateText(answer);
-    if (typed.outcome == TypedDate::Outcome::day) {
-      if (!date.setToday(typed.date).isOk()) {
+    const Result<CalendarDate, DateFault> typed = readDateText(answer);
+    if (typed) {
+      if (!date.setToday(*typed).isOk()) {
         showEntryError(console, " ***ERROR*** DATE NOT SAVED - SYSTEM DATE UNCHANGED ", kOneLineRefusal);
       }
       return;
     }
     showEntryError(console,
-                   typed.outcome == TypedDate::Outcome::noSuchDay
+                   typed.error() == DateFault::noSuchDay
                        ? " ***ERROR*** NO SUCH DATE - RE-ENTER "
                        : " ***ERROR*** ENTER DATE AS MM-DD-YYYY, MM/DD/YYYY OR MM-DD-YY ",
                    kOneLineRefusal);

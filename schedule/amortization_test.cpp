@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,63 @@ INSTANTIATE_TEST_SUITE_P(Loans, TableInvariantTest,
                          [](const testing::TestParamInfo<LoanCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A lump sum that brings the balance exactly to 0.00 makes its payment the
+// last. By hand: 10,000 at 12% for a year, exact level payment ROUND(PMT)
+// = 888.49; payment 1: interest 100.00, principal 788.49, balance 9,211.51;
+// payment 2: interest 92.12 and 796.37 of regular principal leave 8,415.14,
+// which the lump of 8,415.14 repays, so payment 2 is 92.12 + 9,211.51 =
+// 9,303.63 and there is no payment 3.
+TEST(ExactTableTest, ALumpThatClearsTheBalanceExactlyEndsTheLoan) {
+  ExtraPayments extras{};
+  extras[2] = Cents::of(841514);
+  const ExactAmortizationTable table =
+      buildAmortizationTable(Cents::of(1000000), *parseDecimal(".12"), 1, Cents::of(88849), &extras);
+  ASSERT_EQ(lastPaymentNumber(table), 2);
+  EXPECT_EQ(table.interest[2], Cents::of(9212));
+  EXPECT_EQ(table.principal[2], Cents::of(921151));
+  EXPECT_EQ(table.extra[2], Cents::of(841514));
+  EXPECT_EQ(table.balance[2], Cents{});
+  EXPECT_EQ(table.finalPayment, Cents::of(930363));
+  EXPECT_EQ(table.principal[3] + table.interest[3] + table.balance[3], Cents{});
+}
+
+// Over random loans and scenarios: every payment before the last leaves a
+// balance above 0.00, the last leaves 0.00, nothing stands after it, and
+// the principal repays the loan to the cent.
+TEST(ExactTableTest, NoPaymentAfterTheBalanceReachesZero) {
+  std::mt19937 random(27);
+  auto uniform = [&](int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(random); };
+  for (int loan = 0; loan < 2000; ++loan) {
+    const Cents amount = Cents::of(uniform(100000, 200000000));
+    const Decimal rate{uniform(0, 150000), 6};
+    const float years = static_cast<float>(uniform(1, 40));
+    const int payments = paymentsOver(years);
+    const Cents level = computeExactLevelPayment(amount, rate, years).value();
+    ExtraPayments extras{};
+    const Cents monthly = Cents::of(uniform(0, 1) == 0 ? 0 : uniform(1, 100000));
+    const int from = static_cast<int>(uniform(1, payments));
+    for (int k = from; k <= payments; ++k) extras[k] = monthly;
+    for (int lumps = static_cast<int>(uniform(0, 3)); lumps > 0; --lumps) {
+      extras[uniform(1, payments)] += Cents::of(uniform(1, amount.value));
+    }
+    const ExactAmortizationTable table = buildAmortizationTable(amount, rate, years, level, &extras);
+    const int last = lastPaymentNumber(table);
+    ASSERT_GE(last, 1);
+    ASSERT_LE(last, payments);
+    Cents repaid{};
+    for (int k = 1; k <= last; ++k) {
+      repaid += table.principal[k];
+      if (k < last) ASSERT_GT(table.balance[k], Cents{}) << "loan " << loan << " payment " << k;
+    }
+    ASSERT_EQ(table.balance[last], Cents{}) << "loan " << loan;
+    ASSERT_EQ(repaid, amount) << "loan " << loan;
+    for (int k = last + 1; k <= maxPayments; ++k) {
+      ASSERT_EQ(table.principal[k] + table.interest[k] + table.balance[k] + table.extra[k], Cents{})
+          << "loan " << loan << " payment " << k;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace qx

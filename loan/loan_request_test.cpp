@@ -1,0 +1,152 @@
+// Reading a loan's answers as every surface does: each number read once as
+// the office machine reads it, checked by the conditions of its field, and
+// every refusal in the order the printer programs ask.
+#include "loan/loan_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "loan/payment_request.h"
+#include "text/number_input.h"
+
+namespace qx {
+namespace {
+
+LoanAnswers answersOf(const std::vector<std::pair<LoanField, std::string>>& given) {
+  LoanAnswers answers;
+  for (const auto& [field, text] : given) answers[field] = text;
+  return answers;
+}
+
+const std::vector<std::pair<LoanField, std::string>> kThirtyYears = {
+    {LoanField::amount, "100000"}, {LoanField::rate, ".12"},      {LoanField::years, "30"},
+    {LoanField::firstMonth, "1"},  {LoanField::firstYear, "1986"}, {LoanField::tax, ".22"}};
+
+std::vector<std::string> linesOf(const Refusals& refusals) {
+  std::vector<std::string> lines;
+  for (const Refusal& refusal : refusals) lines.push_back(refusal.text("--"));
+  return lines;
+}
+
+TEST(ReadNumber, ReadsWhatTheOfficeMachinesInputReads) {
+  // The float each reading gives is the one the dialogs' input takes
+  // (parseSingleReply), also where a tiny, a huge or a long reply decides it.
+  for (const char* reply : {"100000", " .12 ", "-.05", "1e5", "1e-30", "3.4e38", "0.1234567890123456789012345",
+                            "", "100000.00390625000000000001", "1.17549435E-38"}) {
+    const std::optional<NumberAnswer> read = readNumber(reply);
+    ASSERT_TRUE(read.has_value()) << reply;
+    EXPECT_EQ(read->value, *parseSingleReply(reply)) << reply;
+  }
+  // What the input refuses, this refuses: not one number, or beyond a float.
+  for (const char* reply : {"abc", "1,000", "12abc", "1 2", "inf", "3.5e38", "1e39"}) {
+    EXPECT_FALSE(readNumber(reply).has_value()) << reply;
+    EXPECT_FALSE(parseSingleReply(reply).has_value()) << reply;
+  }
+}
+
+TEST(ReadLoan, KeepsEachMoneyAndRateAnswerAsTyped) {
+  const Result<LoanRequest, Refusals> loan = readLoan(answersOf(kThirtyYears));
+  ASSERT_TRUE(loan.ok());
+  const LoanTerms& terms = loan->terms;
+  EXPECT_TRUE(terms.annualRate == Decimal(12, 2));
+  EXPECT_TRUE(terms.taxRate == Decimal(22, 2));
+  EXPECT_TRUE(terms.loanAmount == Decimal::whole(100000));
+  EXPECT_EQ(terms.termYears, 30.0f);
+  EXPECT_EQ(terms.firstYear, 1986.0f);
+  EXPECT_EQ(loan->arithmetic, Arithmetic::single);
+}
+
+TEST(ReadLoan, EveryRefusalAtOnceInTheDialogsOrder) {
+  // The first is the one QX002's dialog meets first; the others follow in
+  // the order it would have asked them.
+  const Result<LoanRequest, Refusals> loan = readLoan(answersOf({{LoanField::amount, "abc"},
+                                                                 {LoanField::rate, "7.5"},
+                                                                 {LoanField::years, "41"},
+                                                                 {LoanField::firstYear, "1899.5"},
+                                                                 {LoanField::tax, "1"},
+                                                                 {LoanField::name, "A\nB"}}));
+  ASSERT_FALSE(loan.ok());
+  EXPECT_EQ(linesOf(loan.error()), (std::vector<std::string>{
+                                       "--tax 1: must be a decimal below 1",
+                                       "--amount abc: must be a number",
+                                       "--rate 7.5: must be a decimal below 1",
+                                       "--years 41: must be 40 years or less",
+                                       "--first-month: required",
+                                       "--first-year 1899.5: must be a year of 1900 or later",
+                                       "--name: must not hold a control character (U+000A)",
+                                   }));
+}
+
+TEST(ReadLoan, ABalloonsPaymentIsTypedOrComputedNeverBoth) {
+  auto balloon = [](std::vector<std::pair<LoanField, std::string>> more) {
+    std::vector<std::pair<LoanField, std::string>> given = kThirtyYears;
+    given.emplace_back(LoanField::kind, "balloon");
+    given.insert(given.end(), more.begin(), more.end());
+    return readLoan(answersOf(given));
+  };
+  const Result<LoanRequest, Refusals> computed =
+      balloon({{LoanField::paymentRate, "1"}, {LoanField::amortizedYears, "30"}});
+  ASSERT_TRUE(computed.ok());  // QX004 takes a payment rate of 1
+  EXPECT_TRUE(computed->terms.paymentComputed);
+  const Result<LoanRequest, Refusals> typed = balloon({{LoanField::payment, "250.005"}});
+  ASSERT_TRUE(typed.ok());
+  EXPECT_FALSE(typed->terms.paymentComputed);
+  EXPECT_TRUE(typed->terms.monthlyPayment == Decimal(250005, 3));
+  const Result<LoanRequest, Refusals> both = balloon({{LoanField::payment, "900"}, {LoanField::paymentRate, ".1"}});
+  ASSERT_FALSE(both.ok());
+  EXPECT_EQ(both.error().front().text(""), "payment 900: give either payment or payment-rate with amortized-years, not both");
+  const Result<LoanRequest, Refusals> neither = balloon({});
+  ASSERT_FALSE(neither.ok());
+  EXPECT_EQ(neither.error().front().text(""), "payment: required for a balloon, or payment-rate with amortized-years");
+  // A conventional loan has no payment rate.
+  std::vector<std::pair<LoanField, std::string>> conventional = kThirtyYears;
+  conventional.emplace_back(LoanField::paymentRate, ".1");
+  EXPECT_EQ(readLoan(answersOf(conventional)).error().front().text(""), "payment-rate .1: only for a balloon loan");
+}
+
+TEST(ReadLoan, AScenarioIsCheckedOnceTheLoanIsTakenAndSelectsExactCents) {
+  std::vector<std::pair<LoanField, std::string>> given = kThirtyYears;
+  given.emplace_back(LoanField::extra, "200");
+  const Result<LoanRequest, Refusals> loan = readLoan(answersOf(given));
+  ASSERT_TRUE(loan.ok());
+  EXPECT_EQ(loan->arithmetic, Arithmetic::exact);
+  EXPECT_EQ(loan->terms.scenario.monthlyExtra, Cents::of(20000));
+  // An explicit single precision contradicts it.
+  const Result<LoanRequest, Refusals> single = readLoan(answersOf(given), {Arithmetic::single, true});
+  ASSERT_FALSE(single.ok());
+  EXPECT_EQ(single.error().front().text("--"),
+            "--extra 200: a scenario is computed in exact arithmetic, not --arithmetic single");
+  // A refused loan leaves its scenario unread: a lump's month needs the loan's.
+  given.emplace_back(LoanField::lump, "5000@13-2030");
+  given[1].second = "7.5";
+  const Result<LoanRequest, Refusals> refused = readLoan(answersOf(given));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(linesOf(refused.error()), std::vector<std::string>{"--rate 7.5: must be a decimal below 1"});
+}
+
+TEST(ReadPaymentTerms, TheCalculatorsFieldsAndTheirWords) {
+  PaymentAnswers answers;
+  answers[PaymentField::amount] = "100000";
+  answers[PaymentField::rate] = "1";
+  answers[PaymentField::years] = "45";
+  answers[PaymentField::perYear] = "13";
+  const Result<PaymentTerms, Refusals> refused = readPaymentTerms(answers);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(linesOf(refused.error()), (std::vector<std::string>{"--rate 1: must be a decimal below 1",
+                                                                "--years 45: must be 40 years or less",
+                                                                "--per-year 13: must be from 1 to 12"}));
+  // Twelve payments a year when not given; each answer kept as typed.
+  answers[PaymentField::rate] = ".12";
+  answers[PaymentField::years] = "30";
+  answers[PaymentField::perYear].reset();
+  const Result<PaymentTerms, Refusals> terms = readPaymentTerms(answers);
+  ASSERT_TRUE(terms.ok());
+  EXPECT_TRUE(terms->rate == Decimal(12, 2));
+  EXPECT_TRUE(terms->paymentsPerYear == Decimal::whole(12));
+}
+
+}  // namespace
+}  // namespace qx
