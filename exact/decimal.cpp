@@ -165,6 +165,13 @@ Result<Decimal> roundedHalfUp(Decimal value, int places) {
 }
 
 float nearestSingle(Decimal value) {
+  // Below 2^24 a mantissa is a float exactly, and so is 10^s up to 10^10
+  // (5^10 is under 2^24): one division of the two rounds correctly, as
+  // every answer of a loan is read.
+  constexpr Wide kExactInFloat = Wide{1} << 24;
+  if (value.scale >= 0 && value.scale <= 10 && value.mantissa < kExactInFloat && value.mantissa > -kExactInFloat) {
+    return static_cast<float>(value.mantissa) / static_cast<float>(kPowers[static_cast<size_t>(value.scale)]);
+  }
   // The C library's reading rounds correctly, ties to even, as it did the reply.
   Wide magnitude = value.mantissa < 0 ? -value.mantissa : value.mantissa;
   std::string text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,19 @@ TEST(DecimalTest, NearestSingleIsTheFloatOfTheSameReply) {
     const std::optional<Decimal> value = parseDecimal(reply);
     ASSERT_TRUE(value.has_value()) << reply;
     EXPECT_EQ(nearestSingle(*value), std::strtof(reply, nullptr)) << reply;
+  }
+}
+
+TEST(DecimalTest, NearestSingleOfShortDecimalsIsTheFloatReadFromTheirText) {
+  // Where the conversion takes its shortcut (a mantissa under 2^24, up to
+  // ten places) it must still be the correctly rounded float: checked
+  // against strtof of the same digits over random values of every scale.
+  std::mt19937 random(2027);
+  std::uniform_int_distribution<int64_t> mantissa(-(int64_t{1} << 24) + 1, (int64_t{1} << 24) - 1);
+  for (int i = 0; i < 200000; ++i) {
+    const Decimal value{mantissa(random), static_cast<int>(i % 11)};
+    const std::string text = std::to_string(static_cast<long long>(value.mantissa)) + "e-" + std::to_string(value.scale);
+    ASSERT_EQ(nearestSingle(value), std::strtof(text.c_str(), nullptr)) << text;
   }
 }
 

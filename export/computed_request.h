@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <variant>
 
 #include "loan/loan_request.h"
@@ -8,8 +9,10 @@
 namespace qx {
 
 // A loan request computed once, in the arithmetic it asks for: what every
-// writer, page, chart and report of it is handed.
-using ComputedLoan = std::variant<ComputedLoanOf<SinglePrecision>, ComputedLoanOf<ExactCents>>;
+// writer, page, chart and report of it is handed. Held on the heap, so
+// that its tables are built where they stay and never copied.
+using ComputedLoan = std::variant<std::unique_ptr<const ComputedLoanOf<SinglePrecision>>,
+                                  std::unique_ptr<const ComputedLoanOf<ExactCents>>>;
 
 // The request's loan, its level payment as its kind's printer program
 // computes it.
@@ -18,7 +21,7 @@ ComputedLoan computeRequest(const LoanRequest& request);
 // body(loan) with the loan as its own arithmetic's ComputedLoanOf<A>.
 template <class Body>
 decltype(auto) withComputedLoan(const ComputedLoan& loan, Body&& body) {
-  return std::visit(std::forward<Body>(body), loan);
+  return std::visit([&](const auto& held) -> decltype(auto) { return body(*held); }, loan);
 }
 
 }  // namespace qx

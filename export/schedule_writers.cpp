@@ -200,7 +200,7 @@ class CsvWriter : public ScheduleWriter {
   // One row: what the loan comes to, and with a scenario the loan as agreed.
   template <class A>
   void writeLoanRow(const LoanRequest& request, const ComputedLoanOf<A>& loan) {
-    const LoanOutcomeOf<A>& outcome = loan.outcome;
+    const LoanOutcomeOf<A> outcome = loan.outcome();
     std::string text = csvField(request.id.empty() ? "1" : request.id);
     text += ',';
     appendInteger(text, outcome.payments);
@@ -339,7 +339,7 @@ std::string termsJson(const LoanRequest& request, const ComputedLoanOf<A>& loan)
 
 template <class A>
 std::string summaryJson(const ComputedLoanOf<A>& loan) {
-  const LoanOutcomeOf<A>& outcome = loan.outcome;
+  const LoanOutcomeOf<A> outcome = loan.outcome();
   JsonObject object;
   object.number("payments", std::to_string(lastPaymentNumber(loan.table)))
       .number("level_payment", figureText(loan.table.levelPayment))

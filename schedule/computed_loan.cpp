@@ -8,15 +8,9 @@ ComputedLoanOf<A> computed(const LoanTerms& terms, const LevelPaymentRule& rule)
   ComputedLoanOf<A> loan{.terms = terms,
                          .figures = figuresOf(terms, A{}),
                          .table = scheduleTableOf<A>(rule, terms),
-                         .outcome = {},
                          .agreed = std::nullopt};
-  loan.outcome = outcomeOf(loan.table, terms);
   if constexpr (A::kind == Arithmetic::exact) {
-    if (terms.scenario.given()) {
-      AgreedLoan agreed{.table = agreedTableOf(rule, terms), .outcome = {}};
-      agreed.outcome = outcomeOf(agreed.table, terms);
-      loan.agreed = std::move(agreed);
-    }
+    if (terms.scenario.given()) loan.agreed.emplace(AgreedLoan{.table = agreedTableOf(rule, terms)});
   }
   return loan;
 }
@@ -26,7 +20,9 @@ ComputedLoanOf<A> computed(const LoanTerms& terms, const LevelPaymentRule& rule)
 template <class A>
 ScenarioSavings ComputedLoanOf<A>::savings() const {
   if constexpr (A::kind == Arithmetic::exact) {
-    return ScenarioSavings{.scenario = outcome, .agreed = agreed->outcome, .agreedPayment = agreed->table.levelPayment};
+    return ScenarioSavings{.scenario = outcome(),
+                           .agreed = outcomeOf(agreed->table, terms),
+                           .agreedPayment = agreed->table.levelPayment};
   } else {
     return ScenarioSavings{};
   }

@@ -10,28 +10,29 @@
 
 namespace qx {
 
-// The loan as agreed beside a scenario: its own schedule and what it comes
-// to, in exact cents as the scenario is.
+// The loan as agreed beside a scenario: its own schedule, in exact cents as
+// the scenario is.
 struct AgreedLoan {
   ExactAmortizationTable table;
-  LoanOutcomeOf<ExactCents> outcome;
 };
 
 // One loan computed once, in arithmetic A: its figures, its table (with its
-// scenario, when it has one), what the table comes to and, with a
-// scenario, the loan as agreed. Every writer, page, chart and report is
-// handed this one value; none builds a table of its own. A scenario's
-// loan is two tables; any other loan one. A plain value: it holds no
-// reference to the terms it was computed from.
+// scenario, when it has one) and, with a scenario, the loan as agreed.
+// Every writer, page, chart and report is handed this one value; none
+// builds a table of its own. A scenario's loan is two tables; any other
+// loan one. A plain value: it holds no reference to the terms it was
+// computed from. What a table comes to is walked from it when asked for,
+// as the rows are: an export of payment rows needs neither.
 template <class A>
 struct ComputedLoanOf {
   LoanTerms terms;
   TermFigures<A> figures;
   AmortizationTableOf<A> table;
-  LoanOutcomeOf<A> outcome;
   std::optional<AgreedLoan> agreed;  // only in exact arithmetic, with a scenario
 
   bool hasScenario() const { return agreed.has_value(); }
+  // The payments made, the payoff and the interest, of the table.
+  LoanOutcomeOf<A> outcome() const { return outcomeOf(table, terms); }
   // What the scenario saves against the loan as agreed; only with one.
   ScenarioSavings savings() const;
 };

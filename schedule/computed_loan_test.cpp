@@ -36,7 +36,7 @@ TEST(ComputedLoan, AScenarioIsTwoTablesAndAnyOtherLoanOne) {
   // The figures of the test of the page's texts (export/schedule_figures_test.cpp),
   // from a lender's schedule written apart in Python: 252 payments with the
   // extra, 360 and 1,199.10 a month as agreed.
-  EXPECT_EQ(scenario.outcome.payments, 252);
+  EXPECT_EQ(scenario.outcome().payments, 252);
   EXPECT_EQ(scenario.savings().agreed.payments, 360);
   EXPECT_EQ(scenario.savings().agreedPayment, Cents::of(119910));
   EXPECT_EQ(scenario.savings().paymentsSaved(), 108);
