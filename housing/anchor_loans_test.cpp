@@ -1,5 +1,5 @@
-// The mortgage insurance of real schedules, built by the exact engine as
-// the command builds them.
+// The mortgage insurance and the whole payment of real schedules, built by
+// the exact engine as the command builds them.
 //
 // Expected figures: an independent Python `decimal` computation at 60
 // digits, run once. It makes the level payment amount x i / (1 - (1 + i)^-n)
@@ -7,13 +7,14 @@
 // the cent, halves up, the principal the payment less it (plus the extra),
 // the last payment the balance left; and looks for the first balance at or
 // below 80% and 78% of the value, the loan-to-value balance x 100 / value
-// to 2 places, halves up.
+// to 2 places, halves up. Sums and counts by hand from those figures.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "housing/mortgage_insurance.h"
+#include "housing/payment_parts.h"
 #include "schedule/amortization.h"
 
 namespace qx {
@@ -120,6 +121,51 @@ TEST(AnchorLoanTest, ALoanAtOrBelow80PercentHasNone) {
   expectReached(some.scheduledTermination, 17, 14029895, "77.94");
   EXPECT_EQ(some.end, InsuranceEnd::automaticTermination);
   EXPECT_EQ(some.lastCharged, 17);
+}
+
+// The anchor loan with $2,160 of tax and $1,200 of insurance a year, $50 of
+// dues and $82.35 of mortgage insurance a month, by either way of giving
+// the premium: 0.61% x $162,000 / 12 is $82.35 exactly.
+TEST(AnchorLoanTest, TheWholePaymentCarriesTheInsurance80Times) {
+  const BuiltLoan loan(dollars(162'000), ".03875");
+  const InsuranceTermination termination = loan.termination(dollars(180'000));
+  const std::vector<InsurancePremium> premiums = {
+      {.basis = InsurancePremium::Basis::monthlyAmount, .monthlyAmount = Cents{8235}},
+      {.basis = InsurancePremium::Basis::yearlyRate, .yearlyRate = d(".0061")},
+  };
+  for (const InsurancePremium& premium : premiums) {
+    const HomeCosts costs{.loanAmount = loan.amount, .originalValue = dollars(180'000),
+                          .propertyTaxPerYear = dollars(2'160), .insurancePerYear = dollars(1'200),
+                          .hoaPerMonth = dollars(50), .mortgageInsurance = premium};
+    const std::vector<PaymentParts> parts = paymentPartsOf(costs, termination, loan.loanPayments);
+    ASSERT_EQ(parts.size(), 360u);
+    const HousingSummary summary = summaryOf(parts);
+    EXPECT_EQ(summary.first, (PaymentParts{.principalAndInterest = Cents{76178}, .propertyTax = dollars(180),
+                                           .insurance = dollars(100), .hoa = dollars(50),
+                                           .mortgageInsurance = Cents{8235}}));
+    EXPECT_EQ(summary.first.total().value, 117413);  // 761.78 + 180 + 100 + 50 + 82.35
+    EXPECT_EQ(parts[79].mortgageInsurance.value, 8235);  // payment 80
+    EXPECT_EQ(summary.insuranceStops, 81);
+    EXPECT_EQ(summary.afterInsurance.total().value, 109178);  // 761.78 + 180 + 100 + 50
+    EXPECT_EQ(summary.overLoan.mortgageInsurance.value, 80 * 8235);  // $6,588.00
+    // 359 x 761.78 and a last payment of 764.68.
+    EXPECT_EQ(summary.overLoan.principalAndInterest.value, 27424370);
+    EXPECT_EQ(summary.overLoan.escrow().value, 360 * 28000);
+    EXPECT_EQ(parts.back().principalAndInterest.value, 76468);
+
+    // Payment 1 in March 2025: ten payments that year, 2031 holds payments
+    // 71 to 82, the last ten of the insurance, and 2055 the last two.
+    const std::vector<YearParts> years = yearPartsOf(parts, 3, 2025);
+    ASSERT_EQ(years.size(), 31u);
+    EXPECT_EQ(years.front().year, 2025);
+    EXPECT_EQ(years.front().payments, 10);
+    EXPECT_EQ(years.front().sum.mortgageInsurance.value, 10 * 8235);
+    EXPECT_EQ(years[6].year, 2031);
+    EXPECT_EQ(years[6].sum.mortgageInsurance.value, 10 * 8235);
+    EXPECT_EQ(years[7].sum.mortgageInsurance.value, 0);
+    EXPECT_EQ(years.back().year, 2055);
+    EXPECT_EQ(years.back().payments, 2);
+  }
 }
 
 }  // namespace
