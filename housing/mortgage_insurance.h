@@ -72,8 +72,8 @@ enum class InsuranceEnd {
 
 // A payment at which a balance first reaches a share of the original value.
 struct ValueShareReached {
-  int payment = 0;  // from 1
-  Cents balance{};    // after that payment
+  int payment = 0;   // from 1
+  Cents balance{};   // after that payment
   Decimal loanToValue{};
 };
 
@@ -85,7 +85,8 @@ struct InsuranceTermination {
   int lastCharged = 0;
   // The payment of the final termination, the first at or past the
   // midpoint of the amortization: (amortizationPayments + 1) / 2, 180 of
-  // 360. Ties with the automatic termination are told as automatic.
+  // 360. Where two ways end it with the same payment, `end` names the
+  // first of InsuranceEnd's order.
   int midpoint = 0;
   Decimal startLoanToValue{};
   // Where each share is first reached, by the schedule and by the payments
