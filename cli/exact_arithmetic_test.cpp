@@ -109,7 +109,9 @@ TEST_F(ExactCommand, OptionWinsOverTheSettingAndUnknownNamesAreRefused) {
                                            "1", "--per-year", "1"};
   EXPECT_EQ(run(single, "QUORVALEX_ARITHMETIC=exact ").out, "1577033.42\n");
   EXPECT_EQ(run(with(single, {"--arithmetic", "single"}), "QUORVALEX_ARITHMETIC=exact ").out, "1577028.88\n");
-  EXPECT_EQ(run(single, "QUORVALEX_ARITHMETIC= ").out, "1577028.88\n");
+  // Unset or empty, the command computes as a lender does, the six programs as the office machine.
+  EXPECT_EQ(run(single, "QUORVALEX_ARITHMETIC= ").out, "1577033.42\n");
+  EXPECT_EQ(run(single, "QUORVALEX_ARITHMETIC=single ").out, "1577028.88\n");
 
   struct Refused {
     std::vector<std::string> arguments;
@@ -117,12 +119,12 @@ TEST_F(ExactCommand, OptionWinsOverTheSettingAndUnknownNamesAreRefused) {
     std::string message;
   };
   const std::vector<Refused> refused = {
-      {with(single, {"--arithmetic", "fast"}), "", "--arithmetic fast: must be single or exact\n"},
-      {single, "QUORVALEX_ARITHMETIC=Exact ", "QUORVALEX_ARITHMETIC=Exact: must be single or exact\n"},
+      {with(single, {"--arithmetic", "fast"}), "", "quorvalex: --arithmetic fast: must be single or exact\n"},
+      {single, "QUORVALEX_ARITHMETIC=Exact ", "quorvalex: QUORVALEX_ARITHMETIC=Exact: must be single or exact\n"},
       {loanOf("1000", ".1", "1"), "QUORVALEX_ARITHMETIC=double ",
-       "QUORVALEX_ARITHMETIC=double: must be single or exact\n"},
+       "quorvalex: QUORVALEX_ARITHMETIC=double: must be single or exact\n"},
       {with(loanOf("1000", ".1", "1"), {"--arithmetic", "cents"}), "",
-       "--arithmetic cents: must be single or exact\n"},
+       "quorvalex: --arithmetic cents: must be single or exact\n"},
   };
   for (const Refused& r : refused) {
     CommandRun result = runCommandLine(folder_.path(), r.before, r.arguments);
@@ -150,8 +152,9 @@ TEST_F(ExactCommand, TextIsThePrinterProgramsExactPrintout) {
        {"schedule", "--kind", "balloon", "--tax", ".28", "--amount", "10000", "--payment-rate", ".1",
         "--amortized-years", "30", "--rate", ".12", "--years", "5", "--first-month", "11", "--first-year",
         "1985", "--arithmetic", "exact"}},
+      // A typed payment is taken to the cent in exact arithmetic; the command takes cents alone.
       {runQX004, address + "0\r80000\rN700.004\r.11\r7\r3\r1992\r1\r",
-       {"schedule", "--kind", "balloon", "--amount", "80000", "--payment", "700.004", "--rate", ".11",
+       {"schedule", "--kind", "balloon", "--amount", "80000", "--payment", "700", "--rate", ".11",
         "--years", "7", "--first-month", "3", "--first-year", "1992", "--arithmetic", "exact"}},
   };
   for (const Case& c : cases) {

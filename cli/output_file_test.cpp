@@ -262,7 +262,7 @@ TEST(WholeOutput, TheNameOfTheOutput) {
   }
 
   // An existing file only with --force, keeping its mode; a device, /dev/stdout and "-" need none.
-  EXPECT_EQ(run({"-o", "a.csv"}).err, "-o a.csv: exists; add --force to replace it\n");
+  EXPECT_EQ(run({"-o", "a.csv"}).err, "quorvalex: -o a.csv: exists; add --force to replace it\n");
   EXPECT_EQ(run({"-o", "a.csv"}).exitStatus, 2);
   chmod((folder / "a.csv").c_str(), 0640);
   EXPECT_EQ(run({"-o", "a.csv", "--force", "--format", "csv", "--by-year"}).exitStatus, 0);
@@ -277,10 +277,10 @@ TEST(WholeOutput, TheNameOfTheOutput) {
   // A folder, a missing folder: refused with the reason, nothing written.
   const CommandRun intoFolder = run({"-o", folder.path()});
   EXPECT_EQ(intoFolder.exitStatus, 2);
-  EXPECT_EQ(intoFolder.err, "-o " + folder.path() + ": is a folder; name a file\n");
+  EXPECT_EQ(intoFolder.err, "quorvalex: -o " + folder.path() + ": is a folder; name a file\n");
   const CommandRun missing = run({"-o", "no-such-folder/x.csv"});
   EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_EQ(missing.err, "-o no-such-folder/x.csv: cannot be created: No such file or directory\n");
+  EXPECT_EQ(missing.err, "quorvalex: -o no-such-folder/x.csv: cannot be created: No such file or directory\n");
   EXPECT_EQ(folder.files(), (std::vector<std::string>{"D.TXT", "a.csv", "b.json", "c.txt", "e.pdf", "f.dat",
                                                       "stderr", "stdin", "stdout"}));
 }
@@ -313,7 +313,7 @@ TEST(WholeOutput, AnOverlongPortfolioRecordIsRefusedWithFlatMemory) {
   const auto [longerStatus, longerPeak] = runWithName(64, longerOut, longerErr);
   EXPECT_EQ(shortStatus, 0) << shortErr;
   EXPECT_EQ(longStatus, 1);
-  EXPECT_EQ(longErr, "row 2: line 3: longer than 64 KiB\n");
+  EXPECT_EQ(longErr, "quorvalex: row 2: line 3: longer than 64 KiB\n");
   // The refused row's loan is the only one missing.
   std::string withoutB;
   for (const std::string& line : linesOf(shortOut)) {

@@ -49,16 +49,16 @@ std::span<const PaymentOptionRow> paymentOptionTable() {
 int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* errors) {
   const Result<PaymentAnswer, Refusals> answer = answerPayment(options);
   if (!answer) {
-    std::fprintf(errors, "%s\n", refusalLine(answer.error().front()).c_str());
+    for (const std::string& line : refusalLines(answer.error())) tell(errors, line);
     return kExitRefused;
   }
   if (!answer->payment) {
-    std::fprintf(errors, "%s\n", std::string(kNotComputable).c_str());
+    tell(errors, kNotComputable);
     return kExitFailed;
   }
   std::fwrite(answer->output.data(), 1, answer->output.size(), out);
   if (std::fflush(out) == 0 && std::ferror(out) == 0) return kExitDone;
-  std::fprintf(errors, "quorvalex: standard output: cannot be written: %s\n", std::strerror(errno));
+  tell(errors, std::string("standard output: cannot be written: ") + std::strerror(errno));
   return kExitFailed;
 }
 

@@ -17,6 +17,14 @@
 namespace qx {
 namespace {
 
+// The lines as the command writes them, each after "quorvalex: ".
+std::string told(const std::string& lines) {
+  std::string all;
+  std::istringstream each(lines);
+  for (std::string line; std::getline(each, line);) all += "quorvalex: " + line + "\n";
+  return all;
+}
+
 const std::string kHeader = "id,kind,amount,rate,years,first-month,first-year,tax,payment,name\n";
 
 // A good row's schedule, alone.
@@ -39,7 +47,7 @@ TEST(Portfolio, BadRowsAreToldAndTheOthersWritten) {
   ScratchFolder folder;
   const std::string loans = kHeader +
                             "A-1,,100000,.12,30,1,1986,.22,,SMITH\n"
-                            "A-2,,100000,7.5,30,1,1986,,,JONES\n"
+                            "A-2,,100000,150,30,1,1986,,,JONES\n"
                             "A-3,balloon,10000,.12,5,11,1985,0,888.49,\"DOE, JANE\"\n"
                             "A-4,balloon,10000,.12,5,11,1985,0,,ROE\n"
                             "A-5,,1000,.1,1\n"
@@ -49,9 +57,9 @@ TEST(Portfolio, BadRowsAreToldAndTheOthersWritten) {
                                     loans);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
-            "row 2: rate 7.5: must be a decimal below 1\n"
-            "row 4: payment: required for a balloon, or payment-rate with amortized-years\n"
-            "row 5: 5 cells where the header names 10\n");
+            "quorvalex: row 2: rate 150: must be below 100%\n"
+            "quorvalex: row 4: payment: required for a balloon, or payment-rate with amortized-years\n"
+            "quorvalex: row 5: 5 cells where the header names 10\n");
 
   std::string expected = "id,payment,month,year,amount,principal,interest,balance\r\n";
   expected += withId("A-1", alone(folder.path(), {"--amount", "100000", "--rate", ".12", "--years", "30",
@@ -79,9 +87,9 @@ TEST(Portfolio, ARowWithAControlCharacterOrBadUtf8IsRefusedAlone) {
   const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "json"}, loans);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
-            "row 2: name: must not hold a control character (U+000A)\n"
-            "row 3: city: must not hold a control character (U+001B)\n"
-            "row 4: name: must not hold a byte that is not UTF-8 (0xC9)\n");
+            "quorvalex: row 2: name: must not hold a control character (U+000A)\n"
+            "quorvalex: row 3: city: must not hold a control character (U+001B)\n"
+            "quorvalex: row 4: name: must not hold a byte that is not UTF-8 (0xC9)\n");
   std::istringstream lines(run.out);
   std::vector<std::string> ids;
   for (std::string line; std::getline(lines, line);) ids.push_back(nlohmann::json::parse(line)["id"]);
@@ -143,14 +151,14 @@ TEST(Portfolio, HeaderWithAnUnknownColumnIsRefusedBeforeAnyRow) {
                                       header + "1000,.1,red\n");
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, header == "amount,rate,colour\n" ? "--loans -: unknown column \"colour\"\n"
-                                                         : "--loans -: column \"amount\" given twice\n");
+    EXPECT_EQ(run.err, header == "amount,rate,colour\n" ? "quorvalex: --loans -: unknown column \"colour\"\n"
+                                                         : "quorvalex: --loans -: column \"amount\" given twice\n");
   }
   const CommandRun unreadable =
       runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, "amount,ra\"te\n1000,.1\n");
   EXPECT_EQ(unreadable.exitStatus, 2);
   EXPECT_EQ(unreadable.out, "");
-  EXPECT_EQ(unreadable.err, "--loans -: line 1: a stray quote\n");
+  EXPECT_EQ(unreadable.err, "quorvalex: --loans -: line 1: a stray quote\n");
   const CommandRun empty = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, "");
   EXPECT_EQ(empty.exitStatus, 0);
   EXPECT_EQ(empty.out, "id,payment,month,year,amount,principal,interest,balance\r\n");
@@ -162,13 +170,13 @@ TEST(Portfolio, ByteOrderMarkIsReadAndARecordOverLinesIsOneRow) {
   // record stays one row: the rows after it keep their numbers.
   const std::string loans = "\xEF\xBB\xBF""amount,rate,years,first-month,first-year,name\n"
                             "1000,.1,1,1,2020,\"TWO\nLINES\"\n"
-                            "1000,7.5,1,1,2020,BAD\n"
+                            "1000,150,1,1,2020,BAD\n"
                             "1000,.1,1,1,2020,\"ONE, LINE\"\n";
   const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "csv"}, loans);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
-            "row 1: name: must not hold a control character (U+000A)\n"
-            "row 2: rate 7.5: must be a decimal below 1\n");
+            "quorvalex: row 1: name: must not hold a control character (U+000A)\n"
+            "quorvalex: row 2: rate 150: must be below 100%\n");
   EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "id,payment,month,year,amount,principal,interest,balance\r\n");
   EXPECT_NE(run.out.find("\n3,12,12,2020,"), std::string::npos) << run.out;
 }
@@ -247,7 +255,7 @@ TEST(Portfolio, InputTheReaderMustSurvive) {
     const std::string lineEnd = c.what.find("CR LF") != std::string::npos ? "\r\n" : "\n";
     const CommandRun run =
         runCommand(folder.path(), {"schedule", "--loans", "-", "--format", "json"}, bom + header + lineEnd + c.loans);
-    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(run.err, told(c.err)) << c.what;
     EXPECT_EQ(run.exitStatus, c.err.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(loansWritten(run.out), c.written) << c.what;
   }

@@ -1,5 +1,6 @@
-// Every refusal of the command: one line on stderr naming the option, the
-// value and the reason, exit status 2, and nothing on stdout.
+// Every refusal of the command: a line on stderr for each, naming the
+// option, the value and the reason (the options missing together on one),
+// exit status 2, and nothing on stdout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,16 @@ namespace {
 
 struct RefusalCase {
   std::vector<std::string> changes;  // options added to, or replacing those of, a good loan
-  std::string message;
+  std::string message;               // its lines, without the "quorvalex: " each starts with
 };
+
+// The lines as the command writes them.
+std::string told(const std::string& message) {
+  std::string lines;
+  std::istringstream each(message);
+  for (std::string line; std::getline(each, line);) lines += "quorvalex: " + line + "\n";
+  return lines;
+}
 
 const std::vector<std::string> kConventional = {"--amount", "100000", "--rate", ".12", "--years", "30",
                                                 "--first-month", "1", "--first-year", "1986"};
@@ -58,7 +67,7 @@ void expectRefused(const std::vector<std::string>& base, const std::vector<Refus
   for (const RefusalCase& refusal : cases) {
     const CommandRun run = runCommand(folder.path(), changed(good, refusal.changes));
     EXPECT_EQ(run.exitStatus, 2) << refusal.message;
-    EXPECT_EQ(run.err, refusal.message + "\n");
+    EXPECT_EQ(run.err, told(refusal.message));
     EXPECT_EQ(run.out, "") << refusal.message;
   }
 }
@@ -66,12 +75,19 @@ void expectRefused(const std::vector<std::string>& base, const std::vector<Refus
 TEST(CommandRefusal, ConventionalLoanValuesFollowQX002sChecks) {
   expectRefused(kConventional,
                 {
-                    {{"--rate", "7.5"}, "--rate 7.5: must be a decimal below 1"},
-                    {{"--rate", "-12"}, "--rate -12: must be above -12"},
-                    {{"--rate", "twelve"}, "--rate twelve: must be a number"},
-                    {{"--rate", "1,5"}, "--rate 1,5: must be a number"},
-                    {{"--amount", "1e10"}, "--amount 1e10: must be under 10,000,000,000 in size"},
-                    {{"--amount", "-1e10"}, "--amount -1e10: must be under 10,000,000,000 in size"},
+                    {{"--rate", "150"}, "--rate 150: must be below 100%"},
+                    {{"--rate", ".999999999"}, "--rate .999999999: must be below 100%"},
+                    {{"--rate", "-1300%"}, "--rate -1300%: must be above -1200%"},
+                    {{"--rate", "twelve"}, "--rate twelve: must be a rate, as 6.5%, 6.5 or .065"},
+                    {{"--rate", "1,5"}, "--rate 1,5: must be a rate, as 6.5%, 6.5 or .065"},
+                    {{"--rate", "%"}, "--rate %: must be a rate, as 6.5%, 6.5 or .065"},
+                    {{"--amount", "1e10"}, "--amount 1e10: must be under 10,000,000,000"},
+                    {{"--amount", "-1e10"}, "--amount -1e10: must be more than 0"},
+                    {{"--amount", "-5000"}, "--amount -5000: must be more than 0"},
+                    {{"--amount", "0"}, "--amount 0: must be more than 0"},
+                    {{"--amount", "100000.005"}, "--amount 100000.005: must be in whole cents, two places at most"},
+                    {{"--amount", "1,00,000"}, "--amount 1,00,000: must be an amount, as 300000 or $300,000.00"},
+                    {{"--amount", "$"}, "--amount $: must be an amount, as 300000 or $300,000.00"},
                     {{"--years", "41"}, "--years 41: must be 40 years or less"},
                     {{"--years", "0"}, "--years 0: must be more than 0"},
                     {{"--years", "1.01"}, "--years 1.01: must be a whole number of months"},
@@ -80,49 +96,60 @@ TEST(CommandRefusal, ConventionalLoanValuesFollowQX002sChecks) {
                     {{"--first-month", "1.5"}, "--first-month 1.5: must be a whole number"},
                     {{"--first-year", "1899"}, "--first-year 1899: must be a year of 1900 or later"},
                     {{"--first-year", "1985.5"}, "--first-year 1985.5: must be a whole number"},
-                    {{"--tax", "1"}, "--tax 1: must be a decimal below 1"},
-                    {{"--tax", "-1.5"}, "--tax -1.5: must not be below -1"},
+                    {{"--tax", "100"}, "--tax 100: must be below 100%"},
+                    {{"--tax", "-150%"}, "--tax -150%: must not be below -100%"},
                     {{"--kind", "fixed"}, "--kind fixed: must be conventional or balloon"},
-                    // A conventional loan's payment is a chosen one, which must pay the interest.
-                    {{"--payment", "500"}, "--payment 500: does not cover the first month's interest of 1,000.00"},
+                    // A conventional loan's payment is a chosen one: a larger payment than its own
+                    // (100,000 at 12% for 30 years: 1,028.61, the formula to the nearest cent).
+                    {{"--payment", "1028.60"},
+                     "--payment 1028.60: is below the loan's own monthly payment of $1,028.61: a chosen payment is a "
+                     "larger one"},
                     {{"--amortized-years", "30"}, "--amortized-years 30: only for a balloon loan"},
-                    // The first refusal in the dialog's order is the one told.
-                    {{"--first-year", "1800", "--tax", "2"}, "--tax 2: must be a decimal below 1"},
-                    {{"--amount", "", "--amortized-years", "30"}, "--amount: required"},
+                    // Every refusal, in the dialog's order.
+                    {{"--first-year", "1800", "--tax", "200"},
+                     "--tax 200: must be below 100%\n--first-year 1800: must be a year of 1900 or later"},
+                    {{"--amount", "", "--amortized-years", "30"},
+                     "required: --amount\n--amortized-years 30: only for a balloon loan"},
                     {{"--rate", "7", "--payment-rate", ".1"}, "--payment-rate .1: only for a balloon loan"},
                 });
 }
 
 TEST(CommandRefusal, MissingLoanValues) {
   expectRefused(kConventional, {
-                                   {{"--amount", ""}, "--amount: required"},
-                                   {{"--rate", ""}, "--rate: required"},
-                                   {{"--years", ""}, "--years: required"},
-                                   {{"--first-month", ""}, "--first-month: required"},
-                                   {{"--first-year", ""}, "--first-year: required"},
+                                   {{"--amount", ""}, "required: --amount"},
+                                   {{"--rate", ""}, "required: --rate"},
+                                   {{"--years", ""}, "required: --years"},
+                                   {{"--first-month", ""}, "required: --first-month"},
+                                   {{"--first-year", ""}, "required: --first-year"},
+                                   // Every one missing named in one message.
+                                   {{"--amount", "", "--rate", "", "--years", "", "--first-month", "",
+                                     "--first-year", ""},
+                                    "required: --amount --rate --years --first-month --first-year"},
                                });
 }
 
 TEST(CommandRefusal, BalloonValuesFollowQX004sChecks) {
   expectRefused(kBalloon,
                 {
-                    {{"--payment", "1e10"}, "--payment 1e10: must be under 10,000,000,000 in size"},
+                    {{"--payment", "1e10"}, "--payment 1e10: must be under 10,000,000,000"},
                     {{"--payment", ""}, "--payment: required for a balloon, or payment-rate with amortized-years"},
                     {{"--payment-rate", ".1"},
                      "--payment 888.49: give either payment or payment-rate with amortized-years, not both"},
-                    {{"--payment", "", "--payment-rate", "1.5", "--amortized-years", "30"},
-                     "--payment-rate 1.5: must be a decimal not above 1"},
-                    {{"--payment", "", "--payment-rate", ".1"}, "--amortized-years: required"},
+                    {{"--payment", "", "--payment-rate", "150", "--amortized-years", "30"},
+                     "--payment-rate 150: must be 100% or less"},
+                    {{"--payment", "", "--payment-rate", ".1"}, "required: --amortized-years"},
                     {{"--payment", "", "--payment-rate", ".1", "--amortized-years", "45"},
                      "--amortized-years 45: must be 40 years or less"},
                     {{"--years", "40.5"}, "--years 40.5: must be 40 years or less"},
-                    {{"--rate", "1"}, "--rate 1: must be a decimal below 1"},
+                    {{"--rate", "100"}, "--rate 100: must be below 100%"},
                     // In the dialog's order: the amount, the payment, then the terms.
-                    {{"--amount", "", "--payment", ""}, "--amount: required"},
-                    {{"--payment", "", "--rate", "1"},
-                     "--payment: required for a balloon, or payment-rate with amortized-years"},
+                    {{"--amount", "", "--payment", ""},
+                     "required: --amount\n--payment: required for a balloon, or payment-rate with amortized-years"},
+                    {{"--payment", "", "--rate", "100"},
+                     "--payment: required for a balloon, or payment-rate with amortized-years\n"
+                     "--rate 100: must be below 100%"},
                     {{"--payment", "", "--payment-rate", ".1", "--amortized-years", "45", "--years", "41"},
-                     "--amortized-years 45: must be 40 years or less"},
+                     "--amortized-years 45: must be 40 years or less\n--years 41: must be 40 years or less"},
                 });
 }
 
@@ -136,7 +163,7 @@ TEST(CommandRefusal, OutputOptions) {
                     {{"--copies", "-1"}, "--copies -1: must be from 0 to 32767"},
                     {{"--date", "13-45-2020"}, "--date 13-45-2020: must be a date as MM-DD-YYYY"},
                     {{"--by-year"}, "--by-year: only with --format csv"},
-                    {{"--colour", "red"}, "quorvalex: unknown option --colour; see quorvalex --help"},
+                    {{"--colour", "red"}, "unknown option --colour; see quorvalex --help"},
                     {{"--format", "report", "--loans", "loans.csv"},
                      "--format report: one loan at a time, not with --loans"},
                     {{"--format", "svg", "--copies", "2"}, "--copies: only with --format text or pdf"},
@@ -165,7 +192,7 @@ TEST(CommandRefusal, RepeatedOptionsAreNamed) {
                                            "--years given twice"}}) {
     const CommandRun run = runCommand(folder.path(), arguments);
     EXPECT_EQ(run.exitStatus, 2) << message;
-    EXPECT_EQ(run.err, std::string(message) + "\n");
+    EXPECT_EQ(run.err, told(message));
     EXPECT_EQ(run.out, "");
   }
 }
@@ -184,7 +211,7 @@ TEST(CommandRefusal, NamesAndAddressesHoldPrintableUtf8Only) {
                     // An echoed value is cut at 60 characters, its faults shown as U+FFFD.
                     {{"--kind", longValue},
                      "--kind " + longValue.substr(0, 60) + "\u2026: must be conventional or balloon"},
-                    {{"--rate", "\x1b[31m"}, "--rate \ufffd[31m: must be a number"},
+                    {{"--rate", "\x1b[31m"}, "--rate \ufffd[31m: must be a rate, as 6.5%, 6.5 or .065"},
                     {{"--kind", repeated("\u00c9", 70)},
                      "--kind " + repeated("\u00c9", 60) + "\u2026: must be conventional or balloon"},
                 });
@@ -217,8 +244,8 @@ TEST(CommandRefusal, HelpVersionAndUnknownOptions) {
   // Each option names its kind of value; none is a bare TEXT but the addresses.
   const std::string schedule = runCommand(folder.path(), {"schedule", "--help"}).out;
   const std::string payment = runCommand(folder.path(), {"payment", "--help"}).out;
-  for (const char* shown : {"--amount DOLLARS", "--rate DECIMAL", "--years YEARS", "--first-month 1-12",
-                            "--first-year YEAR", "--tax DECIMAL", "--payment DOLLARS", "--date MM-DD-YYYY",
+  for (const char* shown : {"--amount DOLLARS", "--rate RATE", "--years YEARS", "--first-month 1-12",
+                            "--first-year YEAR", "--tax RATE", "--payment DOLLARS", "--date MM-DD-YYYY",
                             "--copies N", "-o FILE", "--loans FILE.csv", "Exit status:\n  0      done"}) {
     EXPECT_NE(schedule.find(shown), std::string::npos) << shown;
   }
@@ -260,8 +287,10 @@ TEST(PaymentCommand, PrintsTheCalculatorsPayment) {
       {"1000", "-.5", "10", "1"},    {"9000000", ".2", "40", "12"}, {"75000", ".0725", "15", "2"},
   };
   for (const std::vector<std::string>& terms : cases) {
+    // QX005 computes as the office machine did: so does the command, asked to.
     const CommandRun run = runCommand(folder.path(), {"payment", "--amount", terms[0], "--rate", terms[1],
-                                                      "--years", terms[2], "--per-year", terms[3]});
+                                                      "--years", terms[2], "--per-year", terms[3], "--arithmetic",
+                                                      "single"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, calculatorPayment(terms) + "\n") << terms[0] << " " << terms[1];
   }
@@ -280,22 +309,26 @@ TEST(PaymentCommand, RefusalsAndTermsWithNoPayment) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--rate", "1"}, 2, "--rate 1: must be a decimal below 1"},
+      {{"--rate", "100"}, 2, "--rate 100: must be below 100%"},
       {{"--years", "40.5"}, 2, "--years 40.5: must be 40 years or less"},
       {{"--per-year", "13"}, 2, "--per-year 13: must be from 1 to 12"},
       {{"--per-year", "0.5"}, 2, "--per-year 0.5: must be from 1 to 12"},
-      {{"--amount", ""}, 2, "--amount: required"},
-      {{"--amount", "lots"}, 2, "--amount lots: must be a number"},
+      {{"--amount", ""}, 2, "required: --amount"},
+      {{"--amount", "lots"}, 2, "--amount lots: must be an amount, as 300000 or $300,000.00"},
       {{"--format", "csv"}, 2, "--format csv: must be text or json"},
+      // Every refusal, each on its line.
+      {{"--rate", "100", "--years", "41"}, 2, "--rate 100: must be below 100%\n--years 41: must be 40 years or less"},
       // An echoed value is cut at 60 characters.
-      {{"--amount", std::string(100, 'x')}, 2, "--amount " + std::string(60, 'x') + "\u2026: must be a number"},
+      {{"--amount", std::string(100, 'x')}, 2,
+       "--amount " + std::string(60, 'x') + "\u2026: must be an amount, as 300000 or $300,000.00"},
       {{"--years", "0"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
-      {{"--rate", "-12"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
+      // -1200% a year: 1 + i is 0, and the power has no value.
+      {{"--rate", "-1200%"}, 1, "NOT COMPUTABLE FOR THESE TERMS"},
   };
   for (const Case& c : cases) {
     const CommandRun run = runCommand(folder.path(), changed(good, c.changes));
     EXPECT_EQ(run.exitStatus, c.exitStatus) << c.message;
-    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(run.err, told(c.message));
     EXPECT_EQ(run.out, "");
   }
 }

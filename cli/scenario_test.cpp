@@ -62,10 +62,10 @@ TEST_F(ScenarioCommand, SchedulesAndSavingsAreALendersToTheCent) {
        {20100000, 20000000, 19980090, 100000, 0}, 100000, 23067704},
       {"an extra larger than the payment", {"--extra", "2000"}, 76, {319910, 219910, 200000, 100000, 19780090},
        {48580, 48338, 0, 242, 0}, 4041830, 19125874},
-      // Just above the first month's interest of 1,000.00: the loan runs its
-      // term and the last payment takes what is left.
-      {"a payment just above the interest", {"--payment", "1000.01"}, 360, {100001, 1, 0, 100000, 19999999},
-       {20099087, 19999092, 0, 99995, 0}, 35999446, -12831742},
+      // A chosen payment of 1,500.00 instead of 1,199.10: 221 payments, the
+      // last taking what is left (the same Python schedule at 1,500.00).
+      {"a chosen larger payment", {"--payment", "1500"}, 221, {150000, 50000, 0, 100000, 19950000},
+       {40763, 40560, 0, 203, 0}, 13040763, 10126941},
       {"a lump in the last month", {"--lump", "500@12-2056"}, 360, {119910, 19910, 0, 100000, 19980090},
        {120014, 119417, 104, 597, 0}, 23167704, 0},
   };
@@ -187,7 +187,8 @@ TEST_F(ScenarioCommand, RefusalsNameTheOptionTheValueAndTheReason) {
   };
   const std::vector<Case> cases = {
       {{"--lump", "100@13-2027"}, "--lump 100@13-2027: must be AMOUNT@MM-YYYY, as 5000@06-2030"},
-      {{"--lump", "abc@01-2027"}, "--lump abc@01-2027: must be an amount"},
+      {{"--lump", "abc@01-2027"}, "--lump abc@01-2027: must be an amount, as 300000 or $300,000.00"},
+      {{"--lump", "100.005@01-2027"}, "--lump 100.005@01-2027: must be in whole cents, two places at most"},
       {{"--lump", "100"}, "--lump 100: must be AMOUNT@MM-YYYY, as 5000@06-2030"},
       {{"--lump", "-5@01-2027"}, "--lump -5@01-2027: must be more than 0"},
       {{"--lump", "100@12-2026"}, "--lump 100@12-2026: is before the first payment, 01-2027"},
@@ -195,18 +196,20 @@ TEST_F(ScenarioCommand, RefusalsNameTheOptionTheValueAndTheReason) {
       {{"--lump", "100@01-2028", "--lump", "1@1-2029"}, "--lump 1@1-2029: must be AMOUNT@MM-YYYY, as 5000@06-2030"},
       {{"--extra", "0"}, "--extra 0: must be more than 0"},
       {{"--extra", "-50"}, "--extra -50: must be more than 0"},
-      {{"--extra", "lots"}, "--extra lots: must be an amount"},
+      {{"--extra", "lots"}, "--extra lots: must be an amount, as 300000 or $300,000.00"},
       {{"--extra", "100", "--extra-from", "2028-01"}, "--extra-from 2028-01: must be a month as MM-YYYY"},
       {{"--extra", "100", "--extra-from", "01-2057"}, "--extra-from 01-2057: is after the last payment, 12-2056"},
       {{"--extra-from", "01-2028"}, "--extra-from 01-2028: only with extra"},
-      {{"--payment", "900"}, "--payment 900: does not cover the first month's interest of 1,000.00"},
+      // A chosen payment is a larger one than the loan's own, 1,199.10.
+      {{"--payment", "1199.09"},
+       "--payment 1199.09: is below the loan's own monthly payment of $1,199.10: a chosen payment is a larger one"},
       {{"--extra", "200", "--arithmetic", "single"},
        "--extra 200: a scenario is computed in exact arithmetic, not --arithmetic single"},
   };
   for (const Case& c : cases) {
     const CommandRun run = runCommand(folder_.path(), with(k200kAt6, c.scenario));
     EXPECT_EQ(run.exitStatus, 2) << c.message;
-    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(run.err, "quorvalex: " + c.message + "\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -222,7 +225,7 @@ TEST_F(ScenarioCommand, PortfoliosTakeScenarioColumnsRowByRow) {
       "d,100000,.05,15,7,2027,,\n";
   const CommandRun run = runCommand(folder_.path(), {"schedule", "--loans", "-", "--format", "csv", "--by-loan"}, loans);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "row 3: extra -1: must be more than 0\n");
+  EXPECT_EQ(run.err, "quorvalex: row 3: extra -1: must be more than 0\n");
   Cells header;
   const std::vector<Cells> rows = csvBody(run.out, &header);
   EXPECT_EQ(header.size(), 11u);

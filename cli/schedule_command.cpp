@@ -34,13 +34,12 @@ std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFor
   std::optional<OutputFile> output =
       OutputFile::open(options.outputPath.value_or("-"), options.force, refusal);
   if (!output) {
-    std::fprintf(errors, "-o %s: %s\n", shownInMessage(*options.outputPath).c_str(), refusal.reason.c_str());
+    tell(errors, "-o " + shownInMessage(*options.outputPath) + ": " + refusal.reason);
     status = refusal.refused ? kExitRefused : kExitFailed;
     return std::nullopt;
   }
   if (formatRow(format).binary && output->isTerminal()) {
-    std::fprintf(errors, "--format %s: not written to a terminal; give -o FILE or a pipe\n",
-                 std::string(formatRow(format).name).c_str());
+    tell(errors, "--format " + std::string(formatRow(format).name) + ": not written to a terminal; give -o FILE or a pipe");
     status = kExitRefused;
     return std::nullopt;
   }
@@ -50,7 +49,7 @@ std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFor
 int finished(ScheduleWriter& writer, std::FILE* errors, bool rowsFailed) {
   const Status written = writer.finish();
   if (!written.isOk()) {
-    std::fprintf(errors, "quorvalex: %s\n", written.reason().c_str());
+    tell(errors, written.reason());
     return kExitFailed;
   }
   return rowsFailed ? kExitFailed : kExitDone;
@@ -62,15 +61,15 @@ int interrupted(OutputFile& output, int signal, std::FILE* errors) {
   const bool file = output.replacesAtClose();
   output.abandon();
   const char* abbreviation = sigabbrev_np(signal);
-  std::fprintf(errors, "quorvalex: interrupted by SIG%s%s\n", abbreviation != nullptr ? abbreviation : "?",
-               file ? ("; " + output.name() + " is as it was").c_str() : "");
+  tell(errors, std::string("interrupted by SIG") + (abbreviation != nullptr ? abbreviation : "?") +
+                   (file ? "; " + output.name() + " is as it was" : ""));
   return 128 + signal;
 }
 
 int runOneLoan(const ScheduleOptions& options, const ExportSettings& run, std::FILE* errors) {
   Result<LoanRequest, Refusals> request = readLoan(options.loan, run.arithmetic);
   if (!request) {
-    std::fprintf(errors, "%s\n", request.error().front().text("--").c_str());
+    for (const std::string& line : refusalLines(request.error())) tell(errors, line);
     return kExitRefused;
   }
   const ScheduleWriterSettings writerSettings = writerSettingsOf(*request, run.writer);
@@ -115,6 +114,13 @@ Columns columnsOf(const std::vector<std::string>& header) {
 // Whether a portfolio's columns may give a loan a scenario.
 bool namesScenario(const Columns& columns) { return std::ranges::any_of(columns.fields, isScenarioField); }
 
+// A row's refusals on its one line: "rate 150: must be below 100%; years 41: ...".
+std::string rowRefusalOf(const Refusals& refusals) {
+  std::string line;
+  for (const Refusal& refusal : refusals) line += (line.empty() ? "" : "; ") + refusal.text("");
+  return line;
+}
+
 // Reads the rows one at a time and writes each loan's schedule before the
 // next row is read. A refused row is reported and the others go on. The
 // writer is made once the header is read, which says whether the output
@@ -138,7 +144,7 @@ class PortfolioRun {
     if (!answers) return true;
     const Result<LoanRequest, Refusals> request = readLoan(answers->over(defaults_), run_.arithmetic);
     if (!request) {
-      rowRefused(request.error().front().text(""));
+      rowRefused(rowRefusalOf(request.error()));
       return true;
     }
     if (!isFirstOfItsId(request->id)) return true;
@@ -209,7 +215,7 @@ class PortfolioRun {
   }
 
   void rowRefused(const std::string& reason) {
-    std::fprintf(errors_, "row %ld: %s\n", rowNumber_, reason.c_str());
+    tell(errors_, "row " + std::to_string(rowNumber_) + ": " + reason);
     rowsFailed_ = true;
   }
 
@@ -246,7 +252,7 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   const std::string loans = "--loans " + shownInMessage(*options.loans);
   InputFile input(*options.loans);
   if (input.stream == nullptr) {
-    std::fprintf(errors, "%s: cannot be read: %s\n", loans.c_str(), strerror(input.error));
+    tell(errors, loans + ": cannot be read: " + strerror(input.error));
     return kExitFailed;
   }
   run.writer.documentProgram = "quorvalex";
@@ -263,10 +269,10 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   if (!portfolio.headerRefusal().empty()) {
     // Nothing was written: the output is only let go.
     output->abandon();
-    std::fprintf(errors, "%s: %s\n", loans.c_str(), portfolio.headerRefusal().c_str());
+    tell(errors, loans + ": " + portfolio.headerRefusal());
     return kExitRefused;
   }
-  if (!read.isOk()) std::fprintf(errors, "%s: %s\n", loans.c_str(), read.reason().c_str());
+  if (!read.isOk()) tell(errors, loans + ": " + read.reason());
   if (int signal = DeferredStopSignals::take()) return interrupted(*output, signal, errors);
   return finished(portfolio.writer(), errors, portfolio.rowsFailed() || !read.isOk());
 }
@@ -275,10 +281,30 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
 
 std::string refusalLine(const Refusal& refusal) { return refusal.text("--"); }
 
+std::vector<std::string> refusalLines(const Refusals& refusals) {
+  std::vector<std::string> lines;
+  std::string missing;
+  size_t missingAt = 0;
+  for (const Refusal& refusal : refusals) {
+    if (refusal.reason == "required" && refusal.given.empty()) {
+      if (missing.empty()) missingAt = lines.size();
+      missing += " --" + refusal.field;
+    } else {
+      lines.push_back(refusalLine(refusal));
+    }
+  }
+  if (!missing.empty()) lines.insert(lines.begin() + static_cast<long>(missingAt), "required:" + missing);
+  return lines;
+}
+
+void tell(std::FILE* errors, std::string_view message) {
+  std::fprintf(errors, "quorvalex: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors) {
   Result<ExportSettings, Refusal> run = readExportSettings(options.exports, contextOf(options));
   if (!run) {
-    std::fprintf(errors, "%s\n", refusalLine(run.error()).c_str());
+    tell(errors, refusalLine(run.error()));
     return kExitRefused;
   }
   // A file over its size limit is a failed write, not the end of the run.

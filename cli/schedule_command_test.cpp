@@ -71,13 +71,14 @@ std::string keysFor(const Loan& loan) {
   return keys + loan.rate + "\r" + loan.years + "\r" + loan.month + "\r" + loan.year + "\r" + loan.copies + "\r";
 }
 
+// The command asked to compute as the office machine did, as the programs do.
 std::vector<std::string> argumentsFor(const Loan& loan, const std::string& format) {
   std::vector<std::string> arguments = {"schedule", "--kind", loan.balloon ? "balloon" : "conventional",
                                         "--tax", loan.tax, "--amount", loan.amount, "--rate", loan.rate,
                                         "--years", loan.years, "--first-month", loan.month,
                                         "--first-year", loan.year, "--name", loan.name, "--street",
                                         loan.street, "--city", loan.city, "--date", kDate, "--format",
-                                        format};
+                                        format, "--arithmetic", "single"};
   // Copies are the printout's alone.
   if (format == "text" || format == "pdf") arguments.insert(arguments.end(), {"--copies", loan.copies});
   if (!loan.payment.empty()) arguments.insert(arguments.end(), {"--payment", loan.payment});
@@ -339,7 +340,7 @@ TEST(ScheduleCommand, OutputFileIsCreatedAndReplacedOnlyWithForce) {
   std::ofstream(folder / "out.csv") << "kept";
   const CommandRun refused = to({"-o", "out.csv"});
   EXPECT_EQ(refused.exitStatus, 2);
-  EXPECT_EQ(refused.err, "-o out.csv: exists; add --force to replace it\n");
+  EXPECT_EQ(refused.err, "quorvalex: -o out.csv: exists; add --force to replace it\n");
   EXPECT_EQ(contentsOf(folder / "out.csv"), "kept");
 
   EXPECT_EQ(to({"-o", "out.csv", "--force"}).exitStatus, 0);

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   if (!extras.empty()) return refuseArguments(extras);
   for (const CLI::App* command : {scheduleCommand, paymentCommand, serveCommand}) {
     if (std::optional<std::string> repeat = repeatedOption(*command)) {
-      std::fprintf(stderr, "%s\n", repeat->c_str());
+      qx::tell(stderr, *repeat);
       return qx::kExitRefused;
     }
   }

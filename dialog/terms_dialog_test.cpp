@@ -472,15 +472,15 @@ std::string plainRefusal(const Program& program, LoanField field, float value) {
 // dialog refuses the answer and asks again.
 TEST(TermsDialog, PlainWordsRefuseWhatTheDialogRefuses) {
   const std::vector<PlainRefusalCase> cases = {
-      {&kQX002, Step::tax, "1", LoanField::tax, "must be a decimal below 1"},
-      {&kQX004, Step::tax, "-1.5", LoanField::tax, "must not be below -1"},
+      {&kQX002, Step::tax, "1", LoanField::tax, "must be below 100%"},
+      {&kQX004, Step::tax, "-1.5", LoanField::tax, "must not be below -100%"},
       {&kQX002, Step::tax, "-1", LoanField::tax, ""},
-      {&kQX004, Step::amount, "1e10", LoanField::amount, "must be under 10,000,000,000 in size"},
-      {&kQX002, Step::amount, "-1e10", LoanField::amount, "must be under 10,000,000,000 in size"},
-      {&kQX002, Step::rate, "1", LoanField::rate, "must be a decimal below 1"},
-      {&kQX004, Step::rate, "-12", LoanField::rate, "must be above -12"},
-      {&kQX004, Step::paymentRate, "1.01", LoanField::paymentRate, "must be a decimal not above 1"},
-      {&kQX003, Step::paymentRate, "1", LoanField::paymentRate, "must be a decimal below 1"},
+      {&kQX004, Step::amount, "1e10", LoanField::amount, "must be under 10,000,000,000"},
+      {&kQX002, Step::amount, "-1e10", LoanField::amount, "must be under 10,000,000,000"},
+      {&kQX002, Step::rate, "1", LoanField::rate, "must be below 100%"},
+      {&kQX004, Step::rate, "-12", LoanField::rate, "must be above -1200%"},
+      {&kQX004, Step::paymentRate, "1.01", LoanField::paymentRate, "must be 100% or less"},
+      {&kQX003, Step::paymentRate, "1", LoanField::paymentRate, "must be below 100%"},
       {&kQX004, Step::paymentRate, "1", LoanField::paymentRate, ""},
       {&kQX002, Step::term, "41", LoanField::years, "must be 40 years or less"},
       {&kQX002, Step::term, "0", LoanField::years, "must be more than 0"},

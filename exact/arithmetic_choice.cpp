@@ -18,8 +18,8 @@ std::string_view journalNameOf(Arithmetic arithmetic) {
   return arithmetic == Arithmetic::exact ? "exact arithmetic" : "";
 }
 
-Result<Arithmetic> arithmeticOfSetting(const char* value) {
-  if (value == nullptr || *value == '\0') return Arithmetic::single;
+Result<Arithmetic> arithmeticOfSetting(const char* value, Arithmetic whenUnset) {
+  if (value == nullptr || *value == '\0') return whenUnset;
   if (std::optional<Arithmetic> named = arithmeticNamed(value)) return *named;
   return Status::failure(std::string(kArithmeticSetting) + "=" + value + ": must be single or exact");
 }

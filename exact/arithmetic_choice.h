@@ -23,9 +23,11 @@ std::string_view nameOf(Arithmetic arithmetic);
 // so that the office's lines keep their form; "exact arithmetic" otherwise.
 std::string_view journalNameOf(Arithmetic arithmetic);
 
-// The choice of the setting's value: unset or empty is single precision.
-// A failure for a value that names neither, whose reason is the one line
-// that says so ("QUORVALEX_ARITHMETIC=fast: must be single or exact").
-Result<Arithmetic> arithmeticOfSetting(const char* value);
+// The choice of the setting's value: unset or empty is `whenUnset` (the six
+// programs compute as the office machine did, what lies beyond them as a
+// lender does). A failure for a value that names neither, whose reason is
+// the one line that says so ("QUORVALEX_ARITHMETIC=fast: must be single or
+// exact").
+Result<Arithmetic> arithmeticOfSetting(const char* value, Arithmetic whenUnset = Arithmetic::single);
 
 }  // namespace qx

@@ -25,7 +25,8 @@ const ExportOptionRow kExportOptions[] = {
      .text = &ExportOptions::copies},
     {.name = "format", .description = kFormatHelp, .valueName = "FORMAT", .helpGroup = kOutputHelpGroup,
      .text = &ExportOptions::format, .commandOnly = true},
-    {.name = "arithmetic", .description = "as the office machine (default), or cents", .valueName = "single|exact",
+    {.name = "arithmetic", .description = "whole cents (default), or the office machine's",
+     .valueName = "exact|single",
      .helpGroup = kOutputHelpGroup,
      .label = "Arithmetic (single: as the office machine; exact: whole cents, as a lender)",
      .section = kArithmeticSection, .text = &ExportOptions::arithmetic, .choices = kArithmeticChoices,
@@ -106,8 +107,12 @@ std::optional<Refusal> readCsvShape(const ExportOptions& options, const ExportCo
 }  // namespace
 
 std::string suiteArithmetic() {
-  const Result<Arithmetic> arithmetic = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()));
-  return std::string(nameOf(arithmetic ? *arithmetic : Arithmetic::single));
+  const Result<Arithmetic> arithmetic = exportArithmeticOfSetting();
+  return std::string(nameOf(arithmetic ? *arithmetic : kExportArithmetic));
+}
+
+Result<Arithmetic> exportArithmeticOfSetting() {
+  return arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), kExportArithmetic);
 }
 
 std::span<const ExportOptionRow> exportOptionTable() {
@@ -120,7 +125,7 @@ Result<ArithmeticChoice, Refusal> arithmeticOf(const std::optional<std::string>&
     if (std::optional<Arithmetic> named = arithmeticNamed(*option)) return ArithmeticChoice{*named, true};
     return refusalOf("arithmetic", *option, "must be single or exact");
   }
-  const Result<Arithmetic> setting = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()));
+  const Result<Arithmetic> setting = exportArithmeticOfSetting();
   if (!setting) return refusalOf("", "", setting.error().reason());
   return ArithmeticChoice{*setting, false};
 }

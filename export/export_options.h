@@ -56,8 +56,14 @@ inline constexpr std::string_view kOutputHelpGroup = "Output";
 // or one named.
 inline constexpr std::array<std::string_view, 3> kArithmeticChoices = {"", "single", "exact"};
 
-// The arithmetic the suite's setting names, "single" when it names none:
-// what a run that names no arithmetic computes in.
+// What lies beyond the six programs computes in whole cents, as a lender
+// does, unless the suite's setting or the option says otherwise.
+inline constexpr Arithmetic kExportArithmetic = Arithmetic::exact;
+
+// The arithmetic the suite's setting names for an export, exact when it
+// names none; a failure for a setting that names neither.
+Result<Arithmetic> exportArithmeticOfSetting();
+// Its name: what a run that names no arithmetic computes in.
 std::string suiteArithmetic();
 
 // The arithmetic an option names, else the suite's setting's: the option's

@@ -13,18 +13,18 @@ constexpr float kAmountLimit = 1e10f;
 // In the order of Condition: a condition added without its words does not
 // build, since an empty reason would read as no refusal.
 constexpr std::string_view kPlainWords[] = {
-    "must be a decimal below 1",
-    "must be a decimal not above 1",
+    "must be below 100%",
+    "must be 100% or less",
     "must be 40 years or less",
     "must be a month from 1 to 12",
     "must be a year of 1900 or later",
     "must be more than 0",
     "must be a whole number of months",
     "must be a whole number",
-    "must be above -12",
-    "must be under 10,000,000,000 in size",
-    "must not be below -1",
-    "must be a decimal below 1",
+    "must be above -1200%",
+    "must be under 10,000,000,000",
+    "must not be below -100%",
+    "must be below 100%",
     "must be from 1 to 12",
 };
 static_assert(std::size(kPlainWords) == static_cast<size_t>(Condition::count),

@@ -34,6 +34,14 @@ std::optional<NumberAnswer> readNumber(std::string_view text) {
   return NumberAnswer{*typed, value};
 }
 
+Result<NumberAnswer, std::string> readFieldNumber(std::string_view text, NumberForm form) {
+  Result<Decimal, std::string> typed = readInForm(text, form);
+  if (!typed) return std::move(typed).error();
+  const float value = nearestSingle(*typed);
+  if (std::isinf(value)) return std::string("must be a number");
+  return NumberAnswer{*typed, value};
+}
+
 void keepNumber(LoanTerms& terms, LoanField field, const NumberAnswer& answer) {
   const LoanFieldRow& row = rowOf(field);
   if (row.typed != nullptr) terms.*row.typed = answer.typed;

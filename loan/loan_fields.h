@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "loan/answer_forms.h"
 #include "loan/conditions.h"
 #include "schedule/loan_terms.h"
 
@@ -85,6 +86,7 @@ struct LoanFieldRow {
   std::span<const std::string_view> choices = {};  // a form's answers, the first preselected
   bool repeatable = false;  // given again, the values joined with ';'
   AnswerKind answer = AnswerKind::text;
+  NumberForm form = NumberForm::plain;  // how a number is written
   Decimal LoanTerms::*typed = nullptr;  // a number kept as typed
   float LoanTerms::*count = nullptr;    // a number both arithmetics take as it is
   std::span<const Condition> conditions = {};
@@ -96,12 +98,14 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
     {.name = "kind", .description = "conventional (default) or balloon", .valueName = "KIND",
      .helpGroup = kLoanHelpGroup, .label = "Kind of loan", .section = kLoanSection, .choices = kLoanKinds,
      .answer = AnswerKind::choice},
-    {.name = "amount", .description = "amount of the loan, no comma or $", .valueName = "DOLLARS",
+    {.name = "amount", .description = "amount of the loan, as 300000 or $300,000", .valueName = "DOLLARS",
      .helpGroup = kLoanHelpGroup, .label = "Amount of the loan", .section = kLoanSection,
-     .answer = AnswerKind::number, .typed = &LoanTerms::loanAmount, .conditions = kAmountConditions},
-    {.name = "rate", .description = "interest rate, .12 for 12% (balloon: its rate)", .valueName = "DECIMAL",
-     .helpGroup = kLoanHelpGroup, .label = "Interest rate (decimal: .12 for 12%)", .section = kLoanSection,
-     .answer = AnswerKind::number, .typed = &LoanTerms::annualRate, .conditions = kRateConditions},
+     .answer = AnswerKind::number, .form = NumberForm::money, .typed = &LoanTerms::loanAmount,
+     .conditions = kAmountConditions},
+    {.name = "rate", .description = "interest rate, as 6.5% or .065 (balloon: its rate)", .valueName = "RATE",
+     .helpGroup = kLoanHelpGroup, .label = "Interest rate", .section = kLoanSection,
+     .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::annualRate,
+     .conditions = kRateConditions},
     {.name = "years", .description = "term, at most 40 (balloon: years to the balloon)", .valueName = "YEARS",
      .helpGroup = kLoanHelpGroup, .label = "Years (to the balloon for a balloon)", .section = kLoanSection,
      .answer = AnswerKind::number, .count = &LoanTerms::termYears, .conditions = kYearsConditions},
@@ -111,17 +115,19 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
     {.name = "first-year", .description = "year of the first payment, 1900 or later", .valueName = "YEAR",
      .helpGroup = kLoanHelpGroup, .label = "Year of the first payment", .section = kLoanSection,
      .answer = AnswerKind::number, .count = &LoanTerms::firstYear, .conditions = kYearConditions},
-    {.name = "tax", .description = "marginal tax rate; 0 (default): no tax saving", .valueName = "DECIMAL",
-     .helpGroup = kLoanHelpGroup, .label = "Tax rate (decimal; 0 or empty for none)", .section = kLoanSection,
-     .answer = AnswerKind::number, .typed = &LoanTerms::taxRate, .conditions = kTaxConditions},
-    {.name = "payment", .description = "the payment as agreed (conventional: chosen)", .valueName = "DOLLARS",
+    {.name = "tax", .description = "marginal tax rate, as 22%; none by default", .valueName = "RATE",
+     .helpGroup = kLoanHelpGroup, .label = "Tax rate (empty for none)", .section = kLoanSection,
+     .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::taxRate,
+     .conditions = kTaxConditions},
+    {.name = "payment", .description = "the payment as agreed (conventional: a larger one)", .valueName = "DOLLARS",
      .helpGroup = kBalloonHelpGroup,
-     .label = "Monthly payment (conventional: a chosen payment instead of the level one)",
-     .section = kBalloonSection, .answer = AnswerKind::number, .typed = &LoanTerms::monthlyPayment,
-     .conditions = kAmountConditions},
-    {.name = "payment-rate", .description = "rate the payment is computed at, up to 1", .valueName = "DECIMAL",
+     .label = "Monthly payment (conventional: a larger payment than the loan's own)",
+     .section = kBalloonSection, .answer = AnswerKind::number, .form = NumberForm::money,
+     .typed = &LoanTerms::monthlyPayment, .conditions = kAmountConditions},
+    {.name = "payment-rate", .description = "rate the payment is computed at, up to 100%", .valueName = "RATE",
      .helpGroup = kBalloonHelpGroup, .label = "Rate the payment is computed at", .section = kBalloonSection,
-     .answer = AnswerKind::number, .typed = &LoanTerms::paymentRate, .conditions = kPaymentRateConditions},
+     .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::paymentRate,
+     .conditions = kPaymentRateConditions},
     {.name = "amortized-years", .description = "years the payment is computed over", .valueName = "YEARS",
      .helpGroup = kBalloonHelpGroup, .label = "Years the payment is computed over", .section = kBalloonSection,
      .answer = AnswerKind::number, .count = &LoanTerms::amortizationYears, .conditions = kYearsConditions},
@@ -184,6 +190,9 @@ struct NumberAnswer {
 // around it, a sign, digits with a point and an exponent; empty is 0.
 // Nothing for any other text, or for a value beyond the float range.
 std::optional<NumberAnswer> readNumber(std::string_view text);
+// The text in `form`, as every surface but the six programs takes it, then
+// through the field's conditions; or the reason it is refused.
+Result<NumberAnswer, std::string> readFieldNumber(std::string_view text, NumberForm form);
 // Keeps an accepted number in its place of the terms.
 void keepNumber(LoanTerms& terms, LoanField field, const NumberAnswer& answer);
 

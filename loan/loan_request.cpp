@@ -42,9 +42,9 @@ class LoanReader {
       if (required) refuse(field, "", "required");
       return;
     }
-    const std::optional<NumberAnswer> answer = readNumber(textOf(field));
+    const Result<NumberAnswer, std::string> answer = readFieldNumber(textOf(field), rowOf(field).form);
     if (!answer) {
-      refuse(field, textOf(field), "must be a number");
+      refuse(field, textOf(field), answer.error());
       return;
     }
     if (const std::optional<Condition> failed = failedCondition(field, answer->value)) {
@@ -75,7 +75,9 @@ void readBalloonPayment(LoanReader& reader, LoanTerms& terms) {
     reader.refuse(LoanField::payment, reader.textOf(LoanField::payment),
                   "give either payment or payment-rate with amortized-years, not both");
   } else if (!typed && !reader.given(LoanField::paymentRate)) {
+    // Neither way is given: its words name both, and no more is said of them.
     reader.refuse(LoanField::payment, "", "required for a balloon, or payment-rate with amortized-years");
+    return;
   }
   terms.paymentComputed = !typed;
   if (typed) {
@@ -122,15 +124,12 @@ std::optional<PaymentMonth> monthNamed(std::string_view text) {
   return month;
 }
 
-// An amount of extra principal: a decimal above 0 and under ten billion,
-// taken to the cent (halves up); or why not.
+// An amount of extra principal: money above 0 and under ten billion; or why not.
 Result<Cents, std::string> extraAmount(std::string_view text) {
-  const std::optional<Decimal> value = parseDecimal(text);
-  if (!value || text.empty()) return std::string("must be an amount");
-  const Cents cents = exactMoney(*value);
-  if (cents.value <= 0) return std::string("must be more than 0");
-  if (cents.value >= 1'000'000'000'000) return std::string("must be under 10,000,000,000");
-  return cents;
+  Result<Decimal, std::string> value = readInForm(text, NumberForm::money);
+  if (!value) return std::move(value).error();
+  if (!(*value < Decimal::whole(10'000'000'000))) return std::string("must be under 10,000,000,000");
+  return exactMoney(*value);
 }
 
 // The months of the loan as agreed, from its first payment to its last.
@@ -193,7 +192,8 @@ void readMonthlyExtra(LoanReader& reader, const AgreedMonths& months, Scenario& 
   scenario.extraFrom = from;
 }
 
-// A conventional loan's chosen payment must at least pay the first month's interest.
+// A conventional loan's chosen payment is a larger payment than its own
+// level payment: a smaller one would not repay it in its term.
 void readChosenPayment(LoanReader& reader, const LoanTerms& terms, Scenario& scenario) {
   if (terms.kind != LoanKind::conventional || !reader.given(LoanField::payment)) return;
   const std::string& text = reader.textOf(LoanField::payment);
@@ -203,10 +203,12 @@ void readChosenPayment(LoanReader& reader, const LoanTerms& terms, Scenario& sce
     return;
   }
   const TermFigures<ExactCents> figures = figuresOf(terms, ExactCents{});
-  const Cents firstInterest = interestFor(figures.loanAmount, monthlyRateOf(figures.annualRate));
-  if (*payment < firstInterest) {
+  const std::optional<Cents> level =
+      computeExactLevelPayment(figures.loanAmount, figures.annualRate, terms.termYears);
+  if (level && *payment < *level) {
     reader.refuse(LoanField::payment, text,
-                  "does not cover the first month's interest of " + moneyText(firstInterest, false));
+                  "is below the loan's own monthly payment of " + moneyText(*level, true) +
+                      ": a chosen payment is a larger one");
     return;
   }
   scenario.chosenPayment = *payment;

@@ -47,6 +47,46 @@ TEST(ReadNumber, ReadsWhatTheOfficeMachinesInputReads) {
   }
 }
 
+TEST(ReadLoan, MoneyAndRatesAsPeopleWriteThem) {
+  // The same loan whichever way its amount and rate are written: a rate of
+  // 1 or more, or with "%", is a percent.
+  for (const auto& [amount, rate] : std::vector<std::pair<std::string, std::string>>{
+           {"300000", ".065"}, {"$300,000", "6.5"}, {"300,000.00", "6.5%"}, {"$300000.00", " 6.5 % "}}) {
+    std::vector<std::pair<LoanField, std::string>> given = kThirtyYears;
+    given[0].second = amount;
+    given[1].second = rate;
+    const Result<LoanRequest, Refusals> loan = readLoan(answersOf(given));
+    ASSERT_TRUE(loan.ok()) << amount << " " << rate;
+    EXPECT_TRUE(loan->terms.loanAmount == Decimal::whole(300000)) << amount;
+    EXPECT_TRUE(loan->terms.annualRate == Decimal(65, 3)) << rate;
+  }
+  // The reasons, in words that read after the field and the text.
+  struct Case {
+    LoanField field;
+    std::string text, reason;
+  };
+  for (const Case& c : std::vector<Case>{
+           {LoanField::amount, "-300000", "must be more than 0"},
+           {LoanField::amount, "0", "must be more than 0"},
+           {LoanField::amount, "300000.001", "must be in whole cents, two places at most"},
+           {LoanField::amount, "30,0000", "must be an amount, as 300000 or $300,000.00"},
+           {LoanField::amount, "$$300", "must be an amount, as 300000 or $300,000.00"},
+           {LoanField::rate, "6.5%%", "must be a rate, as 6.5%, 6.5 or .065"},
+           {LoanField::rate, "100", "must be below 100%"},
+           {LoanField::tax, "1", ""},  // 1%
+       }) {
+    LoanAnswers answers = answersOf(kThirtyYears);
+    answers[c.field] = c.text;
+    const Result<LoanRequest, Refusals> loan = readLoan(answers);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(loan.ok()) << c.text;
+      continue;
+    }
+    ASSERT_FALSE(loan.ok()) << c.text;
+    EXPECT_EQ(loan.error().front().reason, c.reason) << c.text;
+  }
+}
+
 TEST(ReadLoan, KeepsEachMoneyAndRateAnswerAsTyped) {
   const Result<LoanRequest, Refusals> loan = readLoan(answersOf(kThirtyYears));
   ASSERT_TRUE(loan.ok());
@@ -63,16 +103,16 @@ TEST(ReadLoan, EveryRefusalAtOnceInTheDialogsOrder) {
   // The first is the one QX002's dialog meets first; the others follow in
   // the order it would have asked them.
   const Result<LoanRequest, Refusals> loan = readLoan(answersOf({{LoanField::amount, "abc"},
-                                                                 {LoanField::rate, "7.5"},
+                                                                 {LoanField::rate, "150"},
                                                                  {LoanField::years, "41"},
                                                                  {LoanField::firstYear, "1899.5"},
-                                                                 {LoanField::tax, "1"},
+                                                                 {LoanField::tax, "100%"},
                                                                  {LoanField::name, "A\nB"}}));
   ASSERT_FALSE(loan.ok());
   EXPECT_EQ(linesOf(loan.error()), (std::vector<std::string>{
-                                       "--tax 1: must be a decimal below 1",
-                                       "--amount abc: must be a number",
-                                       "--rate 7.5: must be a decimal below 1",
+                                       "--tax 100%: must be below 100%",
+                                       "--amount abc: must be an amount, as 300000 or $300,000.00",
+                                       "--rate 150: must be below 100%",
                                        "--years 41: must be 40 years or less",
                                        "--first-month: required",
                                        "--first-year 1899.5: must be a year of 1900 or later",
@@ -88,13 +128,13 @@ TEST(ReadLoan, ABalloonsPaymentIsTypedOrComputedNeverBoth) {
     return readLoan(answersOf(given));
   };
   const Result<LoanRequest, Refusals> computed =
-      balloon({{LoanField::paymentRate, "1"}, {LoanField::amortizedYears, "30"}});
-  ASSERT_TRUE(computed.ok());  // QX004 takes a payment rate of 1
+      balloon({{LoanField::paymentRate, "100%"}, {LoanField::amortizedYears, "30"}});
+  ASSERT_TRUE(computed.ok());  // QX004 takes a payment rate of 1, that is 100%
   EXPECT_TRUE(computed->terms.paymentComputed);
-  const Result<LoanRequest, Refusals> typed = balloon({{LoanField::payment, "250.005"}});
+  const Result<LoanRequest, Refusals> typed = balloon({{LoanField::payment, "$1,250.50"}});
   ASSERT_TRUE(typed.ok());
   EXPECT_FALSE(typed->terms.paymentComputed);
-  EXPECT_TRUE(typed->terms.monthlyPayment == Decimal(250005, 3));
+  EXPECT_TRUE(typed->terms.monthlyPayment == Decimal(125050, 2));
   const Result<LoanRequest, Refusals> both = balloon({{LoanField::payment, "900"}, {LoanField::paymentRate, ".1"}});
   ASSERT_FALSE(both.ok());
   EXPECT_EQ(both.error().front().text(""), "payment 900: give either payment or payment-rate with amortized-years, not both");
@@ -121,21 +161,21 @@ TEST(ReadLoan, AScenarioIsCheckedOnceTheLoanIsTakenAndSelectsExactCents) {
             "--extra 200: a scenario is computed in exact arithmetic, not --arithmetic single");
   // A refused loan leaves its scenario unread: a lump's month needs the loan's.
   given.emplace_back(LoanField::lump, "5000@13-2030");
-  given[1].second = "7.5";
+  given[1].second = "150";
   const Result<LoanRequest, Refusals> refused = readLoan(answersOf(given));
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(linesOf(refused.error()), std::vector<std::string>{"--rate 7.5: must be a decimal below 1"});
+  EXPECT_EQ(linesOf(refused.error()), std::vector<std::string>{"--rate 150: must be below 100%"});
 }
 
 TEST(ReadPaymentTerms, TheCalculatorsFieldsAndTheirWords) {
   PaymentAnswers answers;
   answers[PaymentField::amount] = "100000";
-  answers[PaymentField::rate] = "1";
+  answers[PaymentField::rate] = "100";
   answers[PaymentField::years] = "45";
   answers[PaymentField::perYear] = "13";
   const Result<PaymentTerms, Refusals> refused = readPaymentTerms(answers);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(linesOf(refused.error()), (std::vector<std::string>{"--rate 1: must be a decimal below 1",
+  EXPECT_EQ(linesOf(refused.error()), (std::vector<std::string>{"--rate 100: must be below 100%",
                                                                 "--years 45: must be 40 years or less",
                                                                 "--per-year 13: must be from 1 to 12"}));
   // Twelve payments a year when not given; each answer kept as typed.

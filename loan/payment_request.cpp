@@ -24,9 +24,9 @@ Result<PaymentTerms, Refusals> readPaymentTerms(const PaymentAnswers& answers) {
       refusals.push_back({name, "", "required"});
       continue;
     }
-    const std::optional<NumberAnswer> answer = readNumber(*text);
+    const Result<NumberAnswer, std::string> answer = readFieldNumber(*text, row.form);
     if (!answer) {
-      refusals.push_back({name, *text, "must be a number"});
+      refusals.push_back({name, *text, answer.error()});
       continue;
     }
     if (const std::optional<Condition> failed = failedCondition(field, answer->value)) {

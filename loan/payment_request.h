@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "loan/answer_forms.h"
 #include "loan/conditions.h"
 #include "loan/refusal.h"
 #include "schedule/payment_terms.h"
@@ -28,15 +29,16 @@ struct PaymentFieldRow {
   std::string_view description;  // the command's help
   std::string_view valueName;    // the kind of value the help names ("DOLLARS")
   std::string_view label;        // on the web form
+  NumberForm form = NumberForm::plain;
   Decimal PaymentTerms::*typed = nullptr;
   std::span<const Condition> conditions = {};  // the amount has none
 };
 
 inline constexpr std::array<PaymentFieldRow, static_cast<size_t>(PaymentField::count)> kPaymentFields = {{
-    {.name = "amount", .description = "amount of the loan, no comma or $", .valueName = "DOLLARS",
-     .label = "Amount of the loan", .typed = &PaymentTerms::amount},
-    {.name = "rate", .description = "interest rate, .12 for 12%", .valueName = "DECIMAL",
-     .label = "Interest rate (decimal: .12 for 12%)", .typed = &PaymentTerms::rate,
+    {.name = "amount", .description = "amount of the loan, as 300000 or $300,000", .valueName = "DOLLARS",
+     .label = "Amount of the loan", .form = NumberForm::money, .typed = &PaymentTerms::amount},
+    {.name = "rate", .description = "interest rate, 6.5 or 6.5% or .065", .valueName = "RATE",
+     .label = "Interest rate", .form = NumberForm::rate, .typed = &PaymentTerms::rate,
      .conditions = kCalculatorRateConditions},
     {.name = "years", .description = "term, at most 40", .valueName = "YEARS", .label = "Years (at most 40)",
      .typed = &PaymentTerms::years, .conditions = kCalculatorYearsConditions},

@@ -24,7 +24,7 @@ TEST_F(CommandE2eTest, PdfIsNotWrittenToATerminal) {
                       "--first-month", "1", "--first-year", "2020", "--format", "pdf"},
                      folder_.path());
   EXPECT_EQ(session.waitForExit(), 2);
-  EXPECT_EQ(session.screen().row(1), "--format pdf: not written to a terminal; give -o FILE or a pipe");
+  EXPECT_EQ(session.screen().row(1), "quorvalex: --format pdf: not written to a terminal; give -o FILE or a pipe");
   EXPECT_EQ(session.screen().row(2), "");
 }
 

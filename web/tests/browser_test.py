@@ -109,12 +109,12 @@ class InTheBrowser(unittest.TestCase):
 
         driver.find_element(By.LINK_TEXT, "Change the terms").click()
         self.assertEqual(driver.find_element(By.ID, "s-name").get_attribute("value"), TERMS["name"])
-        self.fill({"rate": "7.5"})
+        self.fill({"rate": "150"})
         field = driver.find_element(By.ID, "s-rate")
         self.assertEqual(field.get_attribute("aria-invalid"), "true")
         message = driver.find_element(By.ID, field.get_attribute("aria-describedby"))
-        self.assertEqual(message.text, "rate 7.5: must be a decimal below 1")
-        self.assertEqual(field.get_attribute("value"), "7.5")
+        self.assertEqual(message.text, "rate 150: must be below 100%")
+        self.assertEqual(field.get_attribute("value"), "150")
 
     def test_a_name_with_markup_shows_as_typed_and_runs_nothing(self):
         driver = self.driver

@@ -147,17 +147,28 @@ class Routes(ServerCase):
                 self.assertEqual(headers["Allow"], "GET")
 
 
+def words_of(err):
+    """The command's line for a refused option as a field's words: without
+    "quorvalex: " and the dashes, a missing option as "NAME: required"."""
+    line = err.rstrip("\n")
+    assert line.startswith("quorvalex: "), line
+    line = line[len("quorvalex: "):]
+    if line.startswith("required: --"):
+        return line[len("required: --"):] + ": required"
+    assert line.startswith("--"), line
+    return line[2:]
+
+
 class RefusedFields(ServerCase):
     def command_words(self, option, value):
         """The command's line for the refused option, without its dashes."""
         fields = dict(THIRTY_YEARS, **{option: value})
         status, _, err = self.server.run("schedule", *arguments(fields), "--format", "csv")
         self.assertEqual(status, 2)
-        self.assertTrue(err.startswith("--"), err)
-        return err[2:].rstrip("\n")
+        return words_of(err)
 
     def test_the_page_shows_the_form_again_with_the_commands_words_at_the_field(self):
-        for option, value in [("rate", "7.5"), ("first-month", "13"), ("amount", "lots"), ("copies", "two"),
+        for option, value in [("rate", "150"), ("first-month", "13"), ("amount", "lots"), ("copies", "two"),
                               ("date", "02-30-2027"), ("kind", "bridge")]:
             with self.subTest(option=option):
                 words = self.command_words(option, value)
@@ -173,11 +184,11 @@ class RefusedFields(ServerCase):
                     self.assertIn('value="%s"' % value, page)
 
     def test_each_download_answers_the_one_line_as_plain_text(self):
-        words = self.command_words("rate", "7.5")
-        self.assertEqual(words, "rate 7.5: must be a decimal below 1")
+        words = self.command_words("rate", "150")
+        self.assertEqual(words, "rate 150: must be below 100%")
         for route, _ in DOWNLOADS:
             with self.subTest(route=route):
-                status, headers, body = self.server.get(with_query(route, dict(THIRTY_YEARS, rate="7.5")))
+                status, headers, body = self.server.get(with_query(route, dict(THIRTY_YEARS, rate="150")))
                 self.assertEqual(status, 400)
                 self.assertEqual(headers["Content-Type"], "text/plain; charset=utf-8")
                 self.assertEqual(body.decode(), words + "\n")
@@ -213,7 +224,7 @@ class RefusedFields(ServerCase):
             with self.subTest(fields=fields):
                 status, _, err = self.server.run("payment", *arguments(fields))
                 self.assertEqual(status, 2)
-                words = err[2:].rstrip("\n")
+                words = words_of(err)
                 status, _, body = self.server.get("/payment.json?" + query(fields))
                 self.assertEqual((status, body.decode()), (400, words + "\n"))
                 status, _, body = self.server.get("/payment?" + query(fields))
@@ -225,7 +236,7 @@ class RefusedFields(ServerCase):
         status, _, err = self.server.run("payment", *arguments(fields))
         if status == 1:
             self.assertEqual(self.server.get("/payment.json?" + query(fields))[:1], (422,))
-            self.assertIn(err.strip(), self.server.get("/payment?" + query(fields))[2].decode())
+            self.assertIn(err.strip()[len("quorvalex: "):], self.server.get("/payment?" + query(fields))[2].decode())
 
 
 class Downloads(ServerCase):
@@ -400,15 +411,15 @@ class Scenarios(ServerCase):
                 fields = dict(SCENARIO, **extra, **{option: value})
                 code, _, err = self.server.run("schedule", *arguments({k: v for k, v in fields.items() if v}))
                 self.assertEqual(code, 2)
-                words = err[2:].rstrip("\n")
+                words = words_of(err)
                 status, _, body = self.server.get("/schedule?" + query(fields))
                 self.assertEqual(status, 400)
                 self.assertIn('<p class="refusal" id="s-%s-refusal" role="alert">%s</p>' % (option, html_escaped(words)),
                               body.decode())
                 status, _, body = self.server.get("/schedule.csv?" + query(fields))
                 self.assertEqual((status, body.decode()), (400, words + "\n"))
-        # A chosen payment below the first month's interest, in the command's words.
-        self.assertIn("does not cover the first month's interest of 1,000.00",
+        # A chosen payment below the loan's own, in the command's words.
+        self.assertIn("is below the loan's own monthly payment of $1,199.10: a chosen payment is a larger one",
                       self.server.get("/schedule?" + query(dict(SCENARIO, extra="", payment="900")))[2].decode()
                       .replace("&#39;", "'"))
         # Several lumps in one field, as a portfolio's column holds them, or the field given again: the same loan.
@@ -450,26 +461,27 @@ class Scenarios(ServerCase):
             self.assertRegex(text, re.escape(label) + r"\s+" + re.escape(value))
 
     def test_the_form_preselects_the_suites_arithmetic(self):
+        # Unless the server's setting says otherwise, a request is computed in
+        # exact cents, as a lender does.
         page = self.server.get("/")[2].decode()
-        self.assertIn('<option value="" selected>as the suite is set (single)</option>'
+        self.assertIn('<option value="" selected>as the suite is set (exact)</option>'
                       '<option value="single">single</option><option value="exact">exact</option>', page)
-        exact = Served(COMMAND, QUORVALEX_ARITHMETIC="exact")
+        payment = self.server.get("/payment.json?amount=180000&rate=.0425&years=30")[2].decode()
+        self.assertIn('"payment":885.49', payment)  # $180,000 at 4.25%: PMT() to the nearest cent
+        single = Served(COMMAND, QUORVALEX_ARITHMETIC="single")
         try:
-            page = exact.get("/")[2].decode()
-            self.assertIn('<option value="" selected>as the suite is set (exact)</option>', page)
-            # A request that names none is computed in exact cents: the lender's payment.
-            payment = exact.get("/payment.json?amount=180000&rate=.0425&years=30")[2].decode()
-            self.assertIn('"payment":885.49', payment)  # the issue's figure for $180,000 at 4.25%
+            page = single.get("/")[2].decode()
+            self.assertIn('<option value="" selected>as the suite is set (single)</option>', page)
             # $100,000 at 12% for 30 years: PMT() is 1028.6126, so 1028.61 to the
             # nearest cent; the office machine's rounding up gives 1028.62.
-            for arithmetic, level in [("", "1028.61"), ("single", "1028.62"), ("exact", "1028.61")]:
-                page = exact.get("/schedule?" + query(dict(THIRTY_YEARS, arithmetic=arithmetic)))[2].decode()
+            for arithmetic, level in [("", "1028.62"), ("single", "1028.62"), ("exact", "1028.61")]:
+                page = single.get("/schedule?" + query(dict(THIRTY_YEARS, arithmetic=arithmetic)))[2].decode()
                 self.assertIn("<dt>Level payment</dt><dd>%s</dd>" % level, page)
             # A refused form keeps the arithmetic chosen.
-            self.assertIn('<option value="single" selected>single</option>', exact.get(
-                "/schedule?" + query(dict(THIRTY_YEARS, arithmetic="single", rate="7")))[2].decode())
+            self.assertIn('<option value="exact" selected>exact</option>', single.get(
+                "/schedule?" + query(dict(THIRTY_YEARS, arithmetic="exact", rate="700")))[2].decode())
         finally:
-            exact.stop()
+            single.stop()
         # A setting that names neither is refused before the server listens.
         done = subprocess_run([COMMAND, "serve", "--listen", "127.0.0.1:0"], QUORVALEX_ARITHMETIC="fast")
         self.assertEqual((done.returncode, done.stderr), (2, "QUORVALEX_ARITHMETIC=fast: must be single or exact\n"))
