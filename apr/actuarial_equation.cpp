@@ -83,6 +83,8 @@ struct Bracket {
   Quad low = 0;
   Quad high = 0;
   int lowSign = 0;
+  // Where the straight line between the balances at the ends crosses 0.
+  Quad interpolated = 0;
 };
 
 struct Search {
@@ -95,7 +97,7 @@ Search searchSignChanges(const Equation& equation) {
   const Quad to = log1pq(static_cast<Quad>(kMostUnitRate));
   Search search;
   int lastSign = 0;
-  Quad lastRate = 0;
+  Quad lastRate = 0, lastBalance = 0;
   for (int k = 0; k < kSearchRates; ++k) {
     const Quad rate = expm1q(from + (to - from) * k / (kSearchRates - 1));
     const Quad balance = equation.at(rate).balance;
@@ -103,13 +105,14 @@ Search searchSignChanges(const Equation& equation) {
     const int sign = signOf(balance);
     if (sign == 0) {
       ++search.signChanges;
-      search.bracket = {rate, rate, 0};
+      search.bracket = {rate, rate, 0, rate};
     } else if (lastSign != 0 && sign != lastSign) {
       ++search.signChanges;
-      search.bracket = {lastRate, rate, lastSign};
+      search.bracket = {lastRate, rate, lastSign, lastRate - lastBalance * (rate - lastRate) / (balance - lastBalance)};
     }
     lastSign = sign;
     lastRate = rate;
+    lastBalance = balance;
   }
   return search;
 }
@@ -118,8 +121,7 @@ Search searchSignChanges(const Equation& equation) {
 // or that would not halve the distance as fast as halving the bracket, is
 // replaced by a halving.
 AprResult<UnitRate> refine(const Equation& equation, Bracket bracket, const SolverSettings& settings) {
-  Quad rate = settings.start ? std::clamp(*settings.start, bracket.low, bracket.high)
-                             : (bracket.low + bracket.high) / 2;
+  Quad rate = std::clamp(settings.start.value_or(bracket.interpolated), bracket.low, bracket.high);
   Quad lastStep = bracket.high - bracket.low;
   for (int iteration = 1; iteration <= settings.iterationLimit; ++iteration) {
     const Evaluation here = equation.at(rate);

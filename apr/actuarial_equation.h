@@ -32,8 +32,9 @@ struct TimedFlow {
 // How the rate per unit period is found.
 struct SolverSettings {
   // The rate per unit period the iteration starts from (0.01 for 1%);
-  // when not given, the middle of the bracket the search found. A start
-  // outside that bracket is taken to its nearer end.
+  // when not given, where the straight line between the balances at the
+  // ends of the bracket the search found crosses 0. A start outside that
+  // bracket is taken to its nearer end.
   std::optional<Quad> start;
   // The most steps of the iteration before it counts as not converging.
   int iterationLimit = 100;

@@ -17,8 +17,8 @@ namespace qx {
 struct CashStream {
   enum class Kind { advance, payment };
   Kind kind = Kind::payment;
-  Cents amount;
-  CalendarDate first;
+  Cents amount = {};
+  CalendarDate first = {};
   int count = 1;
   Period period = kMonthly;
 };
@@ -40,7 +40,7 @@ inline constexpr int64_t kMostCents = int64_t{1000000000000};  // ten billion do
 // One advance or payment of a stream, on its date.
 struct DatedFlow {
   CashStream::Kind kind = CashStream::Kind::payment;
-  Cents amount;
+  Cents amount = {};
   SeriesDate date;
   int stream = 0;  // in the transaction's order
   int index = 0;   // in its stream, from 0

@@ -1,14 +1,13 @@
 #include "cli/payment_command.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "cli/figure_text.h"
 #include "cli/schedule_command.h"
 #include "cli/schedule_option_table.h"
+#include "cli/standard_output.h"
 #include "payment/payment_terms.h"
 #include "text/number_input.h"
 #include "text/utf8.h"
@@ -113,10 +112,7 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
     case PaymentAnswer::Outcome::payment:
       break;
   }
-  std::fwrite(answer.output.data(), 1, answer.output.size(), out);
-  if (std::fflush(out) == 0 && std::ferror(out) == 0) return kExitDone;
-  std::fprintf(errors, "quorvalex: standard output: cannot be written: %s\n", std::strerror(errno));
-  return kExitFailed;
+  return writeAnswer(answer.output, out, errors);
 }
 
 }  // namespace qx
