@@ -44,8 +44,8 @@ class Equation {
     terms_.reserve(flows.size());
     for (const TimedFlow& flow : flows) {
       const Quad amount = static_cast<Quad>(flow.amount.value);
-      terms_.push_back({flow.kind == CashStream::Kind::advance ? amount : -amount, flow.time.whole,
-                        quadOf(flow.time.fraction)});
+      terms_.push_back(
+          {flow.kind == CashStream::Kind::advance ? amount : -amount, flow.time.whole, quadOf(flow.time.fraction)});
     }
     std::ranges::stable_sort(terms_, {}, &Term::whole);
   }

@@ -13,10 +13,10 @@ namespace qx {
 // The annual percentage rate of a transaction and how it was found.
 struct AprFigure {
   UnitPeriod unitPeriod;
-  Ratio unitPeriodsPerYear;       // 12 for a month; 365/255 for a term of 255 days
-  Quad ratePerUnitPeriod = 0;     // 0.01 for 1%
-  Quad percent = 0;               // the APR: the rate per unit period x unit periods a year, x 100
-  int iterations = 0;             // the steps of the iteration (see solveUnitRate)
+  Ratio unitPeriodsPerYear;    // 12 for a month; 365/255 for a term of 255 days
+  Quad ratePerUnitPeriod = 0;  // 0.01 for 1%
+  Quad percent = 0;            // the APR: the rate per unit period x unit periods a year, x 100
+  int iterations = 0;          // the steps of the iteration (see solveUnitRate)
   // The time of each stream's first flow from the start of the term, in
   // the transaction's order; timedFlows gives every flow's.
   std::vector<UnitTime> streamStarts;

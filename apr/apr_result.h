@@ -40,8 +40,9 @@ std::string_view reasonOf(AprFailureKind kind);
 template <typename Value>
 class [[nodiscard]] AprResult {
  public:
-  AprResult(Value value) : value_(std::move(value)) {}  // NOLINT: implicit, as a return value
-  AprResult(AprFailure failure) : failure_(failure) {}  // NOLINT
+  // Implicit, so that a function returns its value or its failure alike.
+  AprResult(Value value) : value_(std::move(value)) {}
+  AprResult(AprFailure failure) : failure_(failure) {}
 
   bool isOk() const { return value_.has_value(); }
   // Only when isOk().

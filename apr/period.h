@@ -6,6 +6,8 @@
 
 namespace qx {
 
+// Plain values and pure functions: any thread may call them.
+
 // An exact ratio of whole numbers, kept as counted rather than reduced
 // ("19/30": 19 odd days of a 30-day month), so that a report can show where
 // it came from. The denominator is above 0.

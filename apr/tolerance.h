@@ -24,7 +24,8 @@ struct TransactionShape {
   bool irregular() const { return multipleAdvances || irregularPeriods || irregularAmounts; }
 };
 
-// `transaction` has no fault (transactionFault).
+// `transaction` has no fault (transactionFault). Pure, as is the check below:
+// any thread.
 TransactionShape shapeOf(const Transaction& transaction);
 
 // Whether a disclosed APR is accurate: within 1/8 of a percentage point

@@ -40,8 +40,9 @@ TEST(TransactionShape, IrregularOnlyBeyondTheFirstPeriodAndTheFirstAndFinalPayme
       // Mortgage insurance paid with the first six payments only.
       {"a charge that ends", {{loan, payments(23000, on(2, 10, 2024), 12), payments(1500, on(2, 10, 2024), 6)}},
        {.irregularAmounts = true}},
-      {"three payments, the middle one alone", {{loan, payments(1000, on(2, 10, 2024), 1),
-                                                 payments(2000, on(3, 10, 2024), 1), payments(3000, on(4, 10, 2024), 1)}},
+      {"three payments, the middle one alone",
+       {{loan, payments(1000, on(2, 10, 2024), 1), payments(2000, on(3, 10, 2024), 1),
+         payments(3000, on(4, 10, 2024), 1)}},
        {}},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,6 @@ bool hasKind(const Transaction& transaction, Kind kind) {
   return std::ranges::any_of(transaction.streams, [kind](const CashStream& stream) { return stream.kind == kind; });
 }
 
-
 }  // namespace
 
 CalendarDate termStart(const Transaction& transaction) {

@@ -37,6 +37,8 @@ inline constexpr int kMostInStream = 20000;  // a daily stream of over fifty yea
 inline constexpr int64_t kMostFlows = 20000;
 inline constexpr int64_t kMostCents = int64_t{1000000000000};  // ten billion dollars
 
+// The functions below are pure: any thread may call them.
+
 // One advance or payment of a stream, on its date.
 struct DatedFlow {
   CashStream::Kind kind = CashStream::Kind::payment;

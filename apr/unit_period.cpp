@@ -30,8 +30,8 @@ Period nearestStandardInterval(int64_t totalDays, int64_t periods) {
   // |total / periods - a / b| compared over the common denominator periods x b x b'.
   auto distance = [&](Period period, int64_t otherDenominator) {
     const Ratio length = lengthInDays(period);
-    const __int128 apart = static_cast<__int128>(totalDays) * length.denominator -
-                           static_cast<__int128>(length.numerator) * periods;
+    const __int128 apart =
+        static_cast<__int128>(totalDays) * length.denominator - static_cast<__int128>(length.numerator) * periods;
     return (apart < 0 ? -apart : apart) * otherDenominator;
   };
   for (const Period& candidate : intervals) {

@@ -9,7 +9,8 @@
 
 namespace qx {
 
-// The counting of Regulation Z's Appendix J, the actuarial method.
+// The counting of Regulation Z's Appendix J, the actuarial method. Pure
+// functions: any thread may call them.
 
 // A period between two consecutive dates of advances or of payments, and
 // its length in days. Consecutive dates of one stream are its period; other

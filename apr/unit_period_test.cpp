@@ -35,7 +35,8 @@ TEST(SeriesDates, KeepTheScheduledDay) {
     std::vector<std::string> dates;
   };
   const std::vector<Case> cases = {
-      {"the last day of each month", on(1, 31, 2023), kMonthly, {"01-31-2023", "02-28-2023", "03-31-2023", "04-30-2023"}},
+      {"the last day of each month", on(1, 31, 2023), kMonthly,
+       {"01-31-2023", "02-28-2023", "03-31-2023", "04-30-2023"}},
       {"the 30th, February's last day", on(1, 30, 2024), kMonthly, {"01-30-2024", "02-29-2024", "03-30-2024"}},
       {"quarterly from a 30th", on(11, 30, 2023), months(3), {"11-30-2023", "02-29-2024", "05-30-2024"}},
       {"semimonthly on the 1st and 16th", on(3, 1, 1978), kSemimonthly, {"03-01-1978", "03-16-1978", "04-01-1978"}},
@@ -135,7 +136,8 @@ TEST(UnitPeriod, IsTheMostCommonPeriodTheAverageOrTheTerm) {
   const std::vector<Case> cases = {
       // Two monthly and two weekly periods (the 45 and 25 days between
       // are odd periods): the shorter of the two.
-      {"equally common", {{advance(on(1, 1, 2024)), payments(on(2, 15, 2024), 3), payments(on(5, 10, 2024), 3, kWeekly)}},
+      {"equally common",
+       {{advance(on(1, 1, 2024)), payments(on(2, 15, 2024), 3), payments(on(5, 10, 2024), 3, kWeekly)}},
        kWeekly, Basis::mostCommon},
       // Payments on a second stream's dates are one payment date.
       {"streams on the same dates",
@@ -144,7 +146,8 @@ TEST(UnitPeriod, IsTheMostCommonPeriodTheAverageOrTheTerm) {
       // Advances a month apart and quarterly payments: 3 monthly periods
       // (two between advances, one to the first payment) against 2 quarters.
       {"advances count",
-       {{advance(on(1, 1, 2024)), {.kind = CashStream::Kind::advance, .amount = Cents::of(1000), .first = on(2, 1, 2024), .count = 2},
+       {{advance(on(1, 1, 2024)),
+         {.kind = CashStream::Kind::advance, .amount = Cents::of(1000), .first = on(2, 1, 2024), .count = 2},
          payments(on(2, 1, 2024), 3, months(3))}},
        kMonthly, Basis::mostCommon},
       // A month, then two months: 91 days over 2 periods, 45.5 days, as

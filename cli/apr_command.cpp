@@ -40,7 +40,9 @@ std::string ratioText(Ratio ratio) {
   return std::to_string(ratio.numerator) + "/" + std::to_string(ratio.denominator);
 }
 
-std::string countedText(Ratio ratio) { return std::to_string(ratio.numerator) + "/" + std::to_string(ratio.denominator); }
+std::string countedText(Ratio ratio) {
+  return std::to_string(ratio.numerator) + "/" + std::to_string(ratio.denominator);
+}
 
 // "0", "1", "19/30", "1 + 19/30".
 std::string timeText(const UnitTime& time) {
@@ -92,6 +94,12 @@ struct AprReport {
   std::optional<Disclosed> disclosed;
 };
 
+// "monthly", "every 4 weeks".
+std::string periodWords(Period period) {
+  const std::string name = periodName(period);
+  return name.front() >= '0' && name.front() <= '9' ? "every " + unitName(period) : name;
+}
+
 std::string streamLine(const CashStream& stream, const UnitTime& start) {
   const bool payment = stream.kind == Kind::payment;
   std::string line;
@@ -99,9 +107,8 @@ std::string streamLine(const CashStream& stream, const UnitTime& start) {
     line = std::string(payment ? "payment" : "advance") + " of " + figureText(stream.amount) + " on " +
            dateText(stream.first) + ": at ";
   } else {
-    line = std::to_string(stream.count) + (payment ? " payments" : " advances") + " of " +
-           figureText(stream.amount) + " " + periodName(stream.period) + " from " + dateText(stream.first) +
-           ": the first at ";
+    line = std::to_string(stream.count) + (payment ? " payments" : " advances") + " of " + figureText(stream.amount) +
+           " " + periodWords(stream.period) + " from " + dateText(stream.first) + ": the first at ";
   }
   const std::string time = timeText(start);
   return line + time + (time == "1" ? " unit period\n" : " unit periods\n");
@@ -134,8 +141,8 @@ std::string disclosedLine(const AprReport& report) {
 std::string textReport(const AprReport& report) {
   const AprFigure& figure = report.figure;
   std::string text = "APR " + percentText(figure.percent, kRoundedPlaces) + "%\n";
-  text += percentText(figure.percent, kAprPlaces) + "% to six places, solved in " +
-          std::to_string(figure.iterations) + (figure.iterations == 1 ? " iteration\n" : " iterations\n");
+  text += percentText(figure.percent, kAprPlaces) + "% to six places, solved in " + std::to_string(figure.iterations) +
+          (figure.iterations == 1 ? " iteration\n" : " iterations\n");
   text += "unit period: " + unitName(figure.unitPeriod.period) + " (" +
           std::string(namesOf(figure.unitPeriod.basis).words) + "), " + ratioText(figure.unitPeriodsPerYear) +
           " a year; " + percentText(figure.ratePerUnitPeriod * 100, kUnitRatePlaces) + "% a unit period\n";
@@ -173,7 +180,8 @@ std::string jsonReport(const AprReport& report) {
   }
   json += "],\"streams\":[";
   const std::vector<CashStream>& streams = report.input.transaction.streams;
-  for (size_t i = 0; i < streams.size(); ++i) json += (i > 0 ? "," : "") + jsonStream(streams[i], figure.streamStarts[i]);
+  for (size_t i = 0; i < streams.size(); ++i)
+    json += (i > 0 ? "," : "") + jsonStream(streams[i], figure.streamStarts[i]);
   json += "]";
   if (report.disclosed) {
     const ToleranceCheck& check = report.disclosed->check;
@@ -245,8 +253,9 @@ AprAnswer answerApr(const AprOptions& options) {
   const AprResult<AprFigure> result = annualPercentageRate(input.transaction);
   if (!result.isOk()) return failed(result.failure(), input);
   AprReport report{input, result.value(), shapeOf(input.transaction), std::nullopt};
-  if (disclosed) report.disclosed = Disclosed{*disclosed, checkDisclosedApr(*disclosed, result.value().percent,
-                                                                            report.shape.irregular())};
+  if (disclosed)
+    report.disclosed =
+        Disclosed{*disclosed, checkDisclosedApr(*disclosed, result.value().percent, report.shape.irregular())};
   return {.outcome = AprAnswer::Outcome::apr,
           .output = format == "json" ? jsonReport(report) : textReport(report),
           .message = ""};

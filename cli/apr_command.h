@@ -9,8 +9,8 @@ namespace qx {
 
 // Everything `quorvalex apr` was given, as typed.
 struct AprOptions {
-  std::vector<std::string> advances;  // each --advance, AMOUNT@MM-DD-YYYY[*COUNT/PERIOD]
-  std::vector<std::string> payments;  // each --payments, the same
+  std::vector<std::string> advances;        // each --advance, AMOUNT@MM-DD-YYYY[*COUNT/PERIOD]
+  std::vector<std::string> payments;        // each --payments, the same
   std::optional<std::string> streams;       // a CSV file of streams, "-" for standard input
   std::optional<std::string> disclosedApr;  // a percentage, 9.75 for 9.75%
   std::optional<std::string> format;        // text or json

@@ -30,8 +30,8 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 // 0.984709024236%; 11.75 disclosed is 0.066508 points below it.
 TEST(AprCommand, WritesTheRateTheUnitPeriodAndTheTimesItCounted) {
   ScratchFolder folder;
-  const CommandRun run = apr(folder, {"--advance", "6000@02-10-1978", "--payments", "200@04-01-1978*36/monthly",
-                                      "--disclosed-apr", "11.75"});
+  const CommandRun run = apr(
+      folder, {"--advance", "6000@02-10-1978", "--payments", "200@04-01-1978*36/monthly", "--disclosed-apr", "11.75"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // The iterations are the solver's own count; the line says how many.
@@ -51,8 +51,8 @@ TEST(AprCommand, WritesTheRateTheUnitPeriodAndTheTimesItCounted) {
 // 0.430745954630% a semimonth.
 TEST(AprCommand, WritesJsonWithSnakeCaseKeys) {
   ScratchFolder folder;
-  const CommandRun run = apr(folder, {"--advance", "5000@02-23-1978", "--payments", "219.17@03-01-1978*24/semimonthly",
-                                      "--format", "json"});
+  const CommandRun run = apr(
+      folder, {"--advance", "5000@02-23-1978", "--payments", "219.17@03-01-1978*24/semimonthly", "--format", "json"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   ASSERT_TRUE(run.out.ends_with("}\n"));
   const nlohmann::json json = nlohmann::json::parse(run.out);
@@ -91,8 +91,9 @@ TEST(AprCommand, ReadsTheStreamsOfACsvFile) {
         << run.out;
   }
   // Options and rows together: the advance given apart.
-  writeFile(folder / "payments.csv", "kind,amount,date,count,period\npayment,250,02-10-1978,,\n"
-                                     "payment,230,03-10-1978,23,monthly\n");
+  writeFile(folder / "payments.csv",
+            "kind,amount,date,count,period\npayment,250,02-10-1978,,\n"
+            "payment,230,03-10-1978,23,monthly\n");
   const CommandRun mixed = apr(folder, {"--advance", "5000@01-10-1978", "--streams", "payments.csv"});
   EXPECT_TRUE(mixed.out.starts_with("APR 10.08%\n10.082890%")) << mixed.out << mixed.err;
 }
@@ -103,22 +104,37 @@ TEST(AprCommand, ReadsTheStreamsOfACsvFile) {
 // quarter point of an irregular transaction but not the eighth of a regular one.
 TEST(AprCommand, ChecksADisclosedAprAgainstItsTolerance) {
   ScratchFolder folder;
-  const std::vector<std::string> loan = {"--advance", "5000@01-10-2024", "--advance", "1000@02-10-2024",
-                                         "--payments", "280@03-10-2024*24/monthly"};
+  const std::vector<std::string> loan = {"--advance",       "5000@01-10-2024", "--advance",
+                                         "1000@02-10-2024", "--payments",      "280@03-10-2024*24/monthly"};
   std::vector<std::string> text = loan;
   text.insert(text.end(), {"--disclosed-apr", "10.6"});
   const CommandRun run = apr(folder, text);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(run.out.starts_with("APR 10.40%\n10.404614%")) << run.out;
-  EXPECT_TRUE(run.out.ends_with("disclosed APR 10.6%: accurate, 0.195386 points above; tolerance 1/4 point, "
-                                "irregular (multiple advances)\n"))
+  EXPECT_TRUE(
+      run.out.ends_with("disclosed APR 10.6%: accurate, 0.195386 points above; tolerance 1/4 point, "
+                        "irregular (multiple advances)\n"))
       << run.out;
   std::vector<std::string> json = loan;
   json.insert(json.end(), {"--disclosed-apr", "10.1", "--format", "json"});
   const nlohmann::json answer = nlohmann::json::parse(apr(folder, json).out);
   EXPECT_EQ(answer["irregular_features"], nlohmann::json::parse(R"(["multiple_advances"])"));
-  EXPECT_EQ(answer["disclosed"], nlohmann::json::parse(
-                                     R"({"apr":10.1,"tolerance":0.25,"difference":-0.304614,"accurate":false})"));
+  EXPECT_EQ(answer["disclosed"],
+            nlohmann::json::parse(R"({"apr":10.1,"tolerance":0.25,"difference":-0.304614,"accurate":false})"));
+}
+
+// Each stream's line: advances in a stream too, a period of N weeks, and
+// the time counted by hand: 01-01-2024 to 06-01-2024 is 152 days, 5 x 28 + 12.
+TEST(AprCommand, NamesEachStreamAndWhereItStarts) {
+  ScratchFolder folder;
+  const CommandRun run =
+      apr(folder, {"--advance", "1000@01-01-2024*3/monthly", "--payments", "300@06-01-2024*12/4-weeks"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("\nunit period: 4 weeks (the most common period), 13 a year; "), std::string::npos) << run.out;
+  EXPECT_TRUE(
+      run.out.ends_with("\n3 advances of 1000.00 monthly from 01-01-2024: the first at 0 unit periods\n"
+                        "12 payments of 300.00 every 4 weeks from 06-01-2024: the first at 5 + 12/28 unit periods\n"))
+      << run.out;
 }
 
 struct Refusal {
@@ -168,8 +184,10 @@ TEST(AprCommand, RefusesWhatItCannotTakeInOneLine) {
           {{"--advance", loan, "--payments", "-230@02-10-1978"}, "--payments -230@02-10-1978: amount -230: " + amounts},
           {{"--advance", "1e10@01-10-1978", "--payments", "230@02-10-1978"},
            "--advance 1e10@01-10-1978: amount 1e10: " + amounts},
-          {{"--advance", loan, "--payments", "230@02-30-1978"}, "--payments 230@02-30-1978: date 02-30-1978: no such day"},
-          {{"--advance", loan, "--payments", "230@2-10-78"}, "--payments 230@2-10-78: date 2-10-78: must be MM-DD-YYYY"},
+          {{"--advance", loan, "--payments", "230@02-30-1978"},
+           "--payments 230@02-30-1978: date 02-30-1978: no such day"},
+          {{"--advance", loan, "--payments", "230@2-10-78"},
+           "--payments 230@2-10-78: date 2-10-78: must be MM-DD-YYYY"},
           {{"--advance", loan, "--payments", "230@02-10-1978*0/monthly"},
            "--payments 230@02-10-1978*0/monthly: count 0: must be a whole number from 1 to 20000"},
           {{"--advance", loan, "--payments", "230@02-10-1978*20001/daily"},
@@ -178,7 +196,8 @@ TEST(AprCommand, RefusesWhatItCannotTakeInOneLine) {
            "--payments 230@02-10-1978*2.5/monthly: count 2.5: must be a whole number from 1 to 20000"},
           {{"--advance", loan, "--payments", "230@02-10-1978*24"},
            "--payments 230@02-10-1978*24: must be AMOUNT@MM-DD-YYYY or AMOUNT@MM-DD-YYYY*COUNT/PERIOD"},
-          {{"--advance", loan, "--payments", "230"}, "--payments 230: must be AMOUNT@MM-DD-YYYY or AMOUNT@MM-DD-YYYY*COUNT/PERIOD"},
+          {{"--advance", loan, "--payments", "230"},
+           "--payments 230: must be AMOUNT@MM-DD-YYYY or AMOUNT@MM-DD-YYYY*COUNT/PERIOD"},
           {{"--advance", loan, "--payments", "230@02-10-1978\x1b[2J"},
            "--payments 230@02-10-1978\ufffd[2J: must not hold a control character (U+001B)"},
           {{"--advance", loan, "--payments", "230@02-10-1978\n"},
@@ -189,7 +208,8 @@ TEST(AprCommand, RefusesWhatItCannotTakeInOneLine) {
           {{"--advance", loan, "--payments", "1@02-10-1978*20000/daily", "--payments", "1@02-10-1978"},
            "more than 20000 advances and payments in all"},
           {{"--advance", loan, "--payments", "5000@01-10-1978"}, "every payment falls on the day of the first advance"},
-          {{"--advance", loan, "--payments", "230@02-10-1978", "--format", "csv"}, "--format csv: must be text or json"},
+          {{"--advance", loan, "--payments", "230@02-10-1978", "--format", "csv"},
+           "--format csv: must be text or json"},
           {{"--advance", loan, "--payments", "230@02-10-1978", "--disclosed-apr", "9.75%"},
            "--disclosed-apr 9.75%: must be a percentage, 9.75 for 9.75%"},
           {{"--advance", loan, "--payments", "230@02-10-1978", "--disclosed-apr", ""},
@@ -212,11 +232,14 @@ TEST(AprCommand, RefusesAFileOfStreamsAtItsRow) {
       {"kind,amount,date,when\n", "unknown column \"when\""},
       {"kind,amount,count\n", "no column \"date\""},
       {"kind,amount,date,amount\n", "column \"amount\" given twice"},
-      {header + "advance,5000,01-10-1978,,\nrefund,230,02-10-1978,,\n", "row 2: kind refund: must be advance or payment"},
+      {header + "advance,5000,01-10-1978,,\nrefund,230,02-10-1978,,\n",
+       "row 2: kind refund: must be advance or payment"},
       {header + "advance,5000,01-10-1978,,\npayment,230,02-30-1978,,\n", "row 2: date 02-30-1978: no such day"},
-      {header + "advance,5000,01-10-1978,,\npayment,230,02-10-1978,24,\n", "row 2: period: required for a count above 1"},
+      {header + "advance,5000,01-10-1978,,\npayment,230,02-10-1978,24,\n",
+       "row 2: period: required for a count above 1"},
       {header + "advance,5000,01-10-1978\n", "row 1: 3 cells where the header names 5"},
-      {header + "advance,5000,01-10-1978,,\npayment,\"2\x1b" "30\",02-10-1978,,\n",
+      {header + "advance,5000,01-10-1978,,\npayment,\"2\x1b"
+                "30\",02-10-1978,,\n",
        "row 2: amount: must not hold a control character (U+001B)"},
       {header + "advance,5000,01-10-1978,,\npayment,230,02-10-1978,\"2\"4\",monthly\n",
        "row 2: line 3: text after a closing quote"},

@@ -299,7 +299,9 @@ std::string periodName(Period period) {
   for (const NamedPeriod& named : kNamedPeriods) {
     if (named.period == period) return std::string(named.name);
   }
-  const char* unit = period.unit == Period::Unit::week ? "-weeks" : period.unit == Period::Unit::month ? "-months" : "-days";
+  const char* unit = period.unit == Period::Unit::week    ? "-weeks"
+                     : period.unit == Period::Unit::month ? "-months"
+                                                          : "-days";
   return std::to_string(period.count) + unit;
 }
 
