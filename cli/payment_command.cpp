@@ -1,12 +1,11 @@
 #include "cli/payment_command.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "cli/schedule_command.h"
+#include "cli/standard_output.h"
 #include "export/export_options.h"
 
 namespace qx {
@@ -56,10 +55,7 @@ int runPaymentCommand(const PaymentOptions& options, std::FILE* out, std::FILE* 
     tell(errors, kNotComputable);
     return kExitFailed;
   }
-  std::fwrite(answer->output.data(), 1, answer->output.size(), out);
-  if (std::fflush(out) == 0 && std::ferror(out) == 0) return kExitDone;
-  tell(errors, std::string("standard output: cannot be written: ") + std::strerror(errno));
-  return kExitFailed;
+  return writeAnswer(answer->output, out, errors);
 }
 
 }  // namespace qx

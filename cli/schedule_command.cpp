@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "cli/csv_records.h"
+#include "cli/input_file.h"
 #include "cli/output_file.h"
 #include "export/computed_request.h"
 #include "export/fixed_date.h"
@@ -231,21 +232,6 @@ class PortfolioRun {
   long rowNumber_ = 0;
   std::unordered_map<std::string, long> idRows_;
   bool rowsFailed_ = false;
-};
-
-// The portfolio file, or standard input for "-"; the system's reason when
-// it cannot be opened.
-struct InputFile {
-  std::FILE* stream = nullptr;
-  bool owned = false;
-  int error = 0;
-  explicit InputFile(const std::string& path)
-      : stream(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), owned(path != "-"), error(errno) {}
-  ~InputFile() {
-    if (owned && stream != nullptr) std::fclose(stream);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
 };
 
 int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE* errors) {

@@ -1,5 +1,6 @@
 // The suite's one command. Without arguments it starts the master menu;
-// `schedule` and `payment` run the engine without a dialog; `serve` is the
+// `schedule` and `payment` run the engine without a dialog, `apr` the
+// annual percentage rate of any advances and payments; `serve` is the
 // office's web page.
 #include <CLI/CLI.hpp>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/apr_command.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "cli/schedule_option_table.h"
@@ -117,6 +119,56 @@ void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
       "\n" + std::string(kExitStatuses) + "\n\nNot computable for these terms is a failure (1). See man quorvalex.");
 }
 
+// An option given again for each value it takes.
+void addRepeatable(CLI::App& command, const std::string& name, std::vector<std::string>& target,
+                   const OptionHelp& help) {
+  command
+      .add_option_function<std::vector<std::string>>(
+          name,
+          [&target](const std::vector<std::string>& given) { target.insert(target.end(), given.begin(), given.end()); },
+          help.description)
+      ->type_name(help.value)
+      ->group(help.group)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void addAprOptions(CLI::App& apr, qx::AprOptions& options) {
+  constexpr const char* kTransaction = "Transaction (required: an advance and a payment)";
+  addRepeatable(apr, "--advance", options.advances,
+                {"AMT@DATE[*N/PERIOD]", kTransaction, "money advanced on a date; again for more"});
+  addRepeatable(apr, "--payments", options.payments,
+                {"AMT@DATE[*N/PERIOD]", kTransaction, "a payment, or N of them a PERIOD apart; again"});
+  addText(apr, "--streams", options.streams,
+          {"FILE.csv", kTransaction, "advances and payments, one a row (- for stdin)"});
+  addText(apr, "--disclosed-apr", options.disclosedApr,
+          {"PERCENT", "Check", "an APR as disclosed: within tolerance or not"});
+  addText(apr, "--format", options.format, {"FORMAT", "Output", "text (default) or json"});
+  apr.footer(
+      "The annual percentage rate by the actuarial method of Regulation Z,\n"
+      "Appendix J. A stream is AMOUNT@MM-DD-YYYY, or AMOUNT@MM-DD-YYYY*N/PERIOD\n"
+      "for N of them from that date, PERIOD one of daily, weekly, biweekly,\n"
+      "semimonthly, monthly, quarterly, semiannual, annual, N-weeks, N-months.\n"
+      "A CSV file's header names kind,amount,date and count,period if wanted;\n"
+      "kind is advance or payment. --disclosed-apr: accurate within 1/8 point,\n"
+      "1/4 for an irregular transaction.\n"
+      "\n"
+      "Examples:\n"
+      "  quorvalex apr --advance 5000@01-10-1978 --payments 230@02-10-1978*24/monthly\n"
+      "      # APR 9.69%\n"
+      "  quorvalex apr --advance 1000@01-03-1978 --payments 1080@09-15-1978 \\\n"
+      "      --format json\n"
+      "  quorvalex apr --streams loan.csv --disclosed-apr 9.75\n"
+      "\n"
+      "Exit status:\n"
+      "  0      done\n"
+      "  1      no APR: no rate, or more than one, solves the transaction; a file\n"
+      "         that cannot be read, an output that cannot be written\n"
+      "  2      a refused option, value or row; nothing written\n"
+      "  128+n  ended by signal n\n"
+      "\n"
+      "See man quorvalex.");
+}
+
 // One line naming what was not understood, pointing to the help.
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
@@ -159,6 +211,11 @@ int main(int argc, char** argv) {
   paymentCommand->allow_extras();
   addPaymentOptions(*paymentCommand, payment);
 
+  qx::AprOptions apr;
+  CLI::App* aprCommand = app.add_subcommand("apr", "the annual percentage rate of advances and payments");
+  aprCommand->allow_extras();
+  addAprOptions(*aprCommand, apr);
+
   qx::ServeOptions serve;
   CLI::App* serveCommand = app.add_subcommand("serve", "the office's web page of schedules");
   serveCommand->allow_extras();
@@ -180,7 +237,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> extras = app.remaining(true);
   if (!extras.empty()) return refuseArguments(extras);
-  for (const CLI::App* command : {scheduleCommand, paymentCommand, serveCommand}) {
+  for (const CLI::App* command : {scheduleCommand, paymentCommand, aprCommand, serveCommand}) {
     if (std::optional<std::string> repeat = repeatedOption(*command)) {
       qx::tell(stderr, *repeat);
       return qx::kExitRefused;
@@ -191,7 +248,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
+  if (aprCommand->parsed()) return qx::runAprCommand(apr, stdout, stderr);
   if (serveCommand->parsed()) return qx::runServeCommand(serve, stdout, stderr);
-  std::fprintf(stderr, "quorvalex: name a command, schedule, payment or serve; see quorvalex --help\n");
+  std::fprintf(stderr, "quorvalex: name a command, schedule, payment, apr or serve; see quorvalex --help\n");
   return qx::kExitRefused;
 }

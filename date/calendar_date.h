@@ -30,6 +30,9 @@ std::optional<CalendarDate> parseDateText(std::string_view text);
 // MM-DD-YYYY.
 std::string dateText(const CalendarDate& date);
 
+// 28 to 31; `month` is 1 to 12.
+int daysInMonth(int year, int month);
+
 // Days since 01-01-1970, and back; negative before it.
 int64_t dayNumber(const CalendarDate& date);
 CalendarDate dateOfDayNumber(int64_t days);
