@@ -61,8 +61,13 @@ inline constexpr std::string_view kScenarioLoanColumns =
 inline constexpr std::string_view kYearColumns =
     "year,principal,interest,principal_to_date,interest_to_date,tax_saving,tax_saving_to_date";
 
-// A CSV field: as it is, or quoted with its quotes doubled when it holds a
-// comma, a quote or a line end.
+// Whether a spreadsheet would read a text cell as a formula: it starts
+// with "=", "+", "@", a tab or a carriage return, or with "-" and no digit
+// after it.
+bool readAsFormula(std::string_view text);
+// A CSV field: a text a spreadsheet would read as a formula after an
+// apostrophe (so "=1+1" is written "'=1+1"), then as it is, or quoted with
+// its quotes doubled when it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text);
 
 }  // namespace qx

@@ -35,6 +35,17 @@ class LoanReader {
     return textOf(field);
   }
 
+  // A loan's id: printable UTF-8 with nothing invisible in it, kept in its
+  // composed form, so that ids that read alike are one id.
+  std::string key(LoanField field) {
+    if (!given(field)) return "";
+    if (std::optional<TextFault> fault = firstKeyFault(textOf(field))) {
+      refuse(field, "", "must not hold " + faultInWords(*fault));
+      return textOf(field);
+    }
+    return composed(textOf(field));
+  }
+
   // The answer as the office machine reads a number, through the field's
   // conditions, into its place in `terms`.
   void number(LoanField field, LoanTerms& terms, bool required = true) {
@@ -245,7 +256,7 @@ Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, Arithmet
 Result<LoanRequest, Refusals> readLoan(const LoanAnswers& answers, ArithmeticChoice arithmetic) {
   LoanReader reader(answers);
   LoanRequest loan;
-  loan.id = reader.textOr(LoanField::id, "");
+  loan.id = reader.key(LoanField::id);
   loan.terms.kind = kindOf(reader);
   readTerms(reader, loan.terms);
   loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};

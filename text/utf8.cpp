@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -107,10 +109,33 @@ std::optional<TextFault> firstFault(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<TextFault> firstKeyFault(std::string_view text) {
+  if (std::optional<TextFault> fault = firstFault(text)) return fault;
+  for (size_t at = 0; at < text.size();) {
+    const CodePoint code = firstCodePoint(text.substr(at), 0);
+    if (utf8proc_category(static_cast<utf8proc_int32_t>(code.code)) == UTF8PROC_CATEGORY_CF) {
+      return TextFault{at, code.code, false, true};
+    }
+    at += code.length;
+  }
+  return std::nullopt;
+}
+
+std::string composed(std::string_view text) {
+  std::string copy(text);
+  utf8proc_uint8_t* normal = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(copy.c_str()));
+  if (normal == nullptr) return copy;
+  std::string result(reinterpret_cast<const char*>(normal));
+  std::free(normal);
+  return result;
+}
+
 std::string faultInWords(const TextFault& fault) {
   char words[48];
   if (fault.notUtf8) {
     std::snprintf(words, sizeof words, "a byte that is not UTF-8 (0x%02X)", static_cast<unsigned>(fault.code));
+  } else if (fault.invisible) {
+    std::snprintf(words, sizeof words, "an invisible character (U+%04X)", static_cast<unsigned>(fault.code));
   } else {
     std::snprintf(words, sizeof words, "a control character (U+%04X)", static_cast<unsigned>(fault.code));
   }

@@ -49,10 +49,20 @@ struct TextFault {
   size_t offset;  // in bytes
   char32_t code;  // the code point, or the byte when `notUtf8`
   bool notUtf8;
+  bool invisible = false;  // a format character (Unicode category Cf)
 };
 std::optional<TextFault> firstFault(std::string_view text);
-// "a control character (U+000A)" or "a byte that is not UTF-8 (0xFF)".
+// The same for a key that names a thing, such as a loan's id: also no
+// invisible format character (U+200B, U+FEFF, ...), which would make two
+// keys that read alike differ.
+std::optional<TextFault> firstKeyFault(std::string_view text);
+// "a control character (U+000A)", "an invisible character (U+200B)" or "a
+// byte that is not UTF-8 (0xFF)".
 std::string faultInWords(const TextFault& fault);
+
+// Well-formed UTF-8 `text` in its composed form (NFC): "E" and a combining
+// acute become "É", so that two texts that read alike compare alike.
+std::string composed(std::string_view text);
 
 // `text` as a message may echo it: each fault shown as U+FFFD, and cut
 // after `longest` characters with "…".

@@ -79,5 +79,21 @@ TEST(Utf8, CodePointsReadAndWrittenBack) {
   EXPECT_EQ(lengths, (std::vector<size_t>{1, 2, 3, 4, 1}));
 }
 
+TEST(Utf8Test, AKeyHoldsNothingInvisibleAndComparesComposed) {
+  // U+200B (zero width space) and U+FEFF (byte-order mark) are Unicode's
+  // format characters (Cf); a name may hold them, a key may not.
+  EXPECT_FALSE(firstFault("A1\xE2\x80\x8B").has_value());
+  const std::optional<TextFault> space = firstKeyFault("A1\xE2\x80\x8B");
+  ASSERT_TRUE(space.has_value());
+  EXPECT_EQ(space->offset, 2u);
+  EXPECT_EQ(faultInWords(*space), "an invisible character (U+200B)");
+  EXPECT_EQ(faultInWords(*firstKeyFault("\xEF\xBB\xBF" "A1")), "an invisible character (U+FEFF)");
+  EXPECT_EQ(faultInWords(*firstKeyFault("A\x1B" "1")), "a control character (U+001B)");
+  EXPECT_FALSE(firstKeyFault("JOS\xC3\x89 A-1").has_value());
+  // E + U+0301 composes to U+00C9; what is composed already stays.
+  EXPECT_EQ(composed("E\xCC\x81"), "\xC3\x89");
+  EXPECT_EQ(composed("\xC3\x89X"), "\xC3\x89X");
+}
+
 }  // namespace
 }  // namespace qx
