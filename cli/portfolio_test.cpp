@@ -227,11 +227,11 @@ TEST(Portfolio, InputTheReaderMustSurvive) {
        "A1 1000 ONE\nA2 2000 TWO\n", ""},
       {"LF rows, empty lines, no line end at the end", "\nA1,1000" + terms + "ONE\n\n\r\nA2,2000" + terms + "TWO",
        "A1 1000 ONE\nA2 2000 TWO\n", ""},
-      // (A name holding a line break is refused as a control character;
-      // an id may hold one.)
+      // (A name or an id holding a line break is refused as a control
+      // character; its record is still one row.)
       {"quoted fields with commas, quotes and line breaks",
        "\"A\r\n1\",1000" + terms + "\"DOE, \"\"J\"\" JR\"\n\"A,2\",2000" + terms + "\"\"\"\"\n",
-       "A\r\n1 1000 DOE, \"J\" JR\nA,2 2000 \"\n", ""},
+       "A,2 2000 \"\n", "row 1: id: must not hold a control character (U+000D)\n"},
       // Rows are counted from 1 under the header; lines from the file's first.
       {"a stray quote", "A1,1000" + terms + "ONE\nA2,2000" + terms + "X\"Y\nA3,3000" + terms + "THREE\n",
        "A1 1000 ONE\nA3 3000 THREE\n", "row 2: line 3: a stray quote\n"},
@@ -240,9 +240,9 @@ TEST(Portfolio, InputTheReaderMustSurvive) {
       {"binary bytes", "A1,1000" + terms + "ONE\nA2,2000" + terms + std::string("\0\xFF\x01", 3) + "\nA3,3000" +
                            terms + "THREE\n",
        "A1 1000 ONE\nA3 3000 THREE\n", "row 2: line 3: a NUL byte\n"},
-      {"after a field of two lines", "\"A\n1\",1000" + terms + "TWO\nA2,2000" + terms + "X\"Y\nA3,3000" +
+      {"after a field of two lines", "A1,1000" + terms + "\"TWO\nLINES\"\nA2,2000" + terms + "X\"Y\nA3,3000" +
                                          terms + "THREE\n",
-       "A\n1 1000 TWO\nA3 3000 THREE\n", "row 2: line 4: a stray quote\n"},
+       "A3 3000 THREE\n", "row 1: name: must not hold a control character (U+000A)\nrow 2: line 4: a stray quote\n"},
       {"an empty id is the row number", ",1000" + terms + "ONE\nA2,2000" + terms + "TWO\n  ,3000" + terms + "\n",
        "1 1000 ONE\nA2 2000 TWO\n3 3000 \n", ""},
       {"a repeated id", "A1,1000" + terms + "ONE\nA2,2000" + terms + "TWO\nA1,3000" + terms + "THREE\n5,4000" +
