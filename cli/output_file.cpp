@@ -1,8 +1,10 @@
 #include "cli/output_file.h"
 
 #include <fcntl.h>
+#include <string.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +44,41 @@ std::optional<OutputFile> refuse(OutputFile::Refusal& refusal, std::string reaso
   return std::nullopt;
 }
 
+// A FIFO opened for writing once a reader has it: an open that blocks would
+// wait in the kernel, where a signal whose handler resumes calls cannot end
+// it. Not blocking, it fails until a reader comes; in between the wait is
+// a sleep that a signal ends. -1 with errno, or EINTR with `signal` set.
+int openFifo(const std::string& path, OutputFile::StopSignal stopSignal, int& signal) {
+  constexpr timespec kPause{0, 20'000'000};
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      // Writes wait for the reader, as to any pipe.
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO) return -1;
+    if ((signal = stopSignal()) != 0) {
+      errno = EINTR;
+      return -1;
+    }
+    nanosleep(&kPause, nullptr);
+  }
+}
+
+// A device, a FIFO or a name under /dev/ written to as it is.
+std::FILE* openDevice(const std::string& path, bool fifo, OutputFile::StopSignal stopSignal, int& signal) {
+  if (!fifo) return std::fopen(path.c_str(), "wb");
+  const int fd = openFifo(path, stopSignal, signal);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (fd >= 0 && file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
+}
+
 }  // namespace
 
 OutputFile::OutputFile() : stream_(stdout) {}
@@ -53,7 +90,8 @@ OutputFile OutputFile::inLargeBlocks(OutputFile output) {
   return output;
 }
 
-std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace, Refusal& refusal) {
+std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace, Refusal& refusal,
+                                           StopSignal stopSignal) {
   if (path == "-") return OutputFile();
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
@@ -62,7 +100,15 @@ std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace
     return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
   }
   if (exists && (!S_ISREG(info.st_mode) || namesDevice(path))) {
-    std::FILE* device = std::fopen(path.c_str(), "wb");
+    int signal = 0;
+    std::FILE* device = openDevice(path, S_ISFIFO(info.st_mode), stopSignal, signal);
+    if (signal != 0) {
+      const char* name = sigabbrev_np(signal);
+      refusal = {"interrupted by SIG" + std::string(name != nullptr ? name : "?") + " while " +
+                     shownInMessage(path) + " had no reader; nothing written",
+                 false, signal};
+      return std::nullopt;
+    }
     if (device == nullptr) return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
     return inLargeBlocks(OutputFile(device, path, "", false));
   }

@@ -24,14 +24,21 @@ class OutputFile : public ByteOutput {
   OutputFile();
 
   // Why a file was not opened: `refused` when the name itself is refused (a
-  // folder, an existing file without `replace`), else the system said no.
+  // folder, an existing file without `replace`), `signal` when a signal to
+  // stop came while it was awaited, else the system said no.
   struct Refusal {
     std::string reason;
     bool refused = false;
+    int signal = 0;
   };
+  // The signal to stop on, taken (the caller acts on it), or 0.
+  using StopSignal = int (*)();
   // "-" is standard output. `path` created, or replaced when `replace` is
-  // set; the refusal when not.
-  static std::optional<OutputFile> open(const std::string& path, bool replace, Refusal& refusal);
+  // set; the refusal when not. A FIFO is opened once a reader has it open;
+  // until then `stopSignal` is asked every few milliseconds, and a signal
+  // it gives ends the wait, with nothing written.
+  static std::optional<OutputFile> open(const std::string& path, bool replace, Refusal& refusal,
+                                        StopSignal stopSignal = [] { return 0; });
   // Abandons a file not closed: its temporary file is removed.
   ~OutputFile() override;
   OutputFile(OutputFile&& other) noexcept;

@@ -62,6 +62,16 @@ class StartedCommand {
     return false;
   }
   void signal(int number) { kill(child_, number); }
+  // Whether it sleeps, as in a wait for a reader, a few times in a row.
+  bool sleeps() {
+    for (int i = 0; i < 3; ++i) {
+      const std::string stat = contentsOf("/proc/" + std::to_string(child_) + "/stat");
+      const size_t state = stat.rfind(") ");
+      if (state == std::string::npos || stat[state + 2] != 'S') return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   // Whether it ends within `patience` (it is then still to be waited for).
   bool endsWithin(std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -183,6 +193,32 @@ TEST(WholeOutput, ASignalWhileTheInputIsAwaitedEndsTheRun) {
   EXPECT_EQ(command.wait(), 128 + SIGINT);
   EXPECT_EQ(contentsOf(folder / "stderr"), "quorvalex: interrupted by SIGINT; -o out.csv is as it was\n");
   EXPECT_EQ(folder.files(), (std::vector<std::string>{"stderr", "stdin", "stdout"}));
+}
+
+// A FIFO nobody reads: the open waits, and a signal to stop ends the wait
+// as it ends any other; nothing reaches the FIFO.
+TEST(WholeOutput, ASignalEndsTheWaitForAReaderOfAFifo) {
+  for (const int number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(number);
+    ScratchFolder folder;
+    ASSERT_EQ(mkfifo((folder / "out.fifo").c_str(), 0600), 0);
+    std::ofstream(folder / "stdin") << "";
+    StartedCommand command(folder, {"schedule", "--amount", "1000", "--rate", ".1", "--years", "1",
+                                    "--first-month", "1", "--first-year", "2020", "-o", "out.fifo"});
+    ASSERT_TRUE(command.waitUntil([&] { return command.sleeps(); }));
+    command.signal(number);
+    ASSERT_TRUE(command.endsWithin(std::chrono::seconds(10))) << "still waiting for a reader after the signal";
+    EXPECT_EQ(command.wait(), 128 + number);
+    const std::string signalName = number == SIGINT ? "INT" : "TERM";
+    EXPECT_EQ(contentsOf(folder / "stderr"),
+              "quorvalex: interrupted by SIG" + signalName + " while out.fifo had no reader; nothing written\n");
+    // A reader now finds no writer and nothing written.
+    const int reader = ::open((folder / "out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"out.fifo", "stderr", "stdin", "stdout"}));
+  }
 }
 
 TEST(WholeOutput, AFailedWriteLeavesTheFileAsItWasAndSaysWhy) {

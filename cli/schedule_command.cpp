@@ -111,10 +111,11 @@ std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFor
                                      int& status) {
   OutputFile::Refusal refusal;
   std::optional<OutputFile> output =
-      OutputFile::open(options.outputPath.value_or("-"), options.force, refusal);
+      OutputFile::open(options.outputPath.value_or("-"), options.force, refusal, &DeferredStopSignals::take);
   if (!output) {
-    std::fprintf(errors, "-o %s: %s\n", shownInMessage(*options.outputPath).c_str(), refusal.reason.c_str());
-    status = refusal.refused ? kExitRefused : kExitFailed;
+    const std::string subject = refusal.signal != 0 ? "quorvalex" : "-o " + shownInMessage(*options.outputPath);
+    std::fprintf(errors, "%s: %s\n", subject.c_str(), refusal.reason.c_str());
+    status = refusal.signal != 0 ? 128 + refusal.signal : refusal.refused ? kExitRefused : kExitFailed;
     return std::nullopt;
   }
   if (formatRow(format).binary && output->isTerminal()) {
