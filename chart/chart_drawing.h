@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "chart/chart_series.h"
+#include "status/status.h"
 
 namespace qx {
 
@@ -29,6 +30,15 @@ struct ChartSpan {
   double yearTo = 1;
 };
 ChartSpan chartSpanOf(const ChartSeries& series);
+
+// Whether Pango finds a font for `family` (as "DejaVu Sans" names it) that
+// it loads from a file and that has every printable ASCII character, the
+// figures and words of a chart or a report. Without one Pango would draw
+// empty boxes or nothing, and a chart would come out without its text. The
+// first font found usable stays loaded for the rest of the run. Any thread.
+Status fontUsable(const char* family);
+// The same for the family the chart's text is set in.
+Status chartFontUsable();
 
 // Draws the chart with its top left corner at the current origin of `cr`,
 // scaled to `width` x `height` points; the state of `cr` is restored.

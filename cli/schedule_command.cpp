@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "cli/csv_records.h"
+#include "cli/drawing_fonts.h"
 #include "cli/fixed_date.h"
 #include "cli/output_file.h"
 #include "cli/schedule_formats.h"
@@ -122,6 +123,14 @@ std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFor
     std::fprintf(errors, "--format %s: not written to a terminal; give -o FILE or a pipe\n",
                  std::string(formatRow(format).name).c_str());
     status = kExitRefused;
+    return std::nullopt;
+  }
+  // Once the output is open, with the descriptors the drawing will have.
+  if (const Status fonts = fontsUsableFor(format); !fonts.isOk()) {
+    output->abandon();
+    std::fprintf(errors, "quorvalex: --format %s: %s\n", std::string(formatRow(format).name).c_str(),
+                 fonts.reason().c_str());
+    status = kExitFailed;
     return std::nullopt;
   }
   return output;

@@ -169,6 +169,11 @@ cairo_status_t sendBytes(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
+Status clientReportFontsUsable() {
+  if (Status report = fontUsable(kFont); !report.isOk()) return report;
+  return chartFontUsable();
+}
+
 int clientReportPages(const ClientReport& report) {
   int pages = 1;
   for (const ReportTable& table : report.tables) pages += pagesOf(table);

@@ -50,6 +50,11 @@ using ReportBytes = std::function<void(std::string_view)>;
 // foot of each page. Text is laid out by Pango in a proportional font.
 Status writeClientReport(const ClientReport& report, const ReportBytes& bytes);
 
+// Whether the fonts of the report and of its chart are usable (see
+// fontUsable in chart/chart_drawing.h); asked before any of it is written.
+// Any thread.
+Status clientReportFontsUsable();
+
 // The pages the report takes.
 int clientReportPages(const ClientReport& report);
 

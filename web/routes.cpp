@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/byte_output.h"
+#include "cli/drawing_fonts.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "cli/schedule_formats.h"
@@ -53,6 +54,7 @@ HttpReply download(const HttpRequest& request, const ScheduleFormatRow& kind) {
   fields.options.format = std::string(kind.name);
   const ScheduleJobReading reading = readRequestJob(fields.options);
   if (!reading.job) return textReply(400, refusalWords(reading.refusal));
+  if (const Status fonts = fontsUsableFor(kind.format); !fonts.isOk()) return textReply(500, fonts.reason());
   StringOutput output;
   const Status written = writeScheduleJob(*reading.job, output);
   if (!written.isOk()) return textReply(500, written.reason());
