@@ -30,7 +30,7 @@ namespace {
 // A started command, its stdin, stdout and stderr files in the folder.
 class StartedCommand {
  public:
-  StartedCommand(const ScratchFolder& folder, const std::vector<std::string>& arguments) : folder_(folder) {
+  StartedCommand(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
     child_ = fork();
     if (child_ == 0) {
       if (chdir(folder.path().c_str()) != 0) _exit(126);
@@ -98,7 +98,6 @@ class StartedCommand {
   long peakKiB() const { return peakKiB_; }
 
  private:
-  const ScratchFolder& folder_;
   pid_t child_ = -1;
   bool ended_ = false;
   long peakKiB_ = 0;
