@@ -1,5 +1,5 @@
 # make           builds the six programs and the quorvalex command into build/bin/
-# make run       starts the master menu QX000 in this terminal
+# make run       builds the programs alone, quietly, and starts the master menu QX000 here
 # make test      builds and runs every test: a summary, or the output of what failed
 # make sanitize  the same tests in build-sanitize/ with ASan and UBSan
 # make install   installs the suite under PREFIX (/usr/local); DESTDIR is honoured
@@ -38,7 +38,16 @@ all: deps
 deps:
 	@$(DEPS) build
 
-run: all
+# What a run starts or loads: the six programs, the command and the PDF
+# drawing, not the tests. The build speaks only when it has something to
+# say: its whole output on a failure, its warnings; else the menu alone.
+RUN_TARGETS = QX000 QX001 QX002 QX003 QX004 QX005 quorvalex quorvalex_pdf_drawing
+
+run: deps
+	@mkdir -p $(BUILD) && log=$(BUILD)/run-build.log && \
+	  { cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QUIET_BUILD) && \
+	    cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS); } >$$log 2>&1 || { cat $$log; exit 1; }; \
+	  grep -E -A4 'warning:|CMake Warning' $$log || true
 	@$(BUILD)/bin/QX000
 
 test: all

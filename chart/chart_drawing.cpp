@@ -2,6 +2,8 @@
 
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "chart/chart_series.h"
+#include "status/status.h"
 
 namespace qx {
 

@@ -161,14 +161,34 @@ class Reader {
   static void onRecordEnd(int /*terminator*/, void* opaque) {
     Reader& reader = *static_cast<Reader*>(opaque);
     if (!reader.recordOpen_) reader.record_.line = reader.line_;
+    // Held back, to be refused once libcsv has returned.
+    if (reader.firstLineDone_ && !reader.standsAsOneRecord()) {
+      reader.openQuoteFound_ = true;
+      return;
+    }
     reader.recordOpen_ = false;
     reader.laterLines_.clear();
     CsvRecord record = std::move(reader.record_);
     reader.record_ = CsvRecord();
     record.status = textOf(record.fields);
     if (!record.status.isOk()) record.fields.clear();
+    if (reader.headerFields_ == 0 && record.status.isOk()) reader.headerFields_ = record.fields.size();
     reader.handOver(record);
   }
+
+  // Whether a record over several lines is one: it is text, has the
+  // header's fields, and its quotes hold fewer separators than a whole row
+  // has. Otherwise its first line most likely opened a quote it never
+  // closed, and the quote ran on over the rows after it until a later
+  // quote closed it.
+  bool standsAsOneRecord() const {
+    if (headerFields_ == 0) return true;
+    return record_.fields.size() == headerFields_ && textOf(record_.fields).isOk() && quotesHoldNoRow();
+  }
+
+  // Whether the record's quotes hold fewer separators than a row has
+  // between its fields. (A header of one field tells nothing.)
+  bool quotesHoldNoRow() const { return headerFields_ < 2 || quotedSeparators_ < headerFields_ - 1; }
 
   void handOver(CsvRecord& record) {
     if (!stopped_ && !onRecord_(record)) stopped_ = true;
@@ -181,31 +201,40 @@ class Reader {
       skipping_ = !endsLine(piece);
       return;
     }
-    if (skippingLong_) {
-      skipLongRecord(piece);
-      return;
-    }
     if (!recordOpen_ && beginsRecord(piece)) {
       recordOpen_ = true;
       firstLineDone_ = false;
       record_.line = pieceLine;
       recordBytes_ = 0;
       quoted_ = false;
+      quotedSeparators_ = 0;
     }
     if (recordOpen_) {
-      for (const char c : piece) quoted_ = quoted_ != (c == '"');
+      for (const char c : piece) {
+        quoted_ = quoted_ != (c == '"');
+        if (quoted_ && c == ',') ++quotedSeparators_;
+      }
       recordBytes_ += recordBytesOf(piece);
+      if (firstLineDone_) laterLines_.append(piece);
       // Refused before the parser holds it, so that its memory stays bounded.
       if (recordBytes_ > kLongestCsvRecord) {
-        refuseLong(!quoted_ && endsLine(piece));
+        refuseLong(!quoted_ && endsLine(piece), endsLine(piece));
         return;
       }
     }
-    if (recordOpen_ && firstLineDone_) laterLines_.append(piece);
     const size_t parsed = csv_parse(&parser_.state, piece.data(), piece.size(), onField, onRecordEnd, this);
+    if (openQuoteFound_) {
+      refuseOpenQuote("");
+      return;
+    }
     if (parsed != piece.size()) {
       if (lackedMemory()) return;
-      refuse(piece[parsed] == '"' ? "a stray quote" : "text after a closing quote", pieceLine, endsLine(piece));
+      const std::string reason = piece[parsed] == '"' ? "a stray quote" : "text after a closing quote";
+      if (firstLineDone_) {
+        refuseOpenQuote(reason + " on line " + std::to_string(pieceLine));
+      } else {
+        refuseLine(reason, endsLine(piece));
+      }
       return;
     }
     if (recordOpen_ && !firstLineDone_ && endsLine(piece)) {
@@ -217,8 +246,14 @@ class Reader {
   // At the end of the input: the last record, or the refusal of one left
   // open, whose later lines are then read again. False when nothing is left.
   bool finish() {
-    if (csv_fini(&parser_.state, onField, onRecordEnd, this) == 0 || lackedMemory()) return false;
-    refuse("a quote left open", record_.line, true);
+    const bool ended = csv_fini(&parser_.state, onField, onRecordEnd, this) == 0;
+    if (ended && !openQuoteFound_) return false;
+    if (!ended && lackedMemory()) return false;
+    if (firstLineDone_) {
+      refuseOpenQuote("");
+    } else {
+      refuseLine("a quote left open", true);
+    }
     return true;
   }
 
@@ -228,45 +263,48 @@ class Reader {
     return outOfMemory_;
   }
 
-  // The record in progress cannot be read: it is handed over as a failure
-  // and taken to be its first line, the lines after which are read again.
-  void refuse(std::string reason, long errorLine, bool errorLineEnded) {
-    if (errorLine != record_.line) reason += " on line " + std::to_string(errorLine);
+  // The record under way is handed over as a failure and forgotten, the
+  // parser started afresh.
+  void refuseRecord(const std::string& reason) {
     CsvRecord refused;
     refused.line = record_.line;
     refused.status = Status::failure(reason);
-    if (firstLineDone_) {
-      input_.putBack(laterLines_);
-      line_ = refused.line + 1;
-      afterCr_ = firstLineEndedInCr_;
-    } else {
-      skipping_ = !errorLineEnded;
+    record_ = CsvRecord();
+    laterLines_.clear();
+    recordOpen_ = false;
+    openQuoteFound_ = false;
+    parser_.start();
+    handOver(refused);
+  }
+
+  // A record that cannot be read on the one line it started on; the rest
+  // of that line is dropped.
+  void refuseLine(const std::string& reason, bool lineEnded) {
+    skipping_ = !lineEnded;
+    refuseRecord(reason);
+  }
+
+  // The first line of the record opened a quote that does not make one
+  // record of the lines after it: the record is taken to be that line, and
+  // the lines after it are read again.
+  void refuseOpenQuote(const std::string& detail) {
+    input_.putBack(laterLines_);
+    line_ = record_.line + 1;
+    afterCr_ = firstLineEndedInCr_;
+    refuseRecord(detail.empty() ? "a quote left open" : "a quote left open (" + detail + ")");
+  }
+
+  // A record too long to be read, never parsed. One over several lines
+  // that ends on this one, its quotes holding no row, is dropped whole;
+  // one still in a quote opened on an earlier line is a quote left open
+  // (its end is not known); one on its first line is taken to be that line.
+  void refuseLong(bool recordEnded, bool lineEnded) {
+    const std::string limit = std::to_string(kLongestCsvRecord / 1024) + " KiB";
+    if (firstLineDone_ && !(recordEnded && quotesHoldNoRow())) {
+      refuseOpenQuote("no end within " + limit);
+      return;
     }
-    record_ = CsvRecord();
-    laterLines_.clear();
-    recordOpen_ = false;
-    parser_.start();
-    handOver(refused);
-  }
-
-  // A record too long to be read: handed over as a failure, the parser
-  // started afresh, and the rest of the record skipped to its line end
-  // outside quotes.
-  void refuseLong(bool recordEnded) {
-    CsvRecord refused;
-    refused.line = record_.line;
-    refused.status = Status::failure("longer than " + std::to_string(kLongestCsvRecord / 1024) + " KiB");
-    record_ = CsvRecord();
-    laterLines_.clear();
-    recordOpen_ = false;
-    skippingLong_ = !recordEnded;
-    parser_.start();
-    handOver(refused);
-  }
-
-  void skipLongRecord(std::string_view piece) {
-    for (const char c : piece) quoted_ = quoted_ != (c == '"');
-    if (!quoted_ && endsLine(piece)) skippingLong_ = false;
+    refuseLine("longer than " + limit, lineEnded);
   }
 
   // A line ends at LF, CR LF or CR; the LF of a CR LF read as a piece of
@@ -279,15 +317,17 @@ class Reader {
   Input input_;
   const CsvRecordHandler& onRecord_;
   Parser parser_;
-  CsvRecord record_;        // the record in progress
+  CsvRecord record_;         // the record in progress
   bool recordOpen_ = false;  // a record has begun and not ended
   bool firstLineDone_ = false;
   bool firstLineEndedInCr_ = false;
   std::string laterLines_;   // the record's bytes after its first line
   bool skipping_ = false;    // the rest of a refused record's line is dropped
-  bool skippingLong_ = false;  // the rest of a record too long to be read is dropped
   size_t recordBytes_ = 0;   // the record's bytes so far
   bool quoted_ = false;      // within quotes, at the end of what the record has read
+  size_t quotedSeparators_ = 0;  // the record's commas within quotes
+  size_t headerFields_ = 0;  // the fields of the first record read, once read
+  bool openQuoteFound_ = false;  // the record just ended is a quote left open
   long line_ = 1;            // the line of the next byte
   bool afterCr_ = false;
   bool stopped_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -33,7 +34,7 @@ struct Read {
   Status status;
 };
 
-Read readAll(std::string text, size_t stopAfter = 1000) {
+Read readAll(std::string text, size_t stopAfter = SIZE_MAX) {
   Read read;
   std::FILE* stream = fmemopen(text.data(), text.size(), "r");
   read.status = readCsvRecords(stream, [&](CsvRecord& record) {
@@ -115,7 +116,7 @@ TEST(CsvRecords, UnreadableRecordAloneIsRefusedAndTheLaterRowsRead) {
       // lines 3 and 4 are read again.
       {"a quote left open until a later quote", "h\nA1,\"open\nA2,2\nA3,\"x\"y\nA4,4\n",
        {{1, {"h"}},
-        {2, {}, "text after a closing quote on line 4"},
+        {2, {}, "a quote left open (text after a closing quote on line 4)"},
         {3, {"A2", "2"}},
         {4, {}, "text after a closing quote"},
         {5, {"A4", "4"}}}},
@@ -128,6 +129,45 @@ TEST(CsvRecords, UnreadableRecordAloneIsRefusedAndTheLaterRowsRead) {
       {"a quote left open on a line across chunks", "h\n" + filler + "\nA1,\"" + longText + "\nA2,2\n",
        {{1, {"h"}}, {2, {filler}}, {3, {}, "a quote left open"}, {4, {"A2", "2"}}}},
   });
+}
+
+// A quote opened and never closed on its line runs on over the rows after
+// it, until the end, 64 KiB, or a later quote. Whatever closes it, the line
+// it opened on is refused alone and every row after it is read.
+TEST(CsvRecords, AQuoteLeftOpenIsItsLineAloneWhateverEndsIt) {
+  const std::string header = "id,name,city\n";
+  expectRead({
+      // A stray quote at the end of a later row's name closes it: one record
+      // of the header's three fields, its quotes holding whole rows.
+      {"closed by a stray quote rows later", header + "A1,\"OPEN,TOWN\nA2,TWO,TOWN\nA3,SMITH\",TOWN\nA4,FOUR,TOWN\n",
+       {{1, {"id", "name", "city"}},
+        {2, {}, "a quote left open"},
+        {3, {"A2", "TWO", "TOWN"}},
+        {4, {}, "a stray quote"},
+        {5, {"A4", "FOUR", "TOWN"}}}},
+      {"closed by a stray quote on the next row", header + "A1,\"OPEN,TOWN\nA2,SMITH\",TOWN\nA3,C,TOWN\n",
+       {{1, {"id", "name", "city"}}, {2, {}, "a quote left open"}, {3, {}, "a stray quote"}, {4, {"A3", "C", "TOWN"}}}},
+      {"closed into more fields than the header's", header + "A1,\"OPEN\nA2\",B,C,D\nA3,C,TOWN\n",
+       {{1, {"id", "name", "city"}}, {2, {}, "a quote left open"}, {3, {}, "a stray quote"}, {4, {"A3", "C", "TOWN"}}}},
+      {"closed over a NUL byte", header + "A1,\"OPEN\nA2,X" + std::string(1, '\0') + "Y\",T\nA3,C,TOWN\n",
+       {{1, {"id", "name", "city"}}, {2, {}, "a quote left open"}, {3, {}, "a stray quote"}, {4, {"A3", "C", "TOWN"}}}},
+      // An address over two lines, a comma in it, stays one record.
+      {"a field of two lines stands", header + "A1,\"12 ELM ST,\nAPT 4\",TOWN\nA2,B,C\n",
+       {{1, {"id", "name", "city"}}, {2, {"A1", "12 ELM ST,\nAPT 4", "TOWN"}}, {4, {"A2", "B", "C"}}}},
+      {"a line past 64 KiB that leaves a quote open", header + "A1,\"" + std::string(70000, 'x') + "\nA2,B,C\n",
+       {{1, {"id", "name", "city"}}, {2, {}, "longer than 64 KiB"}, {3, {"A2", "B", "C"}}}},
+  });
+
+  // Never closed, over more than 64 KiB of rows.
+  std::string text = header + "R0,\"BOB SMITH,TOWN\n";
+  std::vector<Got> got = {{1, {"id", "name", "city"}}, {2, {}, "a quote left open (no end within 64 KiB)"}};
+  for (int row = 1; row <= 8000; ++row) {
+    const std::string id = "R" + std::to_string(row);
+    text += id + ",NAME " + std::to_string(row) + ",TOWN\n";
+    got.push_back({row + 2, {id, "NAME " + std::to_string(row), "TOWN"}});
+  }
+  ASSERT_GT(text.size(), 2 * kLongestCsvRecord);
+  expectRead({{"never closed", text, got}});
 }
 
 TEST(CsvRecords, HandlerStopsTheReading) {

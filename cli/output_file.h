@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,26 +14,44 @@
 namespace qx {
 
 // Where the command writes: its standard output, or a file it opened and
-// closes. A file is whole or not there: the bytes go to a temporary file in
-// the same folder, renamed over the file only once all of them are written
-// and flushed, so an interrupted or failed run leaves the file as it was.
-// A device, a FIFO or a name under /dev/ or /proc/ (/dev/stdout) is written
-// to as it is, with no temporary file and no --force.
+// closes. A file is whole or not there: the bytes go to a new file in the
+// same folder, which takes the file's name only once all of them are
+// written and flushed, so an interrupted or failed run leaves the file as
+// it was. Where the file system allows it the new file has no name until
+// then (O_TMPFILE), so not even a kill leaves it behind; elsewhere it is a
+// hidden temporary file renamed at the end. A symbolic link is followed:
+// the file it points to is the one replaced (or created, for a link to
+// nothing), and the link stays. A device, a FIFO or a name under /dev/ or
+// /proc/ (/dev/stdout) is written to as it is, with no new file and no
+// --force.
 class OutputFile : public ByteOutput {
  public:
   // Standard output.
   OutputFile();
 
   // Why a file was not opened: `refused` when the name itself is refused (a
-  // folder, an existing file without `replace`), else the system said no.
+  // folder, an existing file without `replace`), `signal` when a signal to
+  // stop came while it was awaited, else the system said no.
   struct Refusal {
     std::string reason;
     bool refused = false;
+    int signal = 0;
   };
+  // The signal to stop on, taken (the caller acts on it), or 0.
+  using StopSignal = int (*)();
+  // Opens a new file without a name in `folder` (open(2) with O_TMPFILE);
+  // -1 with errno where it cannot, and the named way is taken instead.
+  using UnnamedFileOpen = int (*)(const char* folder, mode_t mode);
+  static int openUnnamedFile(const char* folder, mode_t mode);
+
   // "-" is standard output. `path` created, or replaced when `replace` is
-  // set; the refusal when not.
-  static std::optional<OutputFile> open(const std::string& path, bool replace, Refusal& refusal);
-  // Abandons a file not closed: its temporary file is removed.
+  // set; the refusal when not. A FIFO is opened once a reader has it open;
+  // until then `stopSignal` is asked every few milliseconds, and a signal
+  // it gives ends the wait, with nothing written.
+  static std::optional<OutputFile> open(const std::string& path, bool replace, Refusal& refusal,
+                                        StopSignal stopSignal = [] { return 0; },
+                                        UnnamedFileOpen openUnnamed = &openUnnamedFile);
+  // Abandons a file not closed: its new file is let go.
   ~OutputFile() override;
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
@@ -42,29 +62,35 @@ class OutputFile : public ByteOutput {
   void write(std::string_view bytes) override;
   bool failed() const override { return writeError_ != 0; }
   // Flushes, and puts a file in place; whether every byte got out, with the
-  // system's reason when not (the temporary file is then removed).
+  // system's reason when not (the new file is then let go).
   Status close() override;
-  // Removes the temporary file: the file stays as it was. Standard output
-  // and devices are only flushed.
+  // Lets the new file go: the file stays as it was. Standard output and
+  // devices are only flushed.
   void abandon();
   // "-o NAME" or "standard output", for messages.
   std::string name() const override;
-  // True when a temporary file stands in for the file until close().
-  bool replacesAtClose() const { return !temporary_.empty(); }
+  // True when a new file stands in for the file until close().
+  bool replacesAtClose() const { return unnamed_ || !temporary_.empty(); }
+  // True when that new file has no name (O_TMPFILE).
+  bool writesUnnamed() const { return unnamed_; }
 
  private:
-  OutputFile(std::FILE* file, std::string path, std::string temporary, bool replace)
-      : stream_(file), path_(std::move(path)), temporary_(std::move(temporary)), replace_(replace) {}
+  OutputFile(std::FILE* file, std::string path) : stream_(file), path_(std::move(path)) {}
   static OutputFile inLargeBlocks(OutputFile output);
+  static std::optional<OutputFile> openNew(const std::string& path, const std::string& target, const mode_t mode,
+                                           bool replace, Refusal& refusal, UnnamedFileOpen openUnnamed);
   Status failure(int error);
   Status putInPlace();
+  Status renameInPlace();
 
   static constexpr size_t kWriteBlock = 64 * 1024;
 
   std::unique_ptr<char[]> buffer_;  // a file's stream buffer
   std::FILE* stream_;
   std::string path_;       // "" for standard output
-  std::string temporary_;  // "" when written in place
+  std::string target_;     // the file put in place: `path_`, its links followed
+  std::string temporary_;  // the named new file, until renamed
+  bool unnamed_ = false;   // the new file has no name until it is linked in
   bool replace_ = false;
   bool closed_ = false;
   int writeError_ = 0;

@@ -12,12 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/output_file.h"
 #include "testing/command_run.h"
 #include "testing/scratch_folder.h"
 
@@ -27,7 +30,7 @@ namespace {
 // A started command, its stdin, stdout and stderr files in the folder.
 class StartedCommand {
  public:
-  StartedCommand(const ScratchFolder& folder, const std::vector<std::string>& arguments) : folder_(folder) {
+  StartedCommand(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
     child_ = fork();
     if (child_ == 0) {
       if (chdir(folder.path().c_str()) != 0) _exit(126);
@@ -62,6 +65,17 @@ class StartedCommand {
     return false;
   }
   void signal(int number) { kill(child_, number); }
+  pid_t pid() const { return child_; }
+  // Whether it sleeps, as in a wait for a reader, a few times in a row.
+  bool sleeps() {
+    for (int i = 0; i < 3; ++i) {
+      const std::string stat = contentsOf("/proc/" + std::to_string(child_) + "/stat");
+      const size_t state = stat.rfind(") ");
+      if (state == std::string::npos || stat[state + 2] != 'S') return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   // Whether it ends within `patience` (it is then still to be waited for).
   bool endsWithin(std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -84,7 +98,6 @@ class StartedCommand {
   long peakKiB() const { return peakKiB_; }
 
  private:
-  const ScratchFolder& folder_;
   pid_t child_ = -1;
   bool ended_ = false;
   long peakKiB_ = 0;
@@ -95,12 +108,28 @@ off_t sizeOf(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
-// The temporary file the command writes before it renames, if any.
-std::string temporaryIn(const ScratchFolder& folder) {
+// The new file the command writes before it puts it in place: a hidden
+// one in the folder, or an unnamed one (O_TMPFILE) it holds open, reached
+// through /proc; "" when there is none.
+std::string newFileOf(const StartedCommand& command, const ScratchFolder& folder) {
   for (const std::string& name : folder.files()) {
     if (name.starts_with(".out.")) return folder / name;
   }
+  std::error_code error;
+  const std::string descriptors = "/proc/" + std::to_string(command.pid()) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    const std::string file = std::filesystem::read_symlink(entry.path(), error).string();
+    if (file.starts_with(folder.path() + "/#") && file.ends_with(" (deleted)")) return entry.path().string();
+  }
   return "";
+}
+
+// Whether the folder's file system makes unnamed files.
+bool makesUnnamedFiles(const ScratchFolder& folder) {
+  const int fd = ::open(folder.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 // Enough thirty-year loans that the run is still writing when it is stopped.
@@ -108,6 +137,14 @@ void writePortfolio(const ScratchFolder& folder, int loans, const std::string& n
   std::ofstream file(folder / "stdin");
   file << "amount,rate,years,first-month,first-year,name\n";
   for (int i = 0; i < loans; ++i) file << "100000,.12,30,1,1986," << name << "\n";
+}
+
+// A one-year loan of 1,000 through the command, with `more` options.
+CommandRun runSmallLoan(const ScratchFolder& folder, const std::vector<std::string>& more) {
+  std::vector<std::string> arguments = {"schedule", "--amount", "1000", "--rate", ".1", "--years", "1",
+                                        "--first-month", "1", "--first-year", "2020", "--date", "01-02-2026"};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return runCommand(folder.path(), arguments);
 }
 
 TEST(WholeOutput, ASignalLeavesTheFileAsItWas) {
@@ -122,8 +159,8 @@ TEST(WholeOutput, ASignalLeavesTheFileAsItWas) {
       if (force) arguments.push_back("--force");
       StartedCommand command(folder, arguments);
       ASSERT_TRUE(command.waitUntil([&] {
-        const std::string temporary = temporaryIn(folder);
-        return !temporary.empty() && sizeOf(temporary) > 200000;
+        const std::string written = newFileOf(command, folder);
+        return !written.empty() && sizeOf(written) > 200000;
       }));
       command.signal(number);
       EXPECT_EQ(command.wait(), 128 + number);
@@ -174,7 +211,7 @@ TEST(WholeOutput, ASignalWhileTheInputIsAwaitedEndsTheRun) {
   const std::string rows = "amount,rate,years,first-month,first-year\n1000,.1,1,1,2020\n";
   ASSERT_EQ(::write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
   StartedCommand command(folder, {"schedule", "--loans", "-", "-o", "out.csv"});
-  ASSERT_TRUE(command.waitUntil([&] { return !temporaryIn(folder).empty(); }));
+  ASSERT_TRUE(command.waitUntil([&] { return !newFileOf(command, folder).empty(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   command.signal(SIGINT);
   const bool ended = command.endsWithin(std::chrono::seconds(10));
@@ -183,6 +220,175 @@ TEST(WholeOutput, ASignalWhileTheInputIsAwaitedEndsTheRun) {
   EXPECT_EQ(command.wait(), 128 + SIGINT);
   EXPECT_EQ(contentsOf(folder / "stderr"), "quorvalex: interrupted by SIGINT; -o out.csv is as it was\n");
   EXPECT_EQ(folder.files(), (std::vector<std::string>{"stderr", "stdin", "stdout"}));
+}
+
+// A FIFO nobody reads: the open waits, and a signal to stop ends the wait
+// as it ends any other; nothing reaches the FIFO.
+TEST(WholeOutput, ASignalEndsTheWaitForAReaderOfAFifo) {
+  for (const int number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(number);
+    ScratchFolder folder;
+    ASSERT_EQ(mkfifo((folder / "out.fifo").c_str(), 0600), 0);
+    std::ofstream(folder / "stdin") << "";
+    StartedCommand command(folder, {"schedule", "--amount", "1000", "--rate", ".1", "--years", "1",
+                                    "--first-month", "1", "--first-year", "2020", "-o", "out.fifo"});
+    ASSERT_TRUE(command.waitUntil([&] { return command.sleeps(); }));
+    command.signal(number);
+    ASSERT_TRUE(command.endsWithin(std::chrono::seconds(10))) << "still waiting for a reader after the signal";
+    EXPECT_EQ(command.wait(), 128 + number);
+    const std::string signalName = number == SIGINT ? "INT" : "TERM";
+    EXPECT_EQ(contentsOf(folder / "stderr"),
+              "quorvalex: interrupted by SIG" + signalName + " while out.fifo had no reader; nothing written\n");
+    // A reader now finds no writer and nothing written.
+    const int reader = ::open((folder / "out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"out.fifo", "stderr", "stdin", "stdout"}));
+  }
+}
+
+// SIGKILL gives no chance to clean up: the new file has no name until it
+// is complete, so nothing is left behind, and a replaced file is as it was.
+TEST(WholeOutput, AKillLeavesNoNewFileBehind) {
+  for (const bool force : {true, false}) {
+    SCOPED_TRACE(force ? "--force" : "a new file");
+    ScratchFolder folder;
+    if (!makesUnnamedFiles(folder)) GTEST_SKIP() << "the file system of " << folder.path() << " has no O_TMPFILE";
+    writePortfolio(folder, 20000);
+    if (force) std::ofstream(folder / "out.csv") << "OLD\n";
+    std::vector<std::string> arguments = {"schedule", "--loans", "-", "-o", "out.csv"};
+    if (force) arguments.push_back("--force");
+    StartedCommand command(folder, arguments);
+    std::string written;
+    ASSERT_TRUE(command.waitUntil([&] {
+      written = newFileOf(command, folder);
+      return !written.empty() && sizeOf(written) > 200000;
+    }));
+    EXPECT_TRUE(written.starts_with("/proc/")) << written << " has a name";
+    command.signal(SIGKILL);
+    EXPECT_EQ(command.wait(), -1);
+    EXPECT_EQ(contentsOf(folder / "out.csv"), force ? "OLD\n" : "");
+    const std::vector<std::string> left = force ? std::vector<std::string>{"out.csv", "stderr", "stdin", "stdout"}
+                                                : std::vector<std::string>{"stderr", "stdin", "stdout"};
+    EXPECT_EQ(folder.files(), left);
+  }
+}
+
+// A name as long as the file system takes (255 bytes) is written and
+// replaced; one longer is the system's to refuse.
+TEST(WholeOutput, AnyNameTheSystemTakesIsWritten) {
+  ScratchFolder folder;
+  const auto run = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), {"--format", "csv"});
+    return runSmallLoan(folder, more);
+  };
+  const std::string csv = run({}).out;
+  const std::string longest = std::string(251, 'n') + ".csv";
+  ASSERT_EQ(longest.size(), 255u);
+  const CommandRun created = run({"-o", longest});
+  EXPECT_EQ(created.exitStatus, 0) << created.err;
+  EXPECT_EQ(contentsOf(folder / longest), csv);
+  std::ofstream(folder / longest) << "OLD\n";
+  const CommandRun replaced = run({"-o", longest, "--force"});
+  EXPECT_EQ(replaced.exitStatus, 0) << replaced.err;
+  EXPECT_EQ(contentsOf(folder / longest), csv);
+  const CommandRun tooLong = run({"-o", "n" + longest});
+  EXPECT_EQ(tooLong.exitStatus, 1);
+  EXPECT_TRUE(tooLong.err.ends_with(": cannot be opened: File name too long\n")) << tooLong.err;
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{longest, "stderr", "stdin", "stdout"}));
+}
+
+// -o through a symbolic link writes the file it points to, as a shell's
+// redirection does: that file is replaced (with --force) or made (a link
+// to nothing), and the link stays a link.
+TEST(WholeOutput, ASymbolicLinkIsFollowedAndStays) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder / "files");
+  std::ofstream(folder / "files/target.csv") << "OLD\n";
+  chmod((folder / "files/target.csv").c_str(), 0640);
+  std::filesystem::create_symlink("files/target.csv", folder / "link.csv");
+  std::filesystem::create_symlink("link.csv", folder / "chain.csv");
+  std::filesystem::create_symlink("files/new.csv", folder / "dangling.csv");
+  const auto run = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), {"--format", "csv"});
+    return runSmallLoan(folder, more);
+  };
+  const std::string csv = run({}).out;
+
+  const CommandRun unforced = run({"-o", "link.csv"});
+  EXPECT_EQ(unforced.exitStatus, 2);
+  EXPECT_EQ(unforced.err, "quorvalex: -o link.csv: exists; add --force to replace it\n");
+  EXPECT_EQ(contentsOf(folder / "files/target.csv"), "OLD\n");
+
+  for (const std::string link : {"link.csv", "chain.csv"}) {
+    std::ofstream(folder / "files/target.csv") << "OLD\n";
+    const CommandRun forced = run({"-o", link, "--force"});
+    EXPECT_EQ(forced.exitStatus, 0) << link << forced.err;
+    EXPECT_EQ(contentsOf(folder / "files/target.csv"), csv) << link;
+  }
+  const CommandRun dangling = run({"-o", "dangling.csv"});
+  EXPECT_EQ(dangling.exitStatus, 0) << dangling.err;
+  EXPECT_EQ(contentsOf(folder / "files/new.csv"), csv);
+
+  for (const std::string link : {"link.csv", "chain.csv", "dangling.csv"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / link)) << link;
+  }
+  EXPECT_EQ(std::filesystem::read_symlink(folder / "link.csv"), "files/target.csv");
+  EXPECT_EQ(std::filesystem::status(folder / "files/target.csv").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"chain.csv", "dangling.csv", "files", "link.csv", "stderr",
+                                                      "stdin", "stdout"}));
+  std::vector<std::string> inFiles;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "files")) {
+    inFiles.push_back(entry.path().filename().string());
+  }
+  std::sort(inFiles.begin(), inFiles.end());
+  EXPECT_EQ(inFiles, (std::vector<std::string>{"new.csv", "target.csv"}));
+}
+
+// Where the file system makes no unnamed file, the new file is a hidden
+// one beside the file, its name cut to fit, renamed at the end: a file
+// system refusing O_TMPFILE is stood in for by an open that says so.
+TEST(WholeOutput, WithoutUnnamedFilesAHiddenFileIsRenamed) {
+  const OutputFile::UnnamedFileOpen refused = [](const char*, mode_t) {
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  for (const std::string& name : {std::string("out.csv"), std::string(251, 'n') + ".csv"}) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(name.substr(0, 8) + (replace ? " replaced" : " made"));
+      ScratchFolder folder;
+      if (replace) std::ofstream(folder / name) << "OLD\n";
+      OutputFile::Refusal refusal;
+      std::optional<OutputFile> output = OutputFile::open(folder / name, replace, refusal, [] { return 0; }, refused);
+      ASSERT_TRUE(output) << refusal.reason;
+      EXPECT_FALSE(output->writesUnnamed());
+      output->write("NEW\n");
+      const std::vector<std::string> files = folder.files();
+      const size_t hidden = std::count_if(files.begin(), files.end(), [&](const std::string& file) {
+        return file.starts_with("." + name.substr(0, 200)) && file.size() <= 255;
+      });
+      EXPECT_EQ(hidden, 1u);
+      EXPECT_EQ(contentsOf(folder / name), replace ? "OLD\n" : "");
+      ASSERT_TRUE(output->close().isOk());
+      EXPECT_EQ(contentsOf(folder / name), "NEW\n");
+      EXPECT_EQ(folder.files(), std::vector<std::string>{name});
+    }
+  }
+  // And by default, where the file system has them, the new file has no name.
+  ScratchFolder folder;
+  if (!makesUnnamedFiles(folder)) GTEST_SKIP() << "the file system of " << folder.path() << " has no O_TMPFILE";
+  OutputFile::Refusal refusal;
+  std::optional<OutputFile> output = OutputFile::open(folder / "out.csv", false, refusal);
+  ASSERT_TRUE(output) << refusal.reason;
+  EXPECT_TRUE(output->writesUnnamed());
+  output->write("NEW\n");
+  EXPECT_EQ(folder.files(), std::vector<std::string>{});
+  ASSERT_TRUE(output->close().isOk());
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"out.csv"});
+  EXPECT_EQ(contentsOf(folder / "out.csv"), "NEW\n");
 }
 
 TEST(WholeOutput, AFailedWriteLeavesTheFileAsItWasAndSaysWhy) {
@@ -231,13 +437,7 @@ TEST(WholeOutput, StandardOutputThatCannotBeWrittenIsToldInEveryProgram) {
 
 TEST(WholeOutput, TheNameOfTheOutput) {
   ScratchFolder folder;
-  const std::vector<std::string> loan = {"schedule", "--amount", "1000", "--rate", ".1", "--years", "1",
-                                         "--first-month", "1", "--first-year", "2020", "--date", "01-02-2026"};
-  const auto run = [&](std::vector<std::string> more) {
-    std::vector<std::string> arguments = loan;
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return runCommand(folder.path(), arguments);
-  };
+  const auto run = [&](const std::vector<std::string>& more) { return runSmallLoan(folder, more); };
   const std::string text = run({}).out;
   const std::string csv = run({"--format", "csv"}).out;
   const std::string json = run({"--format", "json"}).out;

@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <utility>
 #include <sstream>
 #include <string>
@@ -259,6 +262,76 @@ TEST(Portfolio, InputTheReaderMustSurvive) {
     EXPECT_EQ(run.exitStatus, c.err.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(loansWritten(run.out), c.written) << c.what;
   }
+}
+
+// A hostile row of a portfolio: what makes it bad, as a row of the file.
+struct HostileRow {
+  const char* what;
+  std::string (*line)(const std::string& id, const std::string& terms, const std::string& name);
+};
+
+// Each kind of bad row a file from outside may hold. `terms` runs from the
+// comma after the id to the comma before the name.
+const HostileRow kHostileRows[] = {
+    {"a quote left open", [](auto& id, auto& terms, auto&) { return id + terms + "\"BOB SMITH,TOWN"; }},
+    {"a stray quote", [](auto& id, auto& terms, auto&) { return id + terms + "BOB \"BIG\" SMITH,TOWN"; }},
+    {"a stray quote ending the name", [](auto& id, auto& terms, auto&) { return id + terms + "SMITH\",TOWN"; }},
+    {"text after a closing quote", [](auto& id, auto& terms, auto&) { return id + terms + "\"BOB\"X,TOWN"; }},
+    {"bytes that are not UTF-8", [](auto& id, auto& terms, auto&) { return id + terms + "JOS\xC9,TOWN"; }},
+    {"a control character", [](auto& id, auto& terms, auto& name) { return id + terms + name + ",\x1b[2JTOWN"; }},
+    {"too many cells", [](auto& id, auto& terms, auto& name) { return id + terms + name + ",TOWN,EXTRA"; }},
+    {"too few cells", [](auto& id, auto&, auto&) { return id + ",1000,.1,1"; }},
+    {"a record past 64 KiB", [](auto& id, auto& terms, auto&) { return id + terms + std::string(70000, 'N') + ",TOWN"; }},
+    {"a bad value", [](auto& id, auto&, auto& name) { return id + ",1000,150,1,1,2020," + name + ",TOWN"; }},
+    {"a NUL byte", [](auto& id, auto& terms, auto&) { return id + terms + std::string("NA\0ME,TOWN", 10); }},
+    {"a quote left open in the last cell", [](auto& id, auto& terms, auto& name) { return id + terms + name + ",\"TOWN"; }},
+    {"a quote left open in the first cell", [](auto& id, auto& terms, auto& name) { return "\"" + id + terms + name + ",TOWN"; }},
+    {"the first row's id again", [](auto&, auto& terms, auto& name) { return "L0" + terms + name + ",TOWN"; }},
+};
+
+// 100,000 one-year loans, one row in 20 at random bad in one of the ways
+// above, however the bad rows fall next to one another: every good row is
+// written, and every bad one named once, by its row and for a row the CSV
+// reader refuses by its line too (each row is one line).
+TEST(Portfolio, AHostilePortfolioWritesEveryGoodRowAndNamesEveryBadOne) {
+  ScratchFolder folder;
+  std::vector<std::string> goodIds;
+  std::vector<long> badRows;
+  {
+    std::ofstream file(folder / "loans.csv", std::ios::binary);
+    file << "id,amount,rate,years,first-month,first-year,name,city\n";
+    std::minstd_rand random(7);
+    for (int i = 0; i < 100000; ++i) {
+      const std::string id = "L" + std::to_string(i);
+      const std::string terms = "," + std::to_string(1000 + i) + ",.1,1," + std::to_string(1 + i % 12) + ",2020,";
+      const std::string name = "NAME " + std::to_string(i);
+      if (i > 0 && random() % 20 == 0) {
+        file << kHostileRows[random() % std::size(kHostileRows)].line(id, terms, name) << "\n";
+        badRows.push_back(i + 1);
+      } else {
+        file << id << terms << name << ",TOWN\n";
+        goodIds.push_back(id);
+      }
+    }
+  }
+  ASSERT_GT(badRows.size(), 4000u);
+  const CommandRun run = runCommand(folder.path(), {"schedule", "--loans", "loans.csv", "--format", "csv",
+                                                    "--by-loan", "--no-header"});
+  EXPECT_EQ(run.exitStatus, 1);
+  std::vector<std::string> writtenIds;
+  for (const std::string& line : linesOf(run.out)) writtenIds.push_back(line.substr(0, line.find(',')));
+  EXPECT_EQ(writtenIds, goodIds);
+  std::vector<long> namedRows;
+  std::vector<std::string> wrongLines;  // a reader's refusal naming another line than its row's
+  for (const std::string& line : linesOf(run.err)) {
+    long row = 0;
+    long fileLine = 0;
+    ASSERT_GE(std::sscanf(line.c_str(), "quorvalex: row %ld: line %ld: ", &row, &fileLine), 1) << line;
+    if (fileLine != 0 && fileLine != row + 1) wrongLines.push_back(line);
+    namedRows.push_back(row);
+  }
+  EXPECT_EQ(wrongLines.size(), 0u) << wrongLines.front();
+  EXPECT_EQ(namedRows, badRows);
 }
 
 // 2,000 loans of both kinds, split into blocks of a few hundred.

@@ -253,6 +253,10 @@ TEST(CommandRefusal, HelpVersionAndUnknownOptions) {
     EXPECT_NE(payment.find(shown), std::string::npos) << shown;
   }
   EXPECT_EQ(payment.find(" TEXT "), std::string::npos);
+  // Each lists its own statuses: the calculator writes no file and reads no rows.
+  for (const char* notPayments : {"-o", "portfolio", "input"}) EXPECT_EQ(payment.find(notPayments), std::string::npos);
+  EXPECT_NE(payment.find("not computable for these terms"), std::string::npos);
+  EXPECT_NE(schedule.find("a refused portfolio row"), std::string::npos);
   const CommandRun unknown = runCommand(folder.path(), {"--frobnicate"});
   EXPECT_EQ(unknown.exitStatus, 2);
   EXPECT_EQ(unknown.err, "quorvalex: unknown option --frobnicate; see quorvalex --help\n");

@@ -10,6 +10,7 @@
 
 #include "cli/csv_records.h"
 #include "cli/input_file.h"
+#include "export/drawing_fonts.h"
 #include "cli/output_file.h"
 #include "export/computed_request.h"
 #include "export/fixed_date.h"
@@ -33,15 +34,22 @@ std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFor
                                      int& status) {
   OutputFile::Refusal refusal;
   std::optional<OutputFile> output =
-      OutputFile::open(options.outputPath.value_or("-"), options.force, refusal);
+      OutputFile::open(options.outputPath.value_or("-"), options.force, refusal, &DeferredStopSignals::take);
   if (!output) {
-    tell(errors, "-o " + shownInMessage(*options.outputPath) + ": " + refusal.reason);
-    status = refusal.refused ? kExitRefused : kExitFailed;
+    tell(errors, refusal.signal != 0 ? refusal.reason : "-o " + shownInMessage(*options.outputPath) + ": " + refusal.reason);
+    status = refusal.signal != 0 ? 128 + refusal.signal : refusal.refused ? kExitRefused : kExitFailed;
     return std::nullopt;
   }
   if (formatRow(format).binary && output->isTerminal()) {
     tell(errors, "--format " + std::string(formatRow(format).name) + ": not written to a terminal; give -o FILE or a pipe");
     status = kExitRefused;
+    return std::nullopt;
+  }
+  // Once the output is open, with the descriptors the drawing will have.
+  if (const Status fonts = fontsUsableFor(format); !fonts.isOk()) {
+    output->abandon();
+    tell(errors, "--format " + std::string(formatRow(format).name) + ": " + fonts.reason());
+    status = kExitFailed;
     return std::nullopt;
   }
   return output;

@@ -68,8 +68,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The shared libraries (cairo and what it needs) are found by dpkg-shlibdeps;
-# the PDF printer's font is a file, not a library.
+# The shared libraries (cairo, Pango, fontconfig and what they need) are
+# found by dpkg-shlibdeps; the fonts are files, not libraries:
+# fonts-dejavu-core holds DejaVu Sans Mono, of the PDF printout, and DejaVu
+# Sans regular and bold, of the chart and the client report. Without them
+# those formats are refused (cli/drawing_fonts.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # A name in a script DejaVu lacks prints in one of these when installed.

@@ -23,12 +23,24 @@
 
 namespace {
 
+// Each help lists the statuses its own command ends with.
 constexpr const char* kExitStatuses = R"(Exit status:
   0      done
+  1      a failure while running (each command's --help says which)
+  2      a refused option or value; nothing written
+  128+n  ended by signal n)";
+constexpr const char* kScheduleExitStatuses = R"(Exit status:
+  0      done
   1      a failure while running: an output that cannot be opened or written,
-         an input that cannot be read, a refused portfolio row
+         an input that cannot be read, a refused portfolio row, no usable font
   2      a refused option or value; nothing written
   128+n  ended by signal n; a file of -o is left as it was)";
+constexpr const char* kPaymentExitStatuses = R"(Exit status:
+  0      done
+  1      a failure while running: not computable for these terms, or
+         standard output that cannot be written
+  2      a refused option or value; nothing written
+  128+n  ended by signal n)";
 
 // Option help: the option, its kind of value, its group on the help page
 // and one line of description (the page stays within 80 columns).
@@ -101,7 +113,7 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
       "\n"
       "  quorvalex schedule ... --extra 200 --format csv --by-loan   # what it saves\n"
       "\n"
-      "\n" + std::string(kExitStatuses) + "\n\nSee man quorvalex.");
+      "\n" + std::string(kScheduleExitStatuses) + "\n\nSee man quorvalex.");
 }
 
 void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
@@ -116,7 +128,7 @@ void addPaymentOptions(CLI::App& payment, qx::PaymentOptions& options) {
       "Example:\n"
       "  quorvalex payment --amount 100000 --rate .12 --years 30    # 1028.61\n"
       "\n"
-      "\n" + std::string(kExitStatuses) + "\n\nNot computable for these terms is a failure (1). See man quorvalex.");
+      "\n" + std::string(kPaymentExitStatuses) + "\n\nSee man quorvalex.");
 }
 
 // An option given again for each value it takes.

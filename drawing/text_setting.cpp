@@ -2,6 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <atomic>
+#include <cstdio>
+
 namespace qx {
 namespace {
 
@@ -58,6 +61,50 @@ TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, con
   pango_font_description_free(font);
   g_object_unref(layout);
   return {static_cast<double>(width), static_cast<double>(height)};
+}
+
+namespace {
+
+// One weight of the family, as drawingFontUsable tells; the font found usable is
+// kept for the rest of the run.
+Status weightUsable(const char* family, PangoWeight weight) {
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoFontDescription* description = pango_font_description_from_string(family);
+  pango_font_description_set_absolute_size(description, 10 * PANGO_SCALE);
+  pango_font_description_set_weight(description, weight);
+  PangoFont* font = pango_font_map_load_font(map, context, description);
+  pango_font_description_free(description);
+  g_object_unref(context);
+  // Without a font file Pango has no font, or cairo a stand-in of its own.
+  cairo_scaled_font_t* scaled = font != nullptr ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+  const bool loaded = scaled != nullptr && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS &&
+                      cairo_scaled_font_get_type(scaled) == CAIRO_FONT_TYPE_FT;
+  gunichar lacked = 0;
+  for (gunichar code = 0x21; code < 0x7F && loaded && lacked == 0; ++code) {
+    if (!pango_font_has_char(font, code)) lacked = code;
+  }
+  const char* shown = weight == PANGO_WEIGHT_BOLD ? " Bold" : "";
+  char reason[160] = "";
+  if (!loaded) {
+    std::snprintf(reason, sizeof reason, "no usable font: fontconfig finds no %s%s (fonts-dejavu-core)", family, shown);
+  } else if (lacked != 0) {
+    std::snprintf(reason, sizeof reason, "no usable font: the one found for %s%s lacks U+%04X", family, shown,
+                  static_cast<unsigned>(lacked));
+  }
+  static std::atomic<PangoFont*> kept[2] = {nullptr, nullptr};
+  PangoFont* none = nullptr;
+  std::atomic<PangoFont*>& keeper = kept[weight == PANGO_WEIGHT_BOLD ? 1 : 0];
+  if (font != nullptr && (reason[0] != '\0' || !keeper.compare_exchange_strong(none, font))) g_object_unref(font);
+  return reason[0] == '\0' ? Status::ok() : Status::failure(reason);
+}
+
+}  // namespace
+
+// Both weights the chart and the report set text in.
+Status drawingFontUsable() {
+  if (Status regular = weightUsable(kDrawingFont, PANGO_WEIGHT_NORMAL); !regular.isOk()) return regular;
+  return weightUsable(kDrawingFont, PANGO_WEIGHT_BOLD);
 }
 
 }  // namespace qx

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "status/status.h"
+
 namespace qx {
 
 // Where a text's box goes along one axis from the point it is placed at.
@@ -41,6 +43,13 @@ inline constexpr const char* kDrawingFont = "DejaVu Sans";
 // Sets `text` in the current colour of `cr`; a byte that is not UTF-8
 // becomes the replacement sign. Its size, laid out.
 TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style);
+
+// Whether the font every drawing sets its text in is usable here, regular
+// and bold: a real font file fontconfig finds, with every printable ASCII
+// character; the reason on one line when not ("no usable font: ..."). Asked
+// before a drawing is made, since without it the drawing comes out whole
+// but with no text. Any thread; a font found is kept for the run.
+Status drawingFontUsable();
 
 // `text` as valid UTF-8, what Pango and PDF metadata take.
 std::string validUtf8(std::string_view text);

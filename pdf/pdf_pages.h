@@ -33,13 +33,28 @@ inline constexpr char kPdfPagesEntry[] = "quorvalex_pdf_pages";
 // The drawing library's file, beside the programs.
 inline constexpr char kPdfLibraryFile[] = "quorvalex-pdf.so";
 
+// Whether the page font can be drawn with: fontconfig finds a font file for
+// it, cairo loads it, and it has every printable ASCII character, the
+// figures and rules of a printout. Without one cairo would draw a stand-in
+// of its own and the pages would come out without their text. The font
+// found stays loaded. Any thread. The library's second entry point, under
+// the name kPdfFontCheckEntry.
+using PdfFontCheck = void (*)(Status& status);
+inline constexpr char kPdfFontCheckEntry[] = "quorvalex_pdf_font_check";
+
 // The drawing library, loaded at the first call: linked into the executable
 // itself (the tests do that), else the file beside the running program. A
-// library that cannot be loaded gives no maker and says why.
+// library that cannot be loaded gives no entry points and says why.
 struct PdfLibrary {
   PdfPagesMaker makePages = nullptr;
+  PdfFontCheck checkFont = nullptr;
   Status status;
 };
 const PdfLibrary& pdfLibrary();
+
+// Whether a PDF can be drawn here: the library loads and its page font is
+// usable; why not, on one line. Asked before anything of a PDF is written.
+// Any thread.
+Status pdfDrawable();
 
 }  // namespace qx

@@ -22,13 +22,13 @@ PdfPrinter::PdfPrinter(std::string programName, std::unique_ptr<Destination> des
 
 PdfPrinter::~PdfPrinter() { (void)close(); }
 
-// The drawing library is loaded before the destination is opened: a run
-// that cannot make a PDF leaves no empty file behind.
+// The drawing library is loaded and its font checked before the
+// destination is opened: a run that cannot make a PDF leaves no empty file
+// behind.
 Status PdfPrinter::open() {
-  const PdfLibrary& library = pdfLibrary();
-  if (!library.status.isOk()) return library.status;
+  if (Status drawable = pdfDrawable(); !drawable.isOk()) return drawable;
   Status status = destination_->open();
-  if (status.isOk()) renderer_.reset(library.makePages(*destination_));
+  if (status.isOk()) renderer_.reset(pdfLibrary().makePages(*destination_));
   return status;
 }
 

@@ -8,6 +8,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <array>
 #include <optional>
 #include <string>
@@ -212,6 +214,39 @@ class FontSet {
   std::unordered_map<char32_t, Glyph> high_;
 };
 
+// The page font, as the renderer selects it, loaded and checked; see
+// PdfFontCheck. The first one found usable is kept for the rest of the run,
+// so that a drawing later needs no file of it opened again (a process with
+// no descriptor to spare draws all the same).
+Status pageFontStatus() {
+  cairo_font_face_t* face = cairo_toy_font_face_create(kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_matrix_t size;
+  cairo_matrix_init_identity(&size);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &size, options);
+  cairo_font_options_destroy(options);
+  cairo_font_face_destroy(face);
+  // Without a font file cairo stands in its own drawn font (a user font).
+  const bool loaded =
+      cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS && cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT;
+  char32_t lacked = 0;
+  for (char32_t code = 0x21; code < 0x7F && loaded && lacked == 0; ++code) {
+    if (glyphIn(font, code) == 0) lacked = code;
+  }
+  char reason[160] = "";
+  if (!loaded) {
+    std::snprintf(reason, sizeof reason, "no usable font: fontconfig finds no %s (fonts-dejavu-core)", kFontFamily);
+  } else if (lacked != 0) {
+    std::snprintf(reason, sizeof reason, "no usable font: the one found for %s lacks U+%04X", kFontFamily,
+                  static_cast<unsigned>(lacked));
+  }
+  const Status status = reason[0] == '\0' ? Status::ok() : Status::failure(reason);
+  static std::atomic<cairo_scaled_font_t*> kept{nullptr};
+  cairo_scaled_font_t* none = nullptr;
+  if (!status.isOk() || !kept.compare_exchange_strong(none, font)) cairo_scaled_font_destroy(font);
+  return status;
+}
+
 }  // namespace
 
 // One PDF document written through to its destination as it is drawn.
@@ -357,8 +392,12 @@ class PdfRenderer final : public PdfPages {
 
 }  // namespace qx
 
-// The drawing library's entry point (pdf/pdf_pages.h).
+// The drawing library's entry points (pdf/pdf_pages.h).
 extern "C" __attribute__((visibility("default"))) qx::PdfPages* quorvalex_pdf_pages(
     qx::Destination& destination) {
   return new qx::PdfRenderer(destination);
+}
+
+extern "C" __attribute__((visibility("default"))) void quorvalex_pdf_font_check(qx::Status& status) {
+  status = qx::pageFontStatus();
 }

@@ -18,8 +18,8 @@ struct PrintoutRecord {
   Status outcome;           // ok, or why the printout failed
   // How the figures were computed, as a field before the outcome; empty for
   // the office machine's arithmetic, whose lines keep their old form.
-  std::string arithmetic;
-  std::string said;         // the first line a print command wrote, or ""
+  std::string arithmetic = {};
+  std::string said = {};    // the first line a print command wrote, or ""
 };
 
 // Where each printer run leaves a line, so that the office can tell later

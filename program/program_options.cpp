@@ -28,8 +28,13 @@ Exit status:
 
 See quorvalex(1): man quorvalex)";
 
+// Appended piece by piece: an operator+ chain here, once inlined, has
+// GCC 12 warn of a write past the short-string buffer (-Wstringop-overflow),
+// a false alarm.
 std::string versionLine(std::string_view name) {
-  return std::string(name) + " (QUORVALEX) " + QUORVALEX_VERSION;
+  std::string line(name);
+  line.append(" (QUORVALEX) ").append(QUORVALEX_VERSION);
+  return line;
 }
 
 // The options of a program: the two every program takes.

@@ -20,9 +20,8 @@ struct Outcome {
   std::string error;
 };
 
-Outcome optionsOf(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "/usr/lib/quorvalex/QX004");
-  std::vector<const char*> argv;
+Outcome optionsOf(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv = {"/usr/lib/quorvalex/QX004"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::string out, error;
   std::optional<int> status = handleOptions(static_cast<int>(argv.size()), argv.data(), kUsage, out, error);

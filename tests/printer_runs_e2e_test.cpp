@@ -469,5 +469,27 @@ TEST_F(PrinterRunsE2eTest, FailedCommandIsReportedWithItsStatusAndNothingElseRea
   }
 }
 
+// With no font fontconfig can find, a PDF printout is a printer failure,
+// told before any file is made, rather than pages without their text.
+TEST_F(PrinterRunsE2eTest, APdfPrintoutWithoutAFontIsAPrinterFailure) {
+  std::ofstream(inFolder("fonts.conf")) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  ScopedSetting fonts("FONTCONFIG_FILE", inFolder("fonts.conf"));
+  ScopedSetting printer("QUORVALEX_PRINTER", "pdf:" + inFolder("smith.pdf"));
+  std::unique_ptr<PtySession> session = startInPty();
+  ASSERT_NO_FATAL_FAILURE(answerInPty(*session, "JOHN Q. SAMPLE", 1));
+  ASSERT_TRUE(session->waitForText("PRESS ANY KEY TO RETURN TO THE MENU")) << session->screen().dump();
+  // The reason cut to 76 columns and "...", as every printer failure.
+  EXPECT_EQ(session->screen().rows()[14],
+            " PRINTER FAILED: no usable font: fontconfig finds no DejaVu Sans Mono (fonts...");
+  session->send(" ");
+  ASSERT_TRUE(session->waitUntil(showsMenu)) << session->screen().dump();
+  session->send("X");
+  EXPECT_EQ(session->waitForExit(), 0);
+  EXPECT_FALSE(fs::exists(inFolder("smith.pdf")));
+  const std::string journal = contentsOf(folder_ / "state/printouts.log");
+  EXPECT_TRUE(journal.ends_with("\tno usable font: fontconfig finds no DejaVu Sans Mono (fonts-dejavu-core)\n"))
+      << journal;
+}
+
 }  // namespace
 }  // namespace qx::e2e

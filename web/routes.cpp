@@ -4,6 +4,7 @@
 
 #include "export/byte_output.h"
 #include "export/computed_request.h"
+#include "export/drawing_fonts.h"
 #include "export/payment_answer.h"
 #include "export/schedule_formats.h"
 #include "export/schedule_job.h"
@@ -53,6 +54,7 @@ HttpReply download(const HttpRequest& request, const ScheduleFormatRow& kind) {
   fields->exports.format = std::string(kind.name);
   const Result<ScheduleJob, Refusals> job = readRequestJob(*fields);
   if (!job) return textReply(400, job.error().front().text(""));
+  if (const Status fonts = fontsUsableFor(kind.format); !fonts.isOk()) return textReply(500, fonts.reason());
   StringOutput output;
   const Status written = writeScheduleJob(*job, computeRequest(job->loan), output);
   if (!written.isOk()) return textReply(500, written.reason());

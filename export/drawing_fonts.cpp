@@ -1,0 +1,25 @@
+#include "export/drawing_fonts.h"
+
+#include "drawing/text_setting.h"
+#include "pdf/pdf_pages.h"
+
+namespace qx {
+
+Status fontsUsableFor(ScheduleFormat format) {
+  switch (format) {
+    case ScheduleFormat::pdf:
+      return pdfDrawable();
+    // The chart and the client report set their text in one font.
+    case ScheduleFormat::svg:
+    case ScheduleFormat::report:
+      return drawingFontUsable();
+    case ScheduleFormat::text:
+    case ScheduleFormat::csv:
+    case ScheduleFormat::json:
+    case ScheduleFormat::count:
+      break;
+  }
+  return Status::ok();
+}
+
+}  // namespace qx
