@@ -14,6 +14,7 @@ struct CalendarDate {
   int year = 0;
   int month = 0;  // 1 to 12
   int day = 0;    // 1 to the month's length
+  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
 };
 
 // Why a typed date is not a day: text of the wrong form, or the right form

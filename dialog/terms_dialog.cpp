@@ -49,7 +49,7 @@ struct TermsDialogProfile {
   };
 
   LoanKind kind = LoanKind::conventional;
-  ConditionVariant conditions;                     // where this program's bounds differ
+  ConditionVariant conditions = {};  // where this program's bounds differ
   std::array<std::string_view, 2> taxExplanation;  // before the tax rate
   int headingLineEndsBefore = 0;                   // the heading comes before the loan amount
   std::string_view heading;

@@ -17,15 +17,15 @@ enum class ScheduleFormat { text, pdf, csv, json, svg, report, count };
 // export/schedule_writers.cpp, by a switch the compiler checks).
 struct ScheduleFormatRow {
   ScheduleFormat format = ScheduleFormat::count;
-  std::string_view name;        // as --format gives it
-  std::string_view fileEnding;  // the -o name ending that picks it (any case); empty for none
-  std::string_view fileType;    // the ending of what it writes: a name picking another type contradicts it
+  std::string_view name = {};        // as --format gives it
+  std::string_view fileEnding = {};  // the -o name ending that picks it (any case); empty for none
+  std::string_view fileType = {};    // the ending of what it writes: a name picking another type contradicts it
   bool copies = false;          // --copies applies
   bool csvShape = false;        // --by-year, --by-loan and --no-header apply
   bool oneLoan = false;         // one loan at a time, not with --loans
   bool binary = false;          // not written to a terminal
-  std::string_view webPath;     // its download on the web page
-  std::string_view contentType;  // of that download
+  std::string_view webPath = {};     // its download on the web page
+  std::string_view contentType = {};  // of that download
 };
 
 // In the order the help and the refusals name them; the first is the default.

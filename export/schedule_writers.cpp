@@ -527,7 +527,7 @@ class ChartWriter : public ScheduleWriter {
  public:
   explicit ChartWriter(ByteOutput& output) : output_(output) {}
 
-  void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
+  void writeLoan(const LoanRequest&, const ComputedLoan& loan) override {
     const Result<std::string> svg = chartSvg(scheduleFiguresOf(loan).chart);
     if (!svg) {
       drawn_.keepFirst(svg.error());

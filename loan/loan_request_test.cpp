@@ -58,7 +58,7 @@ TEST(ReadLoan, MoneyAndRatesAsPeopleWriteThem) {
     const Result<LoanRequest, Refusals> loan = readLoan(answersOf(given));
     ASSERT_TRUE(loan.ok()) << amount << " " << rate;
     EXPECT_TRUE(loan->terms.loanAmount == Decimal::whole(300000)) << amount;
-    EXPECT_TRUE(loan->terms.annualRate == Decimal(65, 3)) << rate;
+    EXPECT_TRUE((loan->terms.annualRate == Decimal{65, 3})) << rate;
   }
   // The reasons, in words that read after the field and the text.
   struct Case {
@@ -91,8 +91,8 @@ TEST(ReadLoan, KeepsEachMoneyAndRateAnswerAsTyped) {
   const Result<LoanRequest, Refusals> loan = readLoan(answersOf(kThirtyYears));
   ASSERT_TRUE(loan.ok());
   const LoanTerms& terms = loan->terms;
-  EXPECT_TRUE(terms.annualRate == Decimal(12, 2));
-  EXPECT_TRUE(terms.taxRate == Decimal(22, 2));
+  EXPECT_TRUE((terms.annualRate == Decimal{12, 2}));
+  EXPECT_TRUE((terms.taxRate == Decimal{22, 2}));
   EXPECT_TRUE(terms.loanAmount == Decimal::whole(100000));
   EXPECT_EQ(terms.termYears, 30.0f);
   EXPECT_EQ(terms.firstYear, 1986.0f);
@@ -134,7 +134,7 @@ TEST(ReadLoan, ABalloonsPaymentIsTypedOrComputedNeverBoth) {
   const Result<LoanRequest, Refusals> typed = balloon({{LoanField::payment, "$1,250.50"}});
   ASSERT_TRUE(typed.ok());
   EXPECT_FALSE(typed->terms.paymentComputed);
-  EXPECT_TRUE(typed->terms.monthlyPayment == Decimal(125050, 2));
+  EXPECT_TRUE((typed->terms.monthlyPayment == Decimal{125050, 2}));
   const Result<LoanRequest, Refusals> both = balloon({{LoanField::payment, "900"}, {LoanField::paymentRate, ".1"}});
   ASSERT_FALSE(both.ok());
   EXPECT_EQ(both.error().front().text(""), "payment 900: give either payment or payment-rate with amortized-years, not both");
@@ -184,7 +184,7 @@ TEST(ReadPaymentTerms, TheCalculatorsFieldsAndTheirWords) {
   answers[PaymentField::perYear].reset();
   const Result<PaymentTerms, Refusals> terms = readPaymentTerms(answers);
   ASSERT_TRUE(terms.ok());
-  EXPECT_TRUE(terms->rate == Decimal(12, 2));
+  EXPECT_TRUE((terms->rate == Decimal{12, 2}));
   EXPECT_TRUE(terms->paymentsPerYear == Decimal::whole(12));
 }
 

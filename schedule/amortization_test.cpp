@@ -274,7 +274,9 @@ TEST(ExactTableTest, NoPaymentAfterTheBalanceReachesZero) {
     Cents repaid{};
     for (int k = 1; k <= last; ++k) {
       repaid += table.principal[k];
-      if (k < last) ASSERT_GT(table.balance[k], Cents{}) << "loan " << loan << " payment " << k;
+      if (k < last) {
+        ASSERT_GT(table.balance[k], Cents{}) << "loan " << loan << " payment " << k;
+      }
     }
     ASSERT_EQ(table.balance[last], Cents{}) << "loan " << loan;
     ASSERT_EQ(repaid, amount) << "loan " << loan;
