@@ -86,9 +86,8 @@ mode_t modeFor(const struct stat* existing) {
   return 0666 & ~mask;
 }
 
-std::optional<OutputFile> refuse(OutputFile::Refusal& refusal, std::string reason, bool refused) {
-  refusal = {std::move(reason), refused};
-  return std::nullopt;
+Result<OutputFile, OutputFile::Refusal> refuse(std::string reason, bool refused) {
+  return OutputFile::Refusal{std::move(reason), refused};
 }
 
 // A FIFO opened for writing once a reader has it: an open that blocks would
@@ -141,36 +140,36 @@ OutputFile OutputFile::inLargeBlocks(OutputFile output) {
   return output;
 }
 
-std::optional<OutputFile> OutputFile::open(const std::string& path, bool replace, Refusal& refusal,
-                                           StopSignal stopSignal, UnnamedFileOpen openUnnamed) {
+Result<OutputFile, OutputFile::Refusal> OutputFile::open(const std::string& path, bool replace, StopSignal stopSignal,
+                                                         UnnamedFileOpen openUnnamed) {
   if (path == "-") return OutputFile();
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) return refuse(refusal, "is a folder; name a file", true);
+  if (exists && S_ISDIR(info.st_mode)) return refuse("is a folder; name a file", true);
   if (!exists && errno != ENOENT) {
-    return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
+    return refuse(std::string("cannot be opened: ") + std::strerror(errno), false);
   }
   if (exists && (!S_ISREG(info.st_mode) || namesDevice(path))) {
     int signal = 0;
     std::FILE* device = openDevice(path, S_ISFIFO(info.st_mode), stopSignal, signal);
     if (signal != 0) {
       const char* name = sigabbrev_np(signal);
-      refusal = {"interrupted by SIG" + std::string(name != nullptr ? name : "?") + " while " +
-                     shownInMessage(path) + " had no reader; nothing written",
-                 false, signal};
-      return std::nullopt;
+      return Refusal{"interrupted by SIG" + std::string(name != nullptr ? name : "?") + " while " +
+                         shownInMessage(path) + " had no reader; nothing written",
+                     false, signal};
     }
-    if (device == nullptr) return refuse(refusal, std::string("cannot be opened: ") + std::strerror(errno), false);
+    if (device == nullptr) return refuse(std::string("cannot be opened: ") + std::strerror(errno), false);
     return inLargeBlocks(OutputFile(device, path));
   }
-  if (exists && !replace) return refuse(refusal, "exists; add --force to replace it", true);
-  return openNew(path, followLinks(path), modeFor(exists ? &info : nullptr), replace, refusal, openUnnamed);
+  if (exists && !replace) return refuse("exists; add --force to replace it", true);
+  return openNew(path, followLinks(path), modeFor(exists ? &info : nullptr), replace, openUnnamed);
 }
 
 // The new file beside `target`: unnamed where the file system allows it
 // and /proc can name it for linkat at the end, else a hidden one.
-std::optional<OutputFile> OutputFile::openNew(const std::string& path, const std::string& target, const mode_t mode,
-                                              bool replace, Refusal& refusal, UnnamedFileOpen openUnnamed) {
+Result<OutputFile, OutputFile::Refusal> OutputFile::openNew(const std::string& path, const std::string& target,
+                                                            const mode_t mode, bool replace,
+                                                            UnnamedFileOpen openUnnamed) {
   std::string temporary;
   int fd = openUnnamed(folderOf(target).c_str(), mode);
   if (fd >= 0 && ::access(procName(fd).c_str(), F_OK) != 0) {
@@ -181,7 +180,7 @@ std::optional<OutputFile> OutputFile::openNew(const std::string& path, const std
   if (!unnamed) {
     temporary = temporaryName(target, "XXXXXX");
     fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return refuse(refusal, std::string("cannot be created: ") + std::strerror(errno), false);
+    if (fd < 0) return refuse(std::string("cannot be created: ") + std::strerror(errno), false);
   }
   (void)fchmod(fd, mode);
   std::FILE* file = fdopen(fd, "wb");
@@ -189,7 +188,7 @@ std::optional<OutputFile> OutputFile::openNew(const std::string& path, const std
     const int error = errno;
     ::close(fd);
     if (!unnamed) ::unlink(temporary.c_str());
-    return refuse(refusal, std::string("cannot be created: ") + std::strerror(error), false);
+    return refuse(std::string("cannot be created: ") + std::strerror(error), false);
   }
   OutputFile output(file, path);
   output.target_ = target;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "export/byte_output.h"
+#include "status/result.h"
 #include "status/status.h"
 
 namespace qx {
@@ -45,12 +46,12 @@ class OutputFile : public ByteOutput {
   static int openUnnamedFile(const char* folder, mode_t mode);
 
   // "-" is standard output. `path` created, or replaced when `replace` is
-  // set; the refusal when not. A FIFO is opened once a reader has it open;
-  // until then `stopSignal` is asked every few milliseconds, and a signal
-  // it gives ends the wait, with nothing written.
-  static std::optional<OutputFile> open(const std::string& path, bool replace, Refusal& refusal,
-                                        StopSignal stopSignal = [] { return 0; },
-                                        UnnamedFileOpen openUnnamed = &openUnnamedFile);
+  // set; or why not. A FIFO is opened once a reader has it open; until
+  // then `stopSignal` is asked every few milliseconds, and a signal it
+  // gives ends the wait, with nothing written.
+  static Result<OutputFile, Refusal> open(const std::string& path, bool replace,
+                                          StopSignal stopSignal = [] { return 0; },
+                                          UnnamedFileOpen openUnnamed = &openUnnamedFile);
   // Abandons a file not closed: its new file is let go.
   ~OutputFile() override;
   OutputFile(OutputFile&& other) noexcept;
@@ -77,8 +78,8 @@ class OutputFile : public ByteOutput {
  private:
   OutputFile(std::FILE* file, std::string path) : stream_(file), path_(std::move(path)) {}
   static OutputFile inLargeBlocks(OutputFile output);
-  static std::optional<OutputFile> openNew(const std::string& path, const std::string& target, const mode_t mode,
-                                           bool replace, Refusal& refusal, UnnamedFileOpen openUnnamed);
+  static Result<OutputFile, Refusal> openNew(const std::string& path, const std::string& target, const mode_t mode,
+                                             bool replace, UnnamedFileOpen openUnnamed);
   Status failure(int error);
   Status putInPlace();
   Status renameInPlace();

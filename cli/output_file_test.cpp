@@ -361,9 +361,8 @@ TEST(WholeOutput, WithoutUnnamedFilesAHiddenFileIsRenamed) {
       SCOPED_TRACE(name.substr(0, 8) + (replace ? " replaced" : " made"));
       ScratchFolder folder;
       if (replace) std::ofstream(folder / name) << "OLD\n";
-      OutputFile::Refusal refusal;
-      std::optional<OutputFile> output = OutputFile::open(folder / name, replace, refusal, [] { return 0; }, refused);
-      ASSERT_TRUE(output) << refusal.reason;
+      Result<OutputFile, OutputFile::Refusal> output = OutputFile::open(folder / name, replace, [] { return 0; }, refused);
+      ASSERT_TRUE(output) << output.error().reason;
       EXPECT_FALSE(output->writesUnnamed());
       output->write("NEW\n");
       const std::vector<std::string> files = folder.files();
@@ -380,9 +379,8 @@ TEST(WholeOutput, WithoutUnnamedFilesAHiddenFileIsRenamed) {
   // And by default, where the file system has them, the new file has no name.
   ScratchFolder folder;
   if (!makesUnnamedFiles(folder)) GTEST_SKIP() << "the file system of " << folder.path() << " has no O_TMPFILE";
-  OutputFile::Refusal refusal;
-  std::optional<OutputFile> output = OutputFile::open(folder / "out.csv", false, refusal);
-  ASSERT_TRUE(output) << refusal.reason;
+  Result<OutputFile, OutputFile::Refusal> output = OutputFile::open(folder / "out.csv", false);
+  ASSERT_TRUE(output) << output.error().reason;
   EXPECT_TRUE(output->writesUnnamed());
   output->write("NEW\n");
   EXPECT_EQ(folder.files(), std::vector<std::string>{});

@@ -28,31 +28,32 @@ ExportContext contextOf(const ScheduleOptions& options) {
   return ExportContext{.outputPath = options.outputPath, .portfolio = options.loans.has_value()};
 }
 
-// The output, or nothing when it was refused or failed to open; then the
-// reason is written and `status` says which.
-std::optional<OutputFile> openOutput(const ScheduleOptions& options, ScheduleFormat format, std::FILE* errors,
-                                     int& status) {
-  OutputFile::Refusal refusal;
-  std::optional<OutputFile> output =
-      OutputFile::open(options.outputPath.value_or("-"), options.force, refusal, &DeferredStopSignals::take);
+// The status a run that could not go on ends with, its reason told.
+struct Exit {
+  int status;
+};
+
+// The output; or, when it was refused or failed to open, the reason told
+// and the status to end with.
+Result<OutputFile, Exit> openOutput(const ScheduleOptions& options, ScheduleFormat format, std::FILE* errors) {
+  Result<OutputFile, OutputFile::Refusal> output =
+      OutputFile::open(options.outputPath.value_or("-"), options.force, &DeferredStopSignals::take);
   if (!output) {
+    const OutputFile::Refusal& refusal = output.error();
     tell(errors, refusal.signal != 0 ? refusal.reason : "-o " + shownInMessage(*options.outputPath) + ": " + refusal.reason);
-    status = refusal.signal != 0 ? 128 + refusal.signal : refusal.refused ? kExitRefused : kExitFailed;
-    return std::nullopt;
+    return Exit{refusal.signal != 0 ? 128 + refusal.signal : refusal.refused ? kExitRefused : kExitFailed};
   }
   if (formatRow(format).binary && output->isTerminal()) {
     tell(errors, "--format " + std::string(formatRow(format).name) + ": not written to a terminal; give -o FILE or a pipe");
-    status = kExitRefused;
-    return std::nullopt;
+    return Exit{kExitRefused};
   }
   // Once the output is open, with the descriptors the drawing will have.
   if (const Status fonts = fontsUsableFor(format); !fonts.isOk()) {
     output->abandon();
     tell(errors, "--format " + std::string(formatRow(format).name) + ": " + fonts.reason());
-    status = kExitFailed;
-    return std::nullopt;
+    return Exit{kExitFailed};
   }
-  return output;
+  return std::move(output).value();
 }
 
 int finished(ScheduleWriter& writer, std::FILE* errors, bool rowsFailed) {
@@ -83,9 +84,8 @@ int runOneLoan(const ScheduleOptions& options, const ExportSettings& run, std::F
   }
   const ScheduleWriterSettings writerSettings = writerSettingsOf(*request, run.writer);
   const ScheduleJob job{std::move(request).value(), writerSettings, run.date};
-  int status = kExitDone;
-  std::optional<OutputFile> output = openOutput(options, job.writer.format, errors, status);
-  if (!output) return status;
+  Result<OutputFile, Exit> output = openOutput(options, job.writer.format, errors);
+  if (!output) return output.error().status;
   FixedDate date(job.date);
   std::unique_ptr<ScheduleWriter> writer = makeScheduleWriter(job.writer, *output, date);
   try {
@@ -251,9 +251,8 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   }
   run.writer.documentProgram = "quorvalex";
   run.writer.scenarioColumns = asksScenario(options.loan);
-  int status = kExitDone;
-  std::optional<OutputFile> output = openOutput(options, run.writer.format, errors, status);
-  if (!output) return status;
+  Result<OutputFile, Exit> output = openOutput(options, run.writer.format, errors);
+  if (!output) return output.error().status;
   FixedDate date(run.date);
   PortfolioRun portfolio(options.loan, run, *output, date, errors);
   const Status read = readCsvRecords(
