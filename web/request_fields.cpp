@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/schedule_option_table.h"
+#include "text/utf8.h"
 
 namespace qx {
 namespace {
@@ -13,6 +14,11 @@ template <typename Options, typename Slot, typename Repeatable>
 std::optional<LoanRefusal> readFields(const QueryFields& fields, Options& options, Slot slot, Repeatable repeatable) {
   std::set<std::string> seen;
   for (const auto& [name, value] : fields) {
+    // A value is whole, NUL and all, and its reader refuses what it must
+    // not hold; a name is refused here, shown without what it holds.
+    if (std::optional<TextFault> fault = firstFault(name)) {
+      return LoanRefusal{shownInMessage(name), "", "must not hold " + faultInWords(*fault)};
+    }
     if (!seen.insert(name).second && !repeatable(name)) return LoanRefusal{name, "", "given twice"};
     std::optional<LoanRefusal> refusal = slot(name, value, options);
     if (refusal) return refusal;
