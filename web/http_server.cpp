@@ -222,8 +222,8 @@ struct HttpServer::State {
 
 namespace {
 
-// Every function the library calls catches whatever is thrown in it, an
-// exception must not unwind through C; on a failure the connection is
+// Every function the library calls catches whatever is thrown in it: an
+// exception must not unwind through C. On a failure the connection is
 // closed (MHD_NO) or the call left without effect.
 
 std::string numericAddress(const sockaddr* address) {
@@ -278,6 +278,10 @@ HttpReply refusal(int status, const std::string& line) {
   return {status, "text/plain; charset=utf-8", line + "\n", {{"Connection", "close"}}};
 }
 
+HttpReply lineTooLong(size_t limit) {
+  return refusal(414, "the request line is longer than " + std::to_string(limit) + " bytes");
+}
+
 // What the server keeps of one request from its request line on.
 struct RequestState {
   Clock::time_point started = Clock::now();
@@ -304,8 +308,7 @@ void* requestStarted(void* cls, const char* uri, MHD_Connection* /*connection*/)
     if (query == nullptr) return request.release();
     const size_t fields = 1 + static_cast<size_t>(std::count(query, uri + request->uriLength, '&'));
     if (request->uriLength > settings.requestHeadLimit) {
-      request->queryRefused =
-          refusal(414, "the request line is longer than " + std::to_string(settings.requestHeadLimit) + " bytes");
+      request->queryRefused = lineTooLong(settings.requestHeadLimit);
     } else if (fields > settings.queryFieldLimit) {
       request->queryRefused =
           refusal(414, "the query has more than " + std::to_string(settings.queryFieldLimit) + " fields");
@@ -390,9 +393,7 @@ MHD_Result send(MHD_Connection* connection, RequestState& request, HttpReply rep
 std::optional<HttpReply> headRefusal(const HttpServerSettings& settings, const RequestState& request,
                                      MHD_Connection* connection) {
   const size_t limit = settings.requestHeadLimit;
-  if (request.uriLength + request.method.size() + 11 > limit) {
-    return refusal(414, "the request line is longer than " + std::to_string(limit) + " bytes");
-  }
+  if (request.uriLength + request.method.size() + 11 > limit) return lineTooLong(limit);
   if (request.queryRefused) return request.queryRefused;
   size_t headBytes = 0;
   MHD_get_connection_values_n(connection, MHD_HEADER_KIND, countHeader, &headBytes);

@@ -863,19 +863,24 @@ class AccessLog(unittest.TestCase):
             server.stop()
         lines = server.error_output().splitlines()
         self.assertEqual(len(lines), len(asked), lines)
+        matches = [ACCESS_LINE.fullmatch(line) for line in lines]
+        self.assertNotIn(None, matches, lines)
+        # Each line is written once its reply is out, on the thread that sent
+        # it: found by its path, not by its place.
+        logged = {match.group(4): match for match in matches}
         now = datetime.datetime.now(datetime.timezone.utc)
-        for line, (path, status), body in zip(lines, asked, bodies):
+        for (path, status), body in zip(asked, bodies):
             with self.subTest(path=path):
-                match = ACCESS_LINE.fullmatch(line)
-                self.assertIsNotNone(match, line)
-                when = datetime.datetime.strptime(match.group(1), "%Y-%m-%dT%H:%M:%S.%fZ").replace(
-                    tzinfo=datetime.timezone.utc)
-                self.assertLess(abs((now - when).total_seconds()), 60)
                 # The path decoded, a byte outside printable ASCII (or %) as %XX.
                 decoded = urllib.parse.unquote_to_bytes(path.split("?")[0])
                 shown = "".join(chr(byte) if 0x20 < byte < 0x7f and byte != ord("%") else "%%%02X" % byte
                                 for byte in decoded)
-                self.assertEqual(match.group(2, 3, 4, 5, 6), ("127.0.0.1", "GET", shown, str(status), str(len(body))))
+                match = logged.get(shown)
+                self.assertIsNotNone(match, (shown, lines))
+                when = datetime.datetime.strptime(match.group(1), "%Y-%m-%dT%H:%M:%S.%fZ").replace(
+                    tzinfo=datetime.timezone.utc)
+                self.assertLess(abs((now - when).total_seconds()), 60)
+                self.assertEqual(match.group(2, 3, 5, 6), ("127.0.0.1", "GET", str(status), str(len(body))))
                 self.assertIsNone(match.group(8))
         self.assertNotIn("SECRET", server.error_output())
         self.assertNotIn("amount", server.error_output())
@@ -924,7 +929,7 @@ class Listening(unittest.TestCase):
         self.assertEqual(clients, ["::1"])
         # [::] takes IPv4 clients too, named as IPv4 in the log.
         server, clients = self.served_on("[::]:0", "127.0.0.1", "::1")
-        self.assertEqual(clients, ["127.0.0.1", "::1"])
+        self.assertEqual(sorted(clients), ["127.0.0.1", "::1"])  # each on a thread of its own: in either order
 
     def test_every_address_is_named_by_the_machines_own(self):
         """For 0.0.0.0 or [::] the first line names an address of this
