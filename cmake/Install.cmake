@@ -26,12 +26,29 @@ execute_process(COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/doc/quorvalex.1 COMMAND_E
 install(FILES ${CMAKE_BINARY_DIR}/doc/quorvalex.1.gz DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/quorvalex)
 
+# The systemd unit of `quorvalex serve`. Its ExecStart names the installed
+# command, whose prefix is known only when installing (/usr in the package,
+# PREFIX for make install), so the unit is written then.
+set(unit ${CMAKE_BINARY_DIR}/packaging/quorvalex.service)
+# A component of its own, which its test installs alone.
+install(CODE "
+  file(READ \"${PROJECT_SOURCE_DIR}/packaging/quorvalex.service.in\" unit)
+  string(REPLACE \"@PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" unit \"\${unit}\")
+  file(WRITE \"${unit}\" \"\${unit}\")" COMPONENT service)
+install(FILES ${unit} DESTINATION lib/systemd/system COMPONENT service)
+
 # The installed suite, run from another folder, and its man page.
 add_test(NAME InstallTest.InstalledSuiteRunsFromAnyFolderAndHasItsManPage
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(InstallTest.InstalledSuiteRunsFromAnyFolderAndHasItsManPage PROPERTIES
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/leak-suppressions.txt"
   TIMEOUT 120)
+# The service unit as installed, through systemd-analyze verify.
+add_test(NAME InstallTest.ServiceUnitVerifies
+         COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/service_unit_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(InstallTest.ServiceUnitVerifies PROPERTIES
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/leak-suppressions.txt"
+  SKIP_RETURN_CODE 77 TIMEOUT 120)
 
 # Whoever builds the package for an office signs it: name and address.
 set(QUORVALEX_MAINTAINER "QUORVALEX Maintainers <maintainers@quorvalex.example.org>"

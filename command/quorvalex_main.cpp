@@ -231,11 +231,11 @@ int main(int argc, char** argv) {
   qx::ServeOptions serve;
   CLI::App* serveCommand = app.add_subcommand("serve", "the office's web page of schedules");
   serveCommand->allow_extras();
-  addText(*serveCommand, "--listen", serve.listen,
-          {"ADDRESS:PORT", "Server", "where to listen (default 127.0.0.1:8080)"});
-  serveCommand->footer(
-      "Port 0 takes a free port; the address and port are written once it listens.\n"
-      "SIGINT or SIGTERM: the requests in flight are finished, then exit 0.\n\nSee man quorvalex.");
+  for (const qx::ServeOptionRow& row : qx::serveOptionTable()) {
+    const std::string name(row.name), valueName(row.valueName), description = qx::serveOptionHelp(row);
+    addText(*serveCommand, name, serve.*row.text, {valueName.c_str(), "Server", description.c_str()});
+  }
+  serveCommand->footer(std::string(qx::kServeHelpFooter));
 
   try {
     app.parse(argc, argv);

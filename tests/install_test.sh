@@ -33,6 +33,7 @@ lib/quorvalex/QX004
 lib/quorvalex/QX005
 lib/quorvalex/quorvalex
 lib/quorvalex/quorvalex-pdf.so
+lib/systemd/system/quorvalex.service
 share/doc/quorvalex/LICENSE
 share/doc/quorvalex/README.md
 share/man/man1/quorvalex.1.gz"

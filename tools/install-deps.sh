@@ -11,17 +11,20 @@ declare -A groups=(
   [build]="g++ cmake make pkg-config libgtest-dev libvterm-dev libcairo2-dev libutf8proc-dev libcli11-dev
            nlohmann-json3-dev libcsv-dev libfontconfig-dev fonts-dejavu-core libpango1.0-dev libmicrohttpd-dev"
   # what the tests start: the PDF reader, GNU parallel, man for the installed page,
-  # sshd and namespaces for the portfolio across two hosts
+  # sshd and namespaces for the portfolio across two hosts, systemd-analyze for
+  # the service unit
   [test]="poppler-utils parallel man-db mandoc fonts-wqy-microhei libtext-csv-perl
-          openssh-server iproute2 rsync"
+          openssh-server iproute2 rsync systemd"
   # make package
   [package]="dpkg-dev file lintian devscripts"
   # make fuzz
   [fuzz]="clang-14 libclang-rt-14-dev"
   # the test of quorvalex serve in a real browser: headless Chromium through Selenium
   [browser]="chromium chromium-driver python3-selenium"
-  # make bench (ab loads quorvalex serve), and tools/count-writes.sh
-  [bench]="libbenchmark-dev time strace valgrind apache2-utils"
+  # make bench (ab and wrk load quorvalex serve beside nginx serving the same
+  # bytes, on a port and with a configuration of the bench's own), and
+  # tools/count-writes.sh
+  [bench]="libbenchmark-dev time strace valgrind apache2-utils wrk nginx"
 )
 # How long apt-get waits for the lock held by another run, in seconds.
 lock_timeout=${QUORVALEX_APT_LOCK_TIMEOUT:-600}

@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace qx {
 namespace {
 
@@ -31,6 +33,11 @@ Result<Request, Refusal> readFields(const QueryFields& fields, Slot slot, bool (
   Request request;
   std::set<std::string> seen;
   for (const auto& [name, value] : fields) {
+    // A value is whole, NUL and all, and its reader refuses what it must
+    // not hold; a name is refused here, shown without what it holds.
+    if (std::optional<TextFault> fault = firstFault(name)) {
+      return Refusal{shownInMessage(name), "", "must not hold " + faultInWords(*fault)};
+    }
     if (!seen.insert(name).second && !repeatable(name)) return Refusal{name, "", "given twice"};
     if (std::optional<Refusal> refusal = slot(name, value, request)) return *refusal;
   }

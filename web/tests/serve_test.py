@@ -76,6 +76,57 @@ def raw_exchange(port, data, wait=5.0):
         return received
 
 
+class RawClient:
+    """One connection, its replies read one by one by their Content-Length."""
+
+    def __init__(self, port, host="127.0.0.1", timeout=10):
+        self.connection = socket.create_connection((host, port), timeout=timeout)
+        self.pending = b""
+
+    def send(self, data):
+        self.connection.sendall(data)
+
+    def reply(self):
+        """(status line, headers by lower-case name, body), or None once the
+        server has closed the connection."""
+        while b"\r\n\r\n" not in self.pending:
+            chunk = self.connection.recv(65536)
+            if not chunk:
+                return None
+            self.pending += chunk
+        head, _, rest = self.pending.partition(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        headers = {name.lower(): value for name, _, value in (line.partition(": ") for line in lines[1:])}
+        length = int(headers.get("content-length", "0"))
+        while len(rest) < length:
+            chunk = self.connection.recv(65536)
+            if not chunk:
+                return None
+            rest += chunk
+        self.pending = rest[length:]
+        return lines[0], headers, rest[:length]
+
+    def closed_after(self, wait):
+        """Seconds until the server closes the connection, None if it stays open `wait` seconds."""
+        started = time.monotonic()
+        self.connection.settimeout(wait)
+        try:
+            while self.connection.recv(65536):
+                pass
+            return time.monotonic() - started
+        except socket.timeout:
+            return None
+        except OSError:
+            return time.monotonic() - started
+
+    def close(self):
+        self.connection.close()
+
+
+def get_line(path, version="1.1", extra=""):
+    return ("GET %s HTTP/%s\r\nHost: x\r\n%s\r\n" % (path, version, extra)).encode()
+
+
 class ServerCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -555,6 +606,51 @@ class Safety(ServerCase):
         self.assertTrue(reply.startswith(b"HTTP/1.1 400 "), reply[:80])  # no amount: refused, not too long
         self.assertIn(b"amount: required", reply)
 
+    def test_a_nul_or_a_control_character_in_a_field_is_refused_whole(self):
+        """Each value reaches its reader whole, so it is refused in the words
+        of every other surface rather than cut at the NUL ($1 for
+        1%00000000000, AB for AB%00XYZ). The words: a number's and a text's
+        refusal of the command, with the character shown as U+FFFD."""
+        cases = [("amount", "1%00000000000", "amount 1\ufffd000000000: must be an amount, as 300000 or $300,000.00"),
+                 ("name", "AB%00XYZ", "name: must not hold a control character (U+0000)"),
+                 ("street", "12%01ELM", "street: must not hold a control character (U+0001)"),
+                 ("arithmetic", "exact%00", "arithmetic exact\ufffd: must be single or exact"),
+                 ("na%00me", "AB", "na\ufffdme: must not hold a control character (U+0000)"),
+                 ("city%1B%5B2J", "X", "city\ufffd[2J: must not hold a control character (U+001B)")]
+        for name, value, words in cases:
+            with self.subTest(name=name, value=value):
+                fields = query({given: text for given, text in THIRTY_YEARS.items() if given != name})
+                fields += "&%s=%s" % (name, value)
+                status, _, body = self.server.get("/schedule.csv?" + fields)
+                self.assertEqual((status, body.decode()), (400, words + "\n"))
+                status, _, body = self.server.get("/schedule?" + fields)
+                self.assertEqual(status, 400)
+                self.assertIn(html_escaped(words), body.decode())
+        status, _, body = self.server.get("/payment.json?amount=100000%00&rate=.12&years=30")
+        self.assertEqual((status, body.decode()), (400, "amount 100000\ufffd: must be an amount, as 300000 or $300,000.00\n"))
+
+    def test_a_query_past_its_bounds_is_answered_with_the_reason(self):
+        """Past 200 fields the query is refused before the library keeps a
+        record of each field; once those filled the connection's memory the
+        request got no reply at all."""
+        lumps = "&".join(["lump=100@01-2030"] * 300)  # 4.5 KB
+        started = time.monotonic()
+        for target in ["/schedule.csv?" + lumps, "/schedule.csv?" + "&".join("a" * 3000)]:
+            with self.subTest(fields=target.count("&") + 1):
+                reply = raw_exchange(self.server.port, get_line(target))
+                self.assertTrue(reply.startswith(b"HTTP/1.1 414 "), reply[:80])
+                self.assertTrue(reply.endswith(b"\r\n\r\nthe query has more than 200 fields\n"), reply[-80:])
+        self.assertLess(time.monotonic() - started, 3)
+        # 200 fields are read, and refused by the routes in the command's words.
+        status, _, body = self.server.get("/schedule.csv?" + "&".join(["colour=red"] * 200))
+        self.assertEqual((status, body.decode()), (400, "colour: unknown field\n"))
+        # A header block of 1,500 small headers (14 KB) is past the memory a
+        # connection has: the library's own 431, with its reason.
+        headers = "".join("X-%d: y\r\n" % number for number in range(1500))
+        reply = raw_exchange(self.server.port, get_line("/", extra=headers))
+        self.assertTrue(reply.startswith(b"HTTP/1.1 431 "), reply[:80])
+        self.assertIn(b"too big", reply)
+
     def test_nothing_reaches_the_printer_or_a_file_named_by_the_request(self):
         for route, _ in DOWNLOADS:
             self.server.get(with_query(route, dict(THIRTY_YEARS, name="../../printed")))
@@ -564,20 +660,31 @@ class Safety(ServerCase):
         self.assertFalse(os.path.exists("/tmp/quorvalex-city.txt"))
 
 
+# The server's limits of time, short so that the cases that wait them out
+# take seconds: nothing received for 2 seconds, a whole head in 4.
+IDLE_SECONDS, HEAD_SECONDS = 2, 4
+SHORT_TIMEOUTS = ("--idle-timeout", str(IDLE_SECONDS), "--head-timeout", str(HEAD_SECONDS))
+
+
 class Connections(ServerCase):
     @classmethod
     def setUpClass(cls):
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
-        super().setUpClass()
+        cls.server = Served(COMMAND, *SHORT_TIMEOUTS)
 
     def timed_request(self):
         started = time.monotonic()
         status, _, _ = self.server.get("/payment.json?amount=100000&rate=.12&years=30")
         return status, time.monotonic() - started
 
+    def library_lines(self):
+        """What the server has said on stderr besides its access log."""
+        return [line for line in self.server.error_output().splitlines() if not ACCESS_LINE.fullmatch(line)]
+
     def test_slow_clients_do_not_hold_up_a_new_request(self):
         slow = []
+        said_before = len(self.library_lines())
         try:
             for _ in range(300):
                 connection = socket.create_connection(("127.0.0.1", self.server.port), timeout=5)
@@ -595,46 +702,50 @@ class Connections(ServerCase):
         finally:
             for connection in slow:
                 connection.close()
+        # The library has the same words for each of them, which come to a
+        # line, not one a connection.
+        time.sleep(0.5)
+        said = self.library_lines()[said_before:]
+        self.assertLessEqual(len(said), 3, said[:5])
 
     def test_idle_and_slow_connections_are_closed(self):
-        """A slow connection sends a header line every half second and never
-        ends its head; five seconds later an idle one sends half a request
-        line and waits. The server's limits are 10 seconds for a whole head
-        and 10 seconds of nothing received."""
+        """A slow connection sends a header line every quarter second and
+        never ends its head; an idle one sends half a request line and
+        waits. The slow one is cut when its head is late, the idle one when
+        it has been silent too long, each within a second of its limit."""
         import select
         slow = socket.create_connection(("127.0.0.1", self.server.port))
         slow.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n")
+        idle = socket.create_connection(("127.0.0.1", self.server.port))
+        idle.sendall(b"GET / HT")
         started = time.monotonic()
-        idle = None
         closed_after = {}
-        while len(closed_after) < 2 and time.monotonic() - started < 20:
-            if idle is None and time.monotonic() - started > 5:
-                idle = socket.create_connection(("127.0.0.1", self.server.port))
-                idle.sendall(b"GET / HT")
+        while len(closed_after) < 2 and time.monotonic() - started < HEAD_SECONDS + 5:
             if "slow" not in closed_after:
                 try:
                     slow.sendall(b"X-Slow: 1\r\n")
                 except OSError:
                     pass
-            watched = [connection for connection in (slow, idle) if connection is not None]
-            readable, _, _ = select.select(watched, [], [], 0.5)
-            for connection in readable:
+            watched = {name: connection for name, connection in [("slow", slow), ("idle", idle)]
+                       if name not in closed_after}
+            readable, _, _ = select.select(list(watched.values()), [], [], 0.25)
+            for name, connection in watched.items():
+                if connection not in readable:
+                    continue
                 try:
                     ended = connection.recv(100) == b""
                 except OSError:
                     ended = True
-                name = "idle" if connection is idle else "slow"
-                if ended and name not in closed_after:
+                if ended:
                     closed_after[name] = time.monotonic() - started
         slow.close()
-        if idle is not None:
-            idle.close()
+        idle.close()
         self.assertIn("slow", closed_after)
-        self.assertGreater(closed_after["slow"], 8)
-        self.assertLess(closed_after["slow"], 13)
+        self.assertGreater(closed_after["slow"], HEAD_SECONDS - 0.5)
+        self.assertLess(closed_after["slow"], HEAD_SECONDS + 1)
         self.assertIn("idle", closed_after)
-        self.assertGreater(closed_after["idle"], 13)
-        self.assertLess(closed_after["idle"], 18)
+        self.assertGreater(closed_after["idle"], IDLE_SECONDS - 0.5)
+        self.assertLess(closed_after["idle"], IDLE_SECONDS + 1)
 
     def test_connections_past_the_cap_wait_outside(self):
         held = []
@@ -652,6 +763,246 @@ class Connections(ServerCase):
                 connection.close()
         time.sleep(0.3)
         self.assertEqual(self.timed_request()[0], 200)
+
+
+class KeptConnections(ServerCase):
+    """One connection for several requests, as a browser or a load balancer
+    keeps it, within the same limits as a connection for one."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Served(COMMAND, *SHORT_TIMEOUTS)
+
+    PATHS = ["/style.css", "/payment.json?amount=100000&rate=.12&years=30", "/nowhere", "/schedule.csv?rate=7"]
+
+    def expected(self):
+        return [self.server.get(path)[::2] for path in self.PATHS]  # (status, body) each on its own connection
+
+    def test_several_requests_on_one_connection_and_pipelined(self):
+        expected = self.expected()
+        client = RawClient(self.server.port)
+        try:
+            for path, (status, body) in zip(self.PATHS, expected):
+                client.send(get_line(path))
+                line, headers, got = client.reply()
+                self.assertEqual((int(line.split()[1]), got), (status, body))
+                self.assertNotIn("close", headers.get("connection", ""))
+            # All at once: the replies in the order asked.
+            client.send(b"".join(get_line(path) for path in self.PATHS))
+            replies = [client.reply() for _ in self.PATHS]
+            self.assertEqual([(int(line.split()[1]), body) for line, _, body in replies], expected)
+        finally:
+            client.close()
+
+    def test_http_1_0_keeps_the_connection_only_when_asked(self):
+        for extra, kept in [("", False), ("Connection: keep-alive\r\n", True)]:
+            with self.subTest(kept=kept):
+                client = RawClient(self.server.port)
+                try:
+                    client.send(get_line("/style.css", "1.0", extra))
+                    line, headers, body = client.reply()
+                    self.assertRegex(line, r"^HTTP/1\.[01] 200 ")
+                    if kept:
+                        self.assertEqual(headers.get("connection"), "Keep-Alive")
+                        client.send(get_line("/nowhere", "1.0", extra))
+                        self.assertEqual(client.reply()[2], b"no such page\n")
+                        self.assertIsNone(client.closed_after(0.5))
+                    else:
+                        self.assertIsNotNone(client.closed_after(1))
+                finally:
+                    client.close()
+
+    def test_a_kept_connection_is_closed_when_idle_or_when_its_next_head_is_late(self):
+        silent = RawClient(self.server.port)
+        try:
+            silent.send(get_line("/style.css"))
+            self.assertIn(" 200 ", silent.reply()[0])
+            closed = silent.closed_after(IDLE_SECONDS + 2)
+            self.assertIsNotNone(closed)
+            self.assertGreater(closed, IDLE_SECONDS - 0.5)
+        finally:
+            silent.close()
+        # The next head a byte a quarter second, never silent for long: cut once late.
+        slow = RawClient(self.server.port)
+        try:
+            slow.send(get_line("/style.css"))
+            self.assertIn(" 200 ", slow.reply()[0])
+            started = time.monotonic()
+            try:
+                for byte in get_line("/style.css")[:-2]:
+                    slow.send(bytes([byte]))
+                    time.sleep(0.25)
+            except OSError:
+                pass
+            self.assertIsNotNone(slow.closed_after(2))
+            self.assertGreater(time.monotonic() - started, HEAD_SECONDS - 0.5)
+            self.assertLess(time.monotonic() - started, HEAD_SECONDS + 1.5)
+        finally:
+            slow.close()
+
+    def test_a_refused_head_or_a_body_ends_the_connection(self):
+        for data, status in [(get_line("/?" + "a" * 9000), 414),
+                             (b"POST /schedule HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 405)]:
+            with self.subTest(status=status):
+                client = RawClient(self.server.port)
+                try:
+                    client.send(data)
+                    line, headers, _ = client.reply()
+                    self.assertIn(" %d " % status, line)
+                    self.assertEqual(headers.get("connection"), "close")
+                    self.assertIsNotNone(client.closed_after(2))
+                finally:
+                    client.close()
+
+
+# A line of the access log: the time in UTC to the millisecond, the client,
+# the method, the path, the status, the body's bytes and the milliseconds.
+ACCESS_LINE = re.compile(r"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z) (\S+) (\S+) (\S+) (\d{3}|-) (\d+) "
+                         r"(\d+\.\d\d)ms( incomplete)?")
+
+
+class AccessLog(unittest.TestCase):
+    def test_a_line_a_request_without_its_query(self):
+        import datetime
+        server = Served(COMMAND)
+        try:
+            asked = [("/schedule.csv?" + query(dict(THIRTY_YEARS, name="SECRET BORROWER")), 200),
+                     ("/payment.json?amount=100000&rate=.12&years=30", 200),
+                     ("/nowhere?name=SECRET%20BORROWER", 404),
+                     ("/a%0Afake%20line?x=1", 404)]
+            bodies = [server.get(path)[2] for path, _ in asked]
+        finally:
+            server.stop()
+        lines = server.error_output().splitlines()
+        self.assertEqual(len(lines), len(asked), lines)
+        matches = [ACCESS_LINE.fullmatch(line) for line in lines]
+        self.assertNotIn(None, matches, lines)
+        # Each line is written once its reply is out, on the thread that sent
+        # it: found by its path, not by its place.
+        logged = {match.group(4): match for match in matches}
+        now = datetime.datetime.now(datetime.timezone.utc)
+        for (path, status), body in zip(asked, bodies):
+            with self.subTest(path=path):
+                # The path decoded, a byte outside printable ASCII (or %) as %XX.
+                decoded = urllib.parse.unquote_to_bytes(path.split("?")[0])
+                shown = "".join(chr(byte) if 0x20 < byte < 0x7f and byte != ord("%") else "%%%02X" % byte
+                                for byte in decoded)
+                match = logged.get(shown)
+                self.assertIsNotNone(match, (shown, lines))
+                when = datetime.datetime.strptime(match.group(1), "%Y-%m-%dT%H:%M:%S.%fZ").replace(
+                    tzinfo=datetime.timezone.utc)
+                self.assertLess(abs((now - when).total_seconds()), 60)
+                self.assertEqual(match.group(2, 3, 5, 6), ("127.0.0.1", "GET", str(status), str(len(body))))
+                self.assertIsNone(match.group(8))
+        self.assertNotIn("SECRET", server.error_output())
+        self.assertNotIn("amount", server.error_output())
+
+    def test_off_writes_nothing(self):
+        server = Served(COMMAND, "--access-log", "off")
+        try:
+            self.assertEqual(server.get("/style.css")[0], 200)
+        finally:
+            server.stop()
+        self.assertEqual(server.error_output(), "")
+
+
+def loopback_ipv6():
+    try:
+        with socket.socket(socket.AF_INET6) as probe:
+            probe.bind(("::1", 0))
+        return True
+    except OSError:
+        return False
+
+
+class Listening(unittest.TestCase):
+    def served_on(self, listen, *hosts):
+        """A server on `listen`, stopped once reached from each of `hosts`;
+        and the clients as its access log names them."""
+        server = Served(COMMAND, listen=listen)
+        try:
+            for host in hosts:
+                with self.subTest(listen=listen, host=host):
+                    connection = RawClient(server.port, host)
+                    connection.send(get_line("/style.css"))
+                    self.assertIn(" 200 ", connection.reply()[0])
+                    connection.close()
+        finally:
+            server.stop()
+        return server, [ACCESS_LINE.fullmatch(line).group(2) for line in server.error_output().splitlines()]
+
+    def test_ipv4_and_ipv6_and_both(self):
+        server, _ = self.served_on("127.0.0.1:0", "127.0.0.1")
+        self.assertEqual(server.listening, "listening on http://127.0.0.1:%d/\n" % server.port)
+        if not loopback_ipv6():
+            self.skipTest("no IPv6 loopback on this machine")
+        server, clients = self.served_on("[::1]:0", "::1")
+        self.assertEqual(server.listening, "listening on http://[::1]:%d/\n" % server.port)
+        self.assertEqual(clients, ["::1"])
+        # [::] takes IPv4 clients too, named as IPv4 in the log.
+        server, clients = self.served_on("[::]:0", "127.0.0.1", "::1")
+        self.assertEqual(sorted(clients), ["127.0.0.1", "::1"])  # each on a thread of its own: in either order
+
+    def test_every_address_is_named_by_the_machines_own(self):
+        """For 0.0.0.0 or [::] the first line names an address of this
+        machine a person can type, never the wildcard; the second names the
+        machine and the other addresses, the loopback among them."""
+        import subprocess
+        own = subprocess.run(["ip", "-o", "addr", "show", "up"], capture_output=True, text=True).stdout
+        for listen in ["0.0.0.0:0"] + (["[::]:0"] if loopback_ipv6() else []):
+            with self.subTest(listen=listen):
+                server = Served(COMMAND, listen=listen)
+                try:
+                    import threading
+                    lines = []
+                    reader = threading.Thread(target=lambda: lines.append(server.process.stdout.readline()),
+                                              daemon=True)
+                    reader.start()
+                    reader.join(5)
+                    also = lines[0] if lines else ""
+                finally:
+                    server.stop()
+                self.assertNotIn(server.address, ("0.0.0.0", "[::]"))
+                self.assertIn(" %s/" % server.address.strip("[]"), own)
+                self.assertTrue(also.startswith("also as http://"), also)
+                self.assertIn("http://127.0.0.1:%d/" % server.port, also)
+                for url in re.findall(r"http://\[?([0-9a-f:.]+)\]?:\d+/", also):
+                    self.assertIn(" %s/" % url, own)
+
+    def test_a_port_in_use_is_refused_and_not_shared(self):
+        first = Served(COMMAND)
+        try:
+            for listen in ["127.0.0.1:%d" % first.port, "0.0.0.0:%d" % first.port]:
+                with self.subTest(listen=listen):
+                    done = subprocess_run([COMMAND, "serve", "--listen", listen])
+                    self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                     (1, "", "quorvalex serve: cannot listen on %s: address already in use\n" % listen))
+            # The first one still answers every request.
+            self.assertEqual(first.get("/style.css")[0], 200)
+        finally:
+            first.stop()
+
+    def test_the_settings_are_bounded(self):
+        for option, value, bounds in [("--threads", "0", "1 to 64"), ("--threads", "65", "1 to 64"),
+                                      ("--connections", "20001", "1 to 20000"), ("--idle-timeout", "ten", "1 to 3600"),
+                                      ("--head-timeout", "3601", "1 to 3600"), ("--idle-timeout", "-1", "1 to 3600")]:
+            with self.subTest(option=option, value=value):
+                done = subprocess_run([COMMAND, "serve", option, value])
+                self.assertEqual((done.returncode, done.stderr),
+                                 (2, "%s %s: must be a whole number from %s\n" % (option, value, bounds)))
+        done = subprocess_run([COMMAND, "serve", "--access-log", "maybe"])
+        self.assertEqual((done.returncode, done.stderr), (2, "--access-log maybe: must be on or off\n"))
+
+    def test_help_lists_the_options_exit_statuses_and_environment(self):
+        done = subprocess_run([COMMAND, "serve", "--help"])
+        self.assertEqual(done.returncode, 0)
+        for option in ["--listen", "--threads", "--connections", "--idle-timeout", "--head-timeout", "--access-log"]:
+            self.assertRegex(done.stdout, r"\n  %s " % option)
+        statuses = done.stdout.split("Exit status:\n")[1].split("\n\n")[0]
+        self.assertEqual(re.findall(r"^  (\S+) ", statuses, re.M), ["0", "1", "2"])
+        self.assertIn("address in use", statuses)
+        self.assertRegex(done.stdout, r"Environment:\n  QUORVALEX_ARITHMETIC ")
+        self.assertEqual([line for line in done.stdout.splitlines() if len(line) > 80], [])
 
 
 class Stopping(unittest.TestCase):

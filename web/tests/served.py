@@ -12,9 +12,9 @@ import urllib.request
 class Served:
     """Starts the built command's server in a scratch folder that is also the
     suite's state folder; the office printer points into it, so a printout
-    would show up there."""
+    would show up there. `options` go to `quorvalex serve` after --listen."""
 
-    def __init__(self, command, **settings):
+    def __init__(self, command, *options, listen="127.0.0.1:0", **settings):
         self.command = command
         self.folder = tempfile.mkdtemp(prefix="quorvalex-serve-")
         self.printer = os.path.join(self.folder, "printer.txt")
@@ -27,16 +27,19 @@ class Served:
             self.env.pop("QUORVALEX_ARITHMETIC", None)
         # Its error output in a file, so a full pipe never stops the server.
         self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([command, "serve", "--listen", "127.0.0.1:0"], cwd=self.folder,
+        self.process = subprocess.Popen([command, "serve", "--listen", listen, *options], cwd=self.folder,
                                         env=self.env, stdout=subprocess.PIPE, stderr=self.errors, text=True)
-        line = self.process.stdout.readline()
-        match = re.fullmatch(r"listening on http://127\.0\.0\.1:(\d+)/\n", line)
+        self.listening = self.process.stdout.readline()
+        match = re.fullmatch(r"listening on http://(\[[0-9a-f:.]+\]|[0-9.]+):(\d+)/\n", self.listening)
         if not match:
             self.process.kill()
             self.errors.seek(0)
-            raise RuntimeError("the server did not say where it listens: %r %r" % (line, self.errors.read()))
-        self.port = int(match.group(1))
-        self.url = "http://127.0.0.1:%d" % self.port
+            raise RuntimeError("the server did not say where it listens: %r %r" % (self.listening, self.errors.read()))
+        self.address = match.group(1)
+        self.port = int(match.group(2))
+        # The loopback for a server on every address, which the tests reach it by.
+        host = {"[::]": "[::1]", "0.0.0.0": "127.0.0.1"}.get(listen.rpartition(":")[0], self.address)
+        self.url = "http://%s:%d" % (host, self.port)
 
     def get(self, path, method="GET"):
         """(status, headers, body bytes)"""
@@ -52,11 +55,19 @@ class Served:
         done = subprocess.run([self.command, *arguments], cwd=self.folder, env=self.env, capture_output=True)
         return done.returncode, done.stdout, done.stderr.decode()
 
+    def error_output(self):
+        """What the server has written on stderr so far (all of it once stopped)."""
+        if self.errors.closed:
+            return self.stopped_errors
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
+
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
         status = self.process.wait(timeout=30)
         self.process.stdout.close()
+        self.stopped_errors = self.error_output()
         self.errors.close()
         shutil.rmtree(self.folder, ignore_errors=True)
         return status
