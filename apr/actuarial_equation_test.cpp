@@ -24,8 +24,8 @@ TEST(SolveUnitRate, RefusesToChooseBetweenSeveralRates) {
   EXPECT_NEAR(asDouble(equationBalance(flows, static_cast<Quad>(0.1))), 0, 1e-12);
   EXPECT_NEAR(asDouble(equationBalance(flows, static_cast<Quad>(0.2))), 0, 1e-12);
   const AprResult<UnitRate> result = solveUnitRate(flows);
-  ASSERT_FALSE(result.isOk()) << asDouble(result.value().rate);
-  EXPECT_EQ(result.failure().kind, AprFailureKind::severalSolutions);
+  ASSERT_FALSE(result.ok()) << asDouble(result.value().rate);
+  EXPECT_EQ(result.error().kind, AprFailureKind::severalSolutions);
 }
 
 TEST(SolveUnitRate, FailsWhereNoRateInReachSolves) {
@@ -43,8 +43,8 @@ TEST(SolveUnitRate, FailsWhereNoRateInReachSolves) {
   };
   for (const Case& c : cases) {
     const AprResult<UnitRate> result = solveUnitRate(c.flows);
-    ASSERT_FALSE(result.isOk()) << c.name << ": " << asDouble(result.value().rate);
-    EXPECT_EQ(result.failure().kind, AprFailureKind::noSolution) << c.name;
+    ASSERT_FALSE(result.ok()) << c.name << ": " << asDouble(result.value().rate);
+    EXPECT_EQ(result.error().kind, AprFailureKind::noSolution) << c.name;
   }
 }
 
@@ -57,7 +57,7 @@ TEST(SolveUnitRate, SettlesOnTheRootFromAnyStartAndCountsItsSteps) {
   int mostSteps = 0;
   for (const double start : {-0.99, -0.5, 0.0, 0.0652, 0.07, 3.0, 1000.0}) {
     const AprResult<UnitRate> result = solveUnitRate(flows, {.start = start});
-    ASSERT_TRUE(result.isOk()) << start;
+    ASSERT_TRUE(result.ok()) << start;
     EXPECT_NEAR(asDouble(result.value().rate), root, 1e-15) << start;
     EXPECT_GT(result.value().iterations, 0);
     mostSteps = std::max(mostSteps, result.value().iterations);
@@ -73,8 +73,8 @@ TEST(SolveUnitRate, SettlesOnTheRootFromAnyStartAndCountsItsSteps) {
 TEST(SolveUnitRate, StopsAtItsLimitWithoutAFigure) {
   const std::vector<TimedFlow> flows = {flow(Kind::advance, 100000, 0), flow(Kind::payment, 110000, 1, {1, 2})};
   const AprResult<UnitRate> result = solveUnitRate(flows, {.start = 0.5, .iterationLimit = 2});
-  ASSERT_FALSE(result.isOk());
-  EXPECT_EQ(result.failure().kind, AprFailureKind::noConvergence);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind, AprFailureKind::noConvergence);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ AprResult<AprFigure> annualPercentageRate(const Transaction& transaction, const 
   }
   const std::vector<TimedFlow> flows = timedFlows(datedFlows(transaction), start, figure.unitPeriod.period);
   const AprResult<UnitRate> rate = solveUnitRate(flows, settings);
-  if (!rate.isOk()) return rate.failure();
+  if (!rate.ok()) return rate.error();
   figure.ratePerUnitPeriod = rate.value().rate;
   figure.iterations = rate.value().iterations;
   figure.percent = figure.ratePerUnitPeriod * static_cast<Quad>(figure.unitPeriodsPerYear.numerator) /

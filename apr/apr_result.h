@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
-#include <utility>
+
+#include "status/result.h"
 
 namespace qx {
 
@@ -38,21 +38,6 @@ std::string_view reasonOf(AprFailureKind kind);
 // A value, or the failure that stands where it would be: no figure is ever
 // made up for a failure.
 template <typename Value>
-class [[nodiscard]] AprResult {
- public:
-  // Implicit, so that a function returns its value or its failure alike.
-  AprResult(Value value) : value_(std::move(value)) {}
-  AprResult(AprFailure failure) : failure_(failure) {}
-
-  bool isOk() const { return value_.has_value(); }
-  // Only when isOk().
-  const Value& value() const { return *value_; }
-  // Only when !isOk().
-  const AprFailure& failure() const { return failure_; }
-
- private:
-  std::optional<Value> value_;
-  AprFailure failure_;
-};
+using AprResult = Result<Value, AprFailure>;
 
 }  // namespace qx

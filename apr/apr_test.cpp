@@ -80,7 +80,7 @@ TEST(AnnualPercentageRate, GivesTheRegulationsExamples) {
   for (const AppendixJCase& c : appendixJ()) {
     SCOPED_TRACE(c.name);
     const AprResult<AprFigure> result = annualPercentageRate(c.transaction);
-    ASSERT_TRUE(result.isOk()) << reasonOf(result.failure().kind);
+    ASSERT_TRUE(result.ok()) << reasonOf(result.error().kind);
     const AprFigure& figure = result.value();
     EXPECT_EQ(roundedPercent(figure.percent, 2), *parseDecimal(c.published));
     EXPECT_NEAR(asDouble(figure.percent), std::stod(c.published), 0.005);
@@ -106,7 +106,7 @@ TEST(AnnualPercentageRate, AgreesWithItselfFromAnyStartAndAnyWritingOfThePayment
     const Quad percent = annualPercentageRate(c.transaction).value().percent;
     for (const double start : {kLeastUnitRate, -0.5, 0.0, 0.001, 0.5, 10.0, kMostUnitRate}) {
       const AprResult<AprFigure> from = annualPercentageRate(c.transaction, {.start = start});
-      ASSERT_TRUE(from.isOk()) << start;
+      ASSERT_TRUE(from.ok()) << start;
       EXPECT_NEAR(asDouble(from.value().percent - percent), 0, kAgreement) << start;
     }
     Transaction oneByOne;
@@ -117,7 +117,7 @@ TEST(AnnualPercentageRate, AgreesWithItselfFromAnyStartAndAnyWritingOfThePayment
       }
     }
     const AprResult<AprFigure> apart = annualPercentageRate(oneByOne);
-    ASSERT_TRUE(apart.isOk());
+    ASSERT_TRUE(apart.ok());
     EXPECT_EQ(apart.value().unitPeriod.period, c.unitPeriod.period);
     EXPECT_NEAR(asDouble(apart.value().percent - percent), 0, kAgreement);
   }
@@ -148,7 +148,7 @@ TEST(AnnualPercentageRate, OfALevelLoanIsItsNoteRate) {
 TEST(AnnualPercentageRate, OfPaymentsShortOfTheAdvanceIsNegative) {
   const AprResult<AprFigure> result =
       annualPercentageRate({{advance(100000, on(1, 1, 2024)), payments(8000, on(2, 1, 2024), 12)}});
-  ASSERT_TRUE(result.isOk());
+  ASSERT_TRUE(result.ok());
   EXPECT_NEAR(asDouble(result.value().percent), -7.4701280901438886, 1e-10);
   EXPECT_EQ(roundedPercent(result.value().percent, 3), *parseDecimal("-7.470"));
 }
@@ -195,8 +195,8 @@ TEST(AnnualPercentageRate, FailsWithTheReasonNeverAFigure) {
   };
   for (const Case& c : cases) {
     const AprResult<AprFigure> result = annualPercentageRate(c.transaction);
-    ASSERT_FALSE(result.isOk()) << c.name << ": " << asDouble(result.value().percent);
-    EXPECT_EQ(result.failure(), c.failure) << c.name << ": " << reasonOf(result.failure().kind);
+    ASSERT_FALSE(result.ok()) << c.name << ": " << asDouble(result.value().percent);
+    EXPECT_EQ(result.error(), c.failure) << c.name << ": " << reasonOf(result.error().kind);
   }
 }
 

@@ -194,8 +194,8 @@ std::string jsonReport(const AprReport& report) {
   return json + "}\n";
 }
 
-AprAnswer refused(std::string message, AprAnswer::Outcome outcome = AprAnswer::Outcome::refused) {
-  return {.outcome = outcome, .output = "", .message = std::move(message)};
+AprCommandFailure refused(std::string message, AprCommandFailure::Kind kind = AprCommandFailure::Kind::refused) {
+  return AprCommandFailure{kind, std::move(message)};
 }
 
 std::optional<Decimal> disclosedPercent(const std::string& text) {
@@ -207,7 +207,7 @@ std::optional<Decimal> disclosedPercent(const std::string& text) {
 }
 
 // The one line of a failure of the engine.
-AprAnswer failed(const AprFailure& failure, const AprInput& input) {
+AprCommandFailure failed(const AprFailure& failure, const AprInput& input) {
   const std::string reason(reasonOf(failure.kind));
   const std::string source = failure.stream >= 0 ? input.sources[failure.stream] + ": " : "";
   switch (failure.kind) {
@@ -222,7 +222,7 @@ AprAnswer failed(const AprFailure& failure, const AprInput& input) {
     case AprFailureKind::noSolution:
     case AprFailureKind::severalSolutions:
     case AprFailureKind::noConvergence:
-      return refused("no APR: " + reason, AprAnswer::Outcome::noApr);
+      return refused("no APR: " + reason, AprCommandFailure::Kind::noApr);
     default:
       return refused(source + reason);
   }
@@ -230,7 +230,7 @@ AprAnswer failed(const AprFailure& failure, const AprInput& input) {
 
 }  // namespace
 
-AprAnswer answerApr(const AprOptions& options) {
+Result<std::string, AprCommandFailure> answerApr(const AprOptions& options) {
   const std::string format = options.format.value_or("text");
   if (format != "text" && format != "json") {
     return refused(Refusal{"format", format, "must be text or json"}.text("--"));
@@ -246,36 +246,23 @@ AprAnswer answerApr(const AprOptions& options) {
           Refusal{"disclosed-apr", *options.disclosedApr, "must be a percentage, 9.75 for 9.75%"}.text("--"));
     }
   }
-  const AprInputReading reading = readAprInput(options.advances, options.payments, options.streams);
-  if (!reading.input) {
-    return refused(reading.refusal, reading.unreadable ? AprAnswer::Outcome::unreadable : AprAnswer::Outcome::refused);
-  }
-  const AprInput& input = *reading.input;
+  Result<AprInput, AprCommandFailure> reading = readAprInput(options.advances, options.payments, options.streams);
+  if (!reading) return std::move(reading).error();
+  const AprInput& input = *reading;
   const AprResult<AprFigure> result = annualPercentageRate(input.transaction);
-  if (!result.isOk()) return failed(result.failure(), input);
+  if (!result.ok()) return failed(result.error(), input);
   AprReport report{input, result.value(), shapeOf(input.transaction), std::nullopt};
   if (disclosed)
     report.disclosed =
         Disclosed{*disclosed, checkDisclosedApr(*disclosed, result.value().percent, report.shape.irregular())};
-  return {.outcome = AprAnswer::Outcome::apr,
-          .output = format == "json" ? jsonReport(report) : textReport(report),
-          .message = ""};
+  return format == "json" ? jsonReport(report) : textReport(report);
 }
 
 int runAprCommand(const AprOptions& options, std::FILE* out, std::FILE* errors) {
-  const AprAnswer answer = answerApr(options);
-  switch (answer.outcome) {
-    case AprAnswer::Outcome::refused:
-      tell(errors, answer.message);
-      return kExitRefused;
-    case AprAnswer::Outcome::noApr:
-    case AprAnswer::Outcome::unreadable:
-      tell(errors, answer.message);
-      return kExitFailed;
-    case AprAnswer::Outcome::apr:
-      break;
-  }
-  return writeAnswer(answer.output, out, errors);
+  const Result<std::string, AprCommandFailure> answer = answerApr(options);
+  if (answer) return writeAnswer(*answer, out, errors);
+  tell(errors, answer.error().line);
+  return answer.error().kind == AprCommandFailure::Kind::refused ? kExitRefused : kExitFailed;
 }
 
 }  // namespace qx

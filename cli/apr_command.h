@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/apr_input.h"
+#include "status/result.h"
+
 namespace qx {
 
 // Everything `quorvalex apr` was given, as typed.
@@ -16,18 +19,11 @@ struct AprOptions {
   std::optional<std::string> format;        // text or json
 };
 
-// What the command answers for the options.
-struct AprAnswer {
-  enum class Outcome { apr, noApr, refused, unreadable };
-  Outcome outcome = Outcome::refused;
-  std::string output;   // for Outcome::apr, in the format asked for
-  std::string message;  // otherwise: the one line that says why
-};
-
 // Reads the transaction (see readAprInput) and the options, and finds its
 // annual percentage rate by the actuarial method; with --disclosed-apr,
-// whether that is accurate within its tolerance.
-AprAnswer answerApr(const AprOptions& options);
+// whether that is accurate within its tolerance. What the command writes
+// for it, in the format asked for; or why there is none.
+Result<std::string, AprCommandFailure> answerApr(const AprOptions& options);
 
 // Writes the answer to `out`, or its one line to `errors`. The exit
 // status: 0; 1 for no APR (no rate, or more than one, solves the

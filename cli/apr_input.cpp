@@ -75,43 +75,42 @@ std::optional<Cents> amountOf(std::string_view text) {
   return cents;
 }
 
-// The stream of `texts`, or nothing and the refusal.
-std::optional<CashStream> streamOf(Kind kind, const StreamTexts& texts, std::string& refusal) {
+// The stream of `texts`, or why not.
+Result<CashStream, std::string> streamOf(Kind kind, const StreamTexts& texts) {
   CashStream stream{.kind = kind};
   const std::optional<Cents> amount = amountOf(texts.amount);
-  if (!amount) {
-    refusal = partRefused("amount", texts.amount, "must be dollars and cents, above 0 and under 10,000,000,000");
-    return std::nullopt;
-  }
+  if (!amount) return partRefused("amount", texts.amount, "must be dollars and cents, above 0 and under 10,000,000,000");
   stream.amount = *amount;
   const Result<CalendarDate, DateFault> date = readDateText(texts.date);
   if (!date) {
-    refusal = partRefused("date", texts.date,
-                          date.error() == DateFault::noSuchDay ? "no such day" : "must be MM-DD-YYYY");
-    return std::nullopt;
+    return partRefused("date", texts.date, date.error() == DateFault::noSuchDay ? "no such day" : "must be MM-DD-YYYY");
   }
   stream.first = *date;
   if (!texts.count.empty()) {
     const std::optional<int> count = wholeNumber(texts.count);
     if (!count || *count < 1 || *count > kMostInStream) {
-      refusal = partRefused("count", texts.count, "must be a whole number from 1 to " + std::to_string(kMostInStream));
-      return std::nullopt;
+      return partRefused("count", texts.count, "must be a whole number from 1 to " + std::to_string(kMostInStream));
     }
     stream.count = *count;
   }
   if (!texts.period.empty()) {
     const std::optional<Period> period = periodNamed(texts.period);
-    if (!period) {
-      refusal = partRefused("period", texts.period, "must be " + std::string(kPeriodNames));
-      return std::nullopt;
-    }
+    if (!period) return partRefused("period", texts.period, "must be " + std::string(kPeriodNames));
     stream.period = *period;
   } else if (stream.count > 1) {
-    refusal = partRefused("period", "", "required for a count above 1");
-    return std::nullopt;
+    return partRefused("period", "", "required for a count above 1");
   }
   return stream;
 }
+
+// What is read so far, or the first failure: the readers below add to it.
+struct InputBeingRead {
+  AprInput input;
+  std::optional<AprCommandFailure> failure;
+
+  void refuse(std::string line) { failure = AprCommandFailure{AprCommandFailure::Kind::refused, std::move(line)}; }
+  void unreadable(std::string line) { failure = AprCommandFailure{AprCommandFailure::Kind::unreadable, std::move(line)}; }
+};
 
 // AMOUNT@DATE, or AMOUNT@DATE*COUNT/PERIOD.
 std::optional<StreamTexts> splitStreamText(std::string_view text) {
@@ -135,23 +134,26 @@ std::string faultOf(std::string_view text) {
   return "";
 }
 
-// Reads the values of one option into `input`; false and the refusal at the first one refused.
+// Reads the values of one option into the input; false at the first one refused.
 bool readOptionStreams(std::string_view option, Kind kind, const std::vector<std::string>& values,
-                       AprInputReading& reading) {
+                       InputBeingRead& reading) {
   for (const std::string& value : values) {
     const std::string source = "--" + std::string(option) + " " + shownInMessage(value);
     std::string refusal = faultOf(value);
     std::optional<StreamTexts> texts;
     if (refusal.empty()) texts = splitStreamText(value);
     if (refusal.empty() && !texts) refusal = std::string(kStreamForm);
-    std::optional<CashStream> stream;
-    if (refusal.empty()) stream = streamOf(kind, *texts, refusal);
-    if (!stream) {
-      reading.refusal = source + ": " + refusal;
-      return false;
+    if (refusal.empty()) {
+      Result<CashStream, std::string> stream = streamOf(kind, *texts);
+      if (stream) {
+        reading.input.transaction.streams.push_back(*stream);
+        reading.input.sources.push_back(source);
+        continue;
+      }
+      refusal = std::move(stream).error();
     }
-    reading.input->transaction.streams.push_back(*stream);
-    reading.input->sources.push_back(source);
+    reading.refuse(source + ": " + refusal);
+    return false;
   }
   return true;
 }
@@ -163,7 +165,7 @@ constexpr std::array<bool, 5> kColumnRequired = {true, true, true, false, false}
 // The rows of a CSV file of streams: a header, then one stream a row.
 class StreamRows {
  public:
-  StreamRows(std::string source, AprInputReading& reading) : source_(std::move(source)), reading_(reading) {}
+  StreamRows(std::string source, InputBeingRead& reading) : source_(std::move(source)), reading_(reading) {}
 
   bool onRecord(CsvRecord& record) {
     if (!headerRead_) return readHeader(record);
@@ -171,16 +173,23 @@ class StreamRows {
     const std::string source = source_ + ": row " + std::to_string(row_);
     std::string refusal = rowRefusal(record);
     std::optional<CashStream> stream;
-    if (refusal.empty()) stream = streamOf(kindOf(record), textsOf(record), refusal);
-    if (refusal.empty() && reading_.input->transaction.streams.size() >= static_cast<size_t>(kMostStreams)) {
+    if (refusal.empty()) {
+      Result<CashStream, std::string> read = streamOf(kindOf(record), textsOf(record));
+      if (read) {
+        stream = *read;
+      } else {
+        refusal = std::move(read).error();
+      }
+    }
+    if (refusal.empty() && reading_.input.transaction.streams.size() >= static_cast<size_t>(kMostStreams)) {
       refusal = "more than " + std::to_string(kMostStreams) + " streams";
     }
     if (!refusal.empty()) {
-      reading_.refusal = source + ": " + refusal;
+      reading_.refuse(source + ": " + refusal);
       return false;
     }
-    reading_.input->transaction.streams.push_back(*stream);
-    reading_.input->sources.push_back(source);
+    reading_.input.transaction.streams.push_back(*stream);
+    reading_.input.sources.push_back(source);
     return true;
   }
 
@@ -207,7 +216,7 @@ class StreamRows {
       if (kColumnRequired[column] && !at_[column]) refusal = "no column \"" + std::string(kColumnNames[column]) + "\"";
     }
     columns_ = record.fields.size();
-    if (!refusal.empty()) reading_.refusal = source_ + ": " + refusal;
+    if (!refusal.empty()) reading_.refuse(source_ + ": " + refusal);
     return refusal.empty();
   }
 
@@ -242,43 +251,39 @@ class StreamRows {
   }
 
   std::string source_;
-  AprInputReading& reading_;
+  InputBeingRead& reading_;
   bool headerRead_ = false;
   std::array<std::optional<size_t>, 5> at_;
   size_t columns_ = 0;
   long row_ = 0;
 };
 
-void readStreamsFile(const std::string& path, AprInputReading& reading) {
+void readStreamsFile(const std::string& path, InputBeingRead& reading) {
   const std::string source = "--streams " + shownInMessage(path);
   InputFile input(path);
   if (input.stream == nullptr) {
-    reading.refusal = source + ": cannot be read: " + strerror(input.error);
-    reading.unreadable = true;
+    reading.unreadable(source + ": cannot be read: " + strerror(input.error));
     return;
   }
   StreamRows rows(source, reading);
   const Status read = readCsvRecords(input.stream, [&](CsvRecord& record) { return rows.onRecord(record); });
-  if (!read.isOk() && reading.refusal.empty()) {
-    reading.refusal = source + ": " + read.reason();
-    reading.unreadable = true;
-  }
+  if (!read.isOk() && !reading.failure) reading.unreadable(source + ": " + read.reason());
 }
 
 }  // namespace
 
-AprInputReading readAprInput(const std::vector<std::string>& advances, const std::vector<std::string>& payments,
-                             const std::optional<std::string>& streamsFile) {
-  AprInputReading reading;
-  reading.input.emplace();
+Result<AprInput, AprCommandFailure> readAprInput(const std::vector<std::string>& advances,
+                                          const std::vector<std::string>& payments,
+                                          const std::optional<std::string>& streamsFile) {
+  InputBeingRead reading;
   if (advances.size() + payments.size() > static_cast<size_t>(kMostStreams)) {
-    reading.refusal = "--advance and --payments: more than " + std::to_string(kMostStreams) + " streams";
+    reading.refuse("--advance and --payments: more than " + std::to_string(kMostStreams) + " streams");
   } else if (readOptionStreams("advance", Kind::advance, advances, reading) &&
              readOptionStreams("payments", Kind::payment, payments, reading) && streamsFile) {
     readStreamsFile(*streamsFile, reading);
   }
-  if (!reading.refusal.empty()) reading.input.reset();
-  return reading;
+  if (reading.failure) return std::move(*reading.failure);
+  return std::move(reading.input);
 }
 
 std::optional<Period> periodNamed(std::string_view name) {

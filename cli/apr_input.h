@@ -7,6 +7,7 @@
 
 #include "apr/period.h"
 #include "apr/transaction.h"
+#include "status/result.h"
 
 namespace qx {
 
@@ -18,12 +19,13 @@ struct AprInput {
   std::vector<std::string> sources;  // one for each stream, in its order
 };
 
-struct AprInputReading {
-  std::optional<AprInput> input;
-  // When there is no input: the one line that says why.
-  std::string refusal;
-  // The refusal is of a file that could not be read, not of what it holds.
-  bool unreadable = false;
+// Why `quorvalex apr` gives no APR: a refused option, value or row; a file
+// that cannot be read; or a transaction no rate (or more than one) solves.
+// `line` is the one line that says why.
+struct AprCommandFailure {
+  enum class Kind { refused, unreadable, noApr };
+  Kind kind = Kind::refused;
+  std::string line;
 };
 
 // The transaction of the --advance and --payments values (each
@@ -32,8 +34,9 @@ struct AprInputReading {
 // header naming the columns kind, amount and date, and count and period if
 // wanted, in any order; kind is advance or payment; an empty count is 1,
 // an empty period is for a count of 1. Stops at the first refusal.
-AprInputReading readAprInput(const std::vector<std::string>& advances, const std::vector<std::string>& payments,
-                             const std::optional<std::string>& streamsFile);
+Result<AprInput, AprCommandFailure> readAprInput(const std::vector<std::string>& advances,
+                                          const std::vector<std::string>& payments,
+                                          const std::optional<std::string>& streamsFile);
 
 // The period a stream names: daily, weekly, biweekly, semimonthly,
 // monthly, quarterly, semiannual, annual (semi-monthly, semi-annual and
