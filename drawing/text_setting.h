@@ -42,6 +42,10 @@ inline constexpr const char* kDrawingFont = "DejaVu Sans";
 // becomes the replacement sign. Its size, laid out.
 TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style);
 
+// The size `text` takes in `style`, laid out as setText sets it, without
+// drawing it: for a layout made before it is drawn.
+TextSize measureText(std::string_view text, const TextStyle& style);
+
 // `text` as valid UTF-8, what Pango and PDF metadata take.
 std::string validUtf8(std::string_view text);
 
