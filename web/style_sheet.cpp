@@ -96,7 +96,8 @@ ul.downloads li { margin: .25rem 0; }
   thead { display: table-header-group; }
   .scroll { overflow: visible; background: none; }
   th, td { padding: .1rem .4rem; }
-  img.chart { max-width: 100%; }
+  /* Small enough to stand on the first page under the answer. */
+  img.chart { max-width: 30rem; }
   /* Only the years opened are printed: closed headings would waste a page. */
   #months details:not([open]) { display: none; }
   #months:not(:has(details[open])) { display: none; }
