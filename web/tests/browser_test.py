@@ -55,7 +55,8 @@ def browser(profile):
     return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)
 
 
-class InTheBrowser(unittest.TestCase):
+class BrowserCase(unittest.TestCase):
+    """A server and a browser for the class's tests."""
     @classmethod
     def setUpClass(cls):
         cls.server = Served(COMMAND)
@@ -69,6 +70,8 @@ class InTheBrowser(unittest.TestCase):
         shutil.rmtree(cls.profile, ignore_errors=True)
         cls.server.stop()
 
+
+class InTheBrowser(BrowserCase):
     def fill(self, terms):
         """Types each answer into its field, found by its label."""
         driver = self.driver
@@ -194,22 +197,13 @@ return {viewport: innerWidth, page: document.documentElement.scrollWidth, widest
 
 
 @unittest.skipUnless(os.path.exists(AXE), "axe-core is not installed: tools/install-deps.sh browser installs it")
-class EveryPageAtTwoWidths(unittest.TestCase):
+class EveryPageAtTwoWidths(BrowserCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = Served(COMMAND)
-        cls.profile = tempfile.mkdtemp(prefix="quorvalex-chromium-")
-        cls.driver = browser(cls.profile)
-        cls.driver.set_page_load_timeout(30)
+        super().setUpClass()
         with open(AXE) as script:
             cls.axe = script.read()
         os.makedirs(SCREENS, exist_ok=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.profile, ignore_errors=True)
-        cls.server.stop()
 
     def screen(self, width, height):
         # The viewport itself, a phone's being a mobile one.
