@@ -223,7 +223,10 @@ int main(int argc, char** argv) {
           {"ADDRESS:PORT", "Server", "where to listen (default 127.0.0.1:8080)"});
   serveCommand->footer(
       "Port 0 takes a free port; the address and port are written once it listens.\n"
-      "SIGINT or SIGTERM: the requests in flight are finished, then exit 0.\n\nSee man quorvalex.");
+      "SIGINT or SIGTERM: the requests in flight are finished, then exit 0.\n"
+      "The page computes in whole cents unless QUORVALEX_ARITHMETIC says single; it\n"
+      "shows money as $1,896.20, every refused answer at once, and dates an empty\n"
+      "date today; GET and HEAD are answered.\n\nSee man quorvalex.");
 
   try {
     app.parse(argc, argv);
