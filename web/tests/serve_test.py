@@ -104,7 +104,8 @@ class Routes(ServerCase):
                  ("/schedule.csv?" + query(THIRTY_YEARS), "text/csv; charset=utf-8", "payment,month,year"),
                  ("/schedule.json?" + query(THIRTY_YEARS), "application/json", '"level_payment"'),
                  ("/report.pdf?" + query(THIRTY_YEARS), "application/pdf", "%PDF-"),
-                 ("/chart.svg?" + query(THIRTY_YEARS), "image/svg+xml", "<svg")]
+                 ("/chart.svg?" + query(THIRTY_YEARS), "image/svg+xml", "<svg"),
+                 ("/chart-narrow.svg?" + query(THIRTY_YEARS), "image/svg+xml", 'width="360" height="560"')]
         for path, content_type, holds in cases:
             with self.subTest(path=path):
                 status, headers, body = self.server.get(path)
