@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "chart/chart_layout.h"
 #include "chart/chart_series.h"
-#include "status/result.h"
 
 namespace qx {
 
-// The chart as an SVG document, drawn by cairo's SVG surface. Every text in
-// it is drawn as glyph outlines, so nothing from the series becomes markup.
-// A failure when cairo could not make it.
-Result<std::string> chartSvg(const ChartSeries& series);
+// The chart as an SVG document of the layout of chart/chart_layout.h, at
+// `frame`: presentation attributes alone (no style attribute or sheet, so a
+// page's style policy leaves it as drawn), its title, and its labels as
+// text, escaped. Opened from a page, downloaded or read from disk it is the
+// same drawing.
+std::string chartSvg(const ChartSeries& series, ChartFrame frame = kWideChart);
 
 }  // namespace qx

@@ -20,13 +20,61 @@ constexpr double kTableTitleHeight = 30;
 constexpr double kRowHeight = 14;
 constexpr double kTableFontSize = 9;
 
-int rowsPerPage() {
-  return static_cast<int>((kPageHeight - 2 * kMargin - kTableTitleHeight - kRowHeight) / kRowHeight);
+constexpr double kCellPadding = 3;  // each side of a cell's text
+
+// Where a table's columns go: each as wide as its longest figure and the
+// longest word of its heading, the room left shared out by the columns'
+// shares; the heading wraps above its column at words, never inside one.
+struct TableLayout {
+  std::vector<double> widths;
+  double headerHeight = kRowHeight;
+  size_t rowsPerPage = 1;
+};
+
+double longestWord(const std::string& text, const TextStyle& style) {
+  double longest = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    longest = std::max(longest, measureText(text.substr(start, end - start), style).width);
+    start = end + 1;
+  }
+  return longest;
+}
+
+TableLayout tableLayoutOf(const ReportTable& table) {
+  TableLayout layout;
+  double needed = 0;
+  double shares = 0;
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    const ReportColumn& column = table.columns[i];
+    double width = longestWord(column.heading, {.size = kTableFontSize, .bold = true});
+    for (const std::vector<std::string>& row : table.rows) {
+      if (i < row.size()) {
+        width = std::max(width, measureText(row[i], {.size = kTableFontSize, .tabularFigures = column.figures}).width);
+      }
+    }
+    layout.widths.push_back(width + 2 * kCellPadding + 1);  // a point more: no wrap of a measured text by a rounding
+    needed += layout.widths.back();
+    shares += column.width;
+  }
+  const double spare = std::max(0.0, kContentWidth - needed);
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    layout.widths[i] += shares > 0 ? spare * table.columns[i].width / shares : 0;
+    const double height = measureText(table.columns[i].heading, {.size = kTableFontSize,
+                                                                 .bold = true,
+                                                                 .boxWidth = layout.widths[i] - 2 * kCellPadding})
+                              .height;
+    layout.headerHeight = std::max(layout.headerHeight, height + 4);
+  }
+  const double room = kPageHeight - 2 * kMargin - kTableTitleHeight - layout.headerHeight;
+  layout.rowsPerPage = static_cast<size_t>(std::max(1.0, std::floor(room / kRowHeight)));
+  return layout;
 }
 
 int pagesOf(const ReportTable& table) {
-  const int rows = static_cast<int>(table.rows.size());
-  return std::max(1, (rows + rowsPerPage() - 1) / rowsPerPage());
+  const size_t perPage = tableLayoutOf(table).rowsPerPage;
+  return std::max(1, static_cast<int>((table.rows.size() + perPage - 1) / perPage));
 }
 
 struct ReportTextStyle {
@@ -93,7 +141,7 @@ void setFirstPage(cairo_t* cr, const ClientReport& report) {
   const double termsHeight = setItems(cr, "Terms of the loan", report.terms, kMargin, y, column);
   const double summaryHeight = setItems(cr, "Summary", report.summary, kMargin + column + 24, y, column);
   y += std::max(termsHeight, summaryHeight) + 12;
-  const double chartHeight = kContentWidth * ChartStyle::kHeight / ChartStyle::kWidth;
+  const double chartHeight = kContentWidth * kWideChart.height / kWideChart.width;
   cairo_save(cr);
   cairo_translate(cr, kMargin, std::min(y, kFootTop - 16 - chartHeight));
   drawChart(cr, report.chart, kContentWidth, chartHeight);
@@ -101,27 +149,32 @@ void setFirstPage(cairo_t* cr, const ClientReport& report) {
 }
 
 // One page of a table: its title, the header row and rows [from, to).
-void setTablePage(cairo_t* cr, const ReportTable& table, size_t from, size_t to, bool continued) {
+void setTablePage(cairo_t* cr, const ReportTable& table, const TableLayout& layout, size_t from, size_t to,
+                  bool continued) {
   double y = kMargin;
   setText(cr, table.title + (continued ? " (continued)" : ""), kMargin, y, kContentWidth, {.size = 13, .bold = true});
   y += kTableTitleHeight;
-  double shares = 0;
-  for (const ReportColumn& column : table.columns) shares += column.width;
-  auto setRow = [&](const std::vector<std::string>& cells, bool header) {
+  // A heading sits on the foot of its cell, over its column's figures.
+  auto setRow = [&](const std::vector<std::string>& cells, bool header, double height) {
     double x = kMargin;
     for (size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
       const ReportColumn& column = table.columns[i];
-      const double width = kContentWidth * column.width / shares;
+      const double width = layout.widths[i];
       ReportTextStyle style{.size = kTableFontSize, .bold = header, .figures = column.figures};
       style.align = column.figures ? Anchor::end : Anchor::start;
-      setText(cr, cells[i], x + 3, y + 2, width - 6, style);
+      const double inner = width - 2 * kCellPadding;
+      const double top = header ? y + height - 2 - measureText(cells[i], {.size = kTableFontSize, .bold = true,
+                                                                          .boxWidth = inner})
+                                                       .height
+                                : y + 2;
+      setText(cr, cells[i], x + kCellPadding, top, inner, style);
       x += width;
     }
-    y += kRowHeight;
+    y += height;
   };
   std::vector<std::string> headings;
   for (const ReportColumn& column : table.columns) headings.push_back(column.heading);
-  setRow(headings, true);
+  setRow(headings, true, layout.headerHeight);
   rule(cr, y, 0.8);
   for (size_t row = from; row < to; ++row) {
     if ((row - from) % 2 == 1) {
@@ -129,7 +182,7 @@ void setTablePage(cairo_t* cr, const ReportTable& table, size_t from, size_t to,
       cairo_rectangle(cr, kMargin, y, kContentWidth, kRowHeight);
       cairo_fill(cr);
     }
-    setRow(table.rows[row], false);
+    setRow(table.rows[row], false, kRowHeight);
   }
 }
 
@@ -160,12 +213,12 @@ Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
   setFirstPage(cr, report);
   setFoot(cr, report, page, pages);
   cairo_show_page(cr);
-  const size_t perPage = static_cast<size_t>(rowsPerPage());
   for (const ReportTable& table : report.tables) {
+    const TableLayout layout = tableLayoutOf(table);
     size_t from = 0;
     do {
-      const size_t to = std::min(table.rows.size(), from + perPage);
-      setTablePage(cr, table, from, to, from > 0);
+      const size_t to = std::min(table.rows.size(), from + layout.rowsPerPage);
+      setTablePage(cr, table, layout, from, to, from > 0);
       setFoot(cr, report, ++page, pages);
       cairo_show_page(cr);
       from = to;

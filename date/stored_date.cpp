@@ -53,6 +53,8 @@ std::string homeFolder() {
 
 }  // namespace
 
+CalendarDate machineToday() { return localDateOf(std::time(nullptr)); }
+
 StoredDate::StoredDate(std::string folder, Clock clock, FileReader reader)
     : folder_(std::move(folder)), clock_(std::move(clock)), reader_(std::move(reader)) {}
 

@@ -50,6 +50,10 @@ class StoredDate : public DateService {
   std::optional<int64_t> offset_;  // once read or set
 };
 
+// The machine's local date, without the suite's offset: "today" where the
+// office's date is not the one asked for.
+CalendarDate machineToday();
+
 // QUORVALEX_STATE_DIR, else $XDG_STATE_HOME/quorvalex, else
 // ~/.local/state/quorvalex, home being $HOME or the user's passwd entry.
 std::string stateFolder();

@@ -51,6 +51,10 @@ TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, con
 // but with no text. Any thread; a font found is kept for the run.
 Status drawingFontUsable();
 
+// The size `text` takes in `style`, laid out as setText sets it, without
+// drawing it: for a layout made before it is drawn.
+TextSize measureText(std::string_view text, const TextStyle& style);
+
 // `text` as valid UTF-8, what Pango and PDF metadata take.
 std::string validUtf8(std::string_view text);
 

@@ -34,7 +34,7 @@ TEST(ClientReport, PagesTitleAndFiguresAsTheReaderSeesThem) {
   for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
            {LoanField::amount, "200000"}, {LoanField::rate, ".06"},      {LoanField::years, "30"},
            {LoanField::firstMonth, "1"},  {LoanField::firstYear, "2027"}, {LoanField::extra, "200"},
-           {LoanField::name, "MARIA LOPEZ"}}) {
+           {LoanField::name, "MARIA JOSE\xCC\x81 LOPEZ"}}) {
     loan[field] = text;
   }
   ExportOptions options;
@@ -49,18 +49,27 @@ TEST(ClientReport, PagesTitleAndFiguresAsTheReaderSeesThem) {
 
   const PdfInfo info = readPdfInfo(folder / "report.pdf");
   EXPECT_EQ(info.pages, 8);
-  EXPECT_EQ(info.title, "Mortgage schedule for MARIA LOPEZ");
+  // The title as typed (E and a combining acute).
+  EXPECT_EQ(info.title, "Mortgage schedule for MARIA JOSE\xCC\x81 LOPEZ");
   EXPECT_DOUBLE_EQ(info.width, 612);
   const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
   ASSERT_EQ(pages.size(), 8u);
   EXPECT_NE(pages[0].find("January 3, 2027"), std::string::npos) << pages[0];
-  EXPECT_NE(pages[0].find("151876.18"), std::string::npos) << pages[0];
-  EXPECT_NE(pages[0].find("1199.10"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("$151,876.18"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("$1,199.10"), std::string::npos) << pages[0];
+  // The text layer reads as the page looks: words whole, not split at a
+  // kerned pair ("T otal"), the accented letter composed.
+  EXPECT_NE(pages[0].find("Total interest"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("Time saved"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find(" 9 years "), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("MARIA JOS\xC3\x89 LOPEZ"), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("Page 1 of 8"), std::string::npos) << pages[0];
   EXPECT_NE(pages[7].find("Page 8 of 8"), std::string::npos) << pages[7];
-  // The months start on page 3, their header row on each of their pages.
+  // The months start on page 3, their header row on each of their pages,
+  // each heading a whole word ("Payment", never "Payme-" over a figure).
   for (size_t page = 2; page < pages.size(); ++page) {
-    EXPECT_NE(pages[page].find("Balance"), std::string::npos) << page + 1;
+    EXPECT_NE(pages[page].find("Payment Month Year Amount Principal Extra Interest Balance "), std::string::npos)
+        << pages[page].substr(0, 200);
   }
 }
 

@@ -11,24 +11,22 @@
 namespace qx {
 namespace {
 
-constexpr std::string_view kPrintoutSection = "The printout";
-constexpr std::string_view kArithmeticSection = "The arithmetic";
 
 const std::string kFormatHelp = formatNames(nullptr, " (default)");
 
 const ExportOptionRow kExportOptions[] = {
     {.name = "date", .description = "date shown (default: the suite's)", .valueName = "MM-DD-YYYY",
-     .helpGroup = kPrintoutHelpGroup, .label = "Date on the printout (MM-DD-YYYY; empty for today)",
+     .helpGroup = kPrintoutHelpGroup, .label = "Date on the report and the printouts (MM-DD-YYYY; empty for today)",
      .section = kPrintoutSection, .text = &ExportOptions::date},
     {.name = "copies", .description = "copies of the printout (default 1)", .valueName = "N",
-     .helpGroup = kPrintoutHelpGroup, .label = "Copies of the printout", .section = kPrintoutSection,
+     .helpGroup = kPrintoutHelpGroup, .label = "Copies of the office printout", .section = kPrintoutSection,
      .text = &ExportOptions::copies},
     {.name = "format", .description = kFormatHelp, .valueName = "FORMAT", .helpGroup = kOutputHelpGroup,
      .text = &ExportOptions::format, .commandOnly = true},
     {.name = "arithmetic", .description = "whole cents (default), or the office machine's",
      .valueName = "exact|single",
      .helpGroup = kOutputHelpGroup,
-     .label = "Arithmetic (single: as the office machine; exact: whole cents, as a lender)",
+     .label = "Arithmetic (exact: whole cents, as a lender; single: as the office machine)",
      .section = kArithmeticSection, .text = &ExportOptions::arithmetic, .choices = kArithmeticChoices,
      .whenNotGiven = suiteArithmetic},
 };

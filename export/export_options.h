@@ -51,6 +51,9 @@ std::span<const ExportOptionRow> exportOptionTable();
 
 // The groups of the command's help the export's options stand in.
 inline constexpr std::string_view kOutputHelpGroup = "Output";
+// The groups of the web form they stand in.
+inline constexpr std::string_view kPrintoutSection = "The printouts";
+inline constexpr std::string_view kArithmeticSection = "The arithmetic";
 
 // The answers a form offers for an arithmetic: none (the suite's setting),
 // or one named.

@@ -1,6 +1,7 @@
 #include "export/figure_text.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "text/number_text.h"
@@ -50,6 +51,35 @@ void appendFigure(std::string& out, float value) { appendPlainDecimal(out, value
 void appendFigure(std::string& out, Cents value) { appendPlainDecimal(out, value, 2); }
 
 std::string figureText(Cents value) { return textOf<Cents>(appendFigure, value); }
+
+std::string dollarText(Cents value) { return moneyText(value, true); }
+
+std::string dollarTextOf(const std::string& figure) {
+  // Digits, a point and two places, and a sign: anything else is not a figure.
+  const size_t point = figure.find('.');
+  const bool plain = point != std::string::npos && point + 3 == figure.size() &&
+                     figure.find_first_not_of("-0123456789.") == std::string::npos;
+  const std::optional<Decimal> cents = plain ? parseDecimal(figure) : std::nullopt;
+  if (!cents) return figure;
+  return moneyText(toCents(*cents), true);
+}
+
+// The printout's cents of the float, written as money: the same digits as
+// the plain figure.
+std::string dollarText(float value) { return dollarTextOf(figureText(value)); }
+
+std::string yearsAndMonthsText(int months) {
+  if (months == 0) return "no time";
+  const std::string sign = months < 0 ? "-" : "";
+  const int span = months < 0 ? -months : months;
+  const auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string text;
+  if (span >= 12) text = count(span / 12, "year", "years");
+  if (span % 12 != 0) text += (text.empty() ? "" : " ") + count(span % 12, "month", "months");
+  return sign + text;
+}
 
 std::string freeNumberText(Decimal value) { return plainNumber(freeFormat(value)); }
 

@@ -16,6 +16,17 @@ void appendFigure(std::string& out, float value);
 std::string figureText(Cents value);
 void appendFigure(std::string& out, Cents value);
 
+// The same figure as a reader reads money: "$1,896.20", "-$5.00", the
+// cents the plain figure holds, with "$" and commas between thousands.
+std::string dollarText(float value);
+std::string dollarText(Cents value);
+// A plain figure of two places ("1028.61") as money; any other text as it is.
+std::string dollarTextOf(const std::string& figure);
+
+// A count of months as a span of time: "6 years 11 months", "1 year",
+// "5 months", "no time" for 0; a negative count as "-" and the span.
+std::string yearsAndMonthsText(int months);
+
 // A whole number the printout shows, such as a calendar year ("1985").
 std::string wholeText(float value);
 void appendWhole(std::string& out, float value);

@@ -46,14 +46,22 @@ std::string monthAndYear(PaymentMonth month) { return monthName(month.month) + "
 double dollarsOf(float money) { return money; }
 double dollarsOf(Cents money) { return static_cast<double>(money.value) / 100.0; }
 
-void addScenarioItems(std::vector<ReportItem>& items, const Scenario& scenario) {
-  if (scenario.chosenPayment) items.push_back({"Chosen payment", figureText(*scenario.chosenPayment)});
+// What is paid beyond the loan as agreed; a lump sum due after the payoff
+// is said to be not needed, as it is never paid.
+template <class A>
+void addScenarioItems(std::vector<ReportItem>& items, const ComputedLoanOf<A>& loan) {
+  const Scenario& scenario = loan.terms.scenario;
+  if (scenario.chosenPayment) items.push_back({"Chosen monthly payment", dollarText(*scenario.chosenPayment)});
   if (scenario.monthlyExtra.value != 0) {
-    items.push_back({"Extra with every payment", figureText(scenario.monthlyExtra)});
+    items.push_back({"Extra with every payment", dollarText(scenario.monthlyExtra)});
     if (scenario.extraFrom) items.push_back({"Extra from", monthAndYear(*scenario.extraFrom)});
   }
+  if (scenario.lumps.empty() || !loan.hasScenario()) return;
+  const LoanOutcomeOf<ExactCents> outcome = loan.savings().scenario;
   for (const LumpSum& lump : scenario.lumps) {
-    items.push_back({"Lump sum", figureText(lump.amount) + " in " + monthAndYear(lump.month)});
+    const bool needed = paidByThen(lump.month, firstPaymentMonth(loan.terms), outcome.payments);
+    items.push_back({"Lump sum", dollarText(lump.amount) + " in " + monthAndYear(lump.month) +
+                                     (needed ? "" : ": not needed, paid off in " + monthAndYear(outcome.payoff))});
   }
 }
 
@@ -61,44 +69,68 @@ template <class A>
 std::vector<ReportItem> termsItems(const ComputedLoanOf<A>& loan) {
   const LoanTerms& terms = loan.terms;
   const TermTexts texts = termTextsOf(loan);
+  const TermFigures<A>& figures = loan.figures;
   const bool balloon = terms.kind == LoanKind::balloon;
   std::vector<ReportItem> items = {
       {"Kind of loan", balloon ? "Balloon" : "Conventional"},
-      {"Amount of the loan", texts.amountFigure},
+      {"Amount of the loan", dollarText(figures.loanAmount)},
       {balloon ? "Interest rate (balloon rate)" : "Interest rate", percentText(texts.rate)},
       {balloon ? "Years to the balloon" : "Years", exactText(terms.termYears)},
       {"First payment", monthAndYear(static_cast<int>(std::lround(terms.firstMonth)), terms.firstYear)},
   };
   if (balloon) {
-    items.push_back({"Monthly payment", texts.payment});
+    items.push_back({"Monthly payment", dollarText(loan.table.levelPayment)});
     if (terms.paymentComputed) {
       items.push_back({"Payment computed at",
                        percentText(texts.paymentRate) + " over " + exactText(terms.amortizationYears) + " years"});
     }
   }
   if (taxProjected(terms)) items.push_back({"Tax rate", percentText(texts.tax)});
-  addScenarioItems(items, terms.scenario);
+  addScenarioItems(items, loan);
   if (A::kind == Arithmetic::exact) items.push_back({"Arithmetic", "exact cents"});
   return items;
+}
+
+// The figure's cents, for a sum of figures made in the text's own digits:
+// the office machine's floats would round a sum of their own.
+Cents centsOf(const std::string& figure) {
+  const std::optional<Decimal> decimal = parseDecimal(figure);
+  return decimal ? toCents(*decimal) : Cents{};
 }
 
 template <class A>
 std::vector<ReportItem> summaryItems(const LoanTerms& terms, const ScheduleRowsOf<A>& rows) {
   const bool balloon = terms.kind == LoanKind::balloon;
-  std::vector<ReportItem> items = {
-      {"Payments", std::to_string(lastPaymentNumber(rows.table))},
-      {"Level payment", figureText(rows.table.levelPayment)},
-      {balloon ? "Last payment (the balloon)" : "Last payment", figureText(rows.table.finalPayment)},
-  };
+  // The answer first: what is paid a month, what the loan costs, and when it ends.
+  std::vector<ReportItem> items = {{"Monthly payment", dollarText(rows.table.levelPayment)}};
+  if (!rows.years.empty()) {
+    const YearTotalsOf<A>& totals = rows.years.back().totals;
+    items.push_back({"Total interest", dollarText(totals.toDateInterest)});
+    items.push_back({"Total of all payments", dollarText(centsOf(figureText(totals.toDatePrincipal)) +
+                                                         centsOf(figureText(totals.toDateInterest)))});
+  }
   if (!rows.payments.empty()) {
     const PaymentRowOf<A>& last = rows.payments.back();
-    items.push_back({"Paid off", monthAndYear(last.month, last.line.calendarYear)});
+    items.push_back({balloon ? "Balloon due" : "Paid off", monthAndYear(last.month, last.line.calendarYear)});
   }
-  if (!rows.years.empty()) items.push_back({"Total interest", figureText(rows.years.back().totals.toDateInterest)});
+  items.push_back({"Payments", std::to_string(lastPaymentNumber(rows.table))});
+  items.push_back({balloon ? "Last payment (the balloon)" : "Last payment", dollarText(rows.table.finalPayment)});
   if (taxProjected(terms)) {
     items.push_back({"Interest after tax", freeNumberText(effectiveInterestPercentOf<A>(terms)) + "%"});
   }
   return items;
+}
+
+// The balance after the last payment of each calendar year, in order.
+template <class A>
+std::vector<typename A::Money> yearEndBalances(const ScheduleRowsOf<A>& rows) {
+  std::vector<typename A::Money> balances;
+  for (size_t k = 0; k < rows.payments.size(); ++k) {
+    const bool lastOfYear =
+        k + 1 == rows.payments.size() || rows.payments[k + 1].line.calendarYear != rows.payments[k].line.calendarYear;
+    if (lastOfYear) balances.push_back(rows.payments[k].line.balance);
+  }
+  return balances;
 }
 
 template <class A>
@@ -108,6 +140,7 @@ ReportTable yearTable(const LoanTerms& terms, const ScheduleRowsOf<A>& rows) {
                     {{"Year", 0.8},
                      {"Principal", 1.2, true},
                      {"Interest", 1.2, true},
+                     {"Balance at the year's end", 1.4, true},
                      {"Principal to date", 1.4, true},
                      {"Interest to date", 1.4, true}},
                     {}};
@@ -115,14 +148,16 @@ ReportTable yearTable(const LoanTerms& terms, const ScheduleRowsOf<A>& rows) {
     table.columns.push_back({"Tax saving", 1.2, true});
     table.columns.push_back({"Tax saving to date", 1.4, true});
   }
-  for (const YearRowOf<A>& year : rows.years) {
-    const YearTotalsOf<A>& totals = year.totals;
-    std::vector<std::string> cells = {wholeText(year.calendarYear), figureText(totals.yearPrincipal),
-                                      figureText(totals.yearInterest), figureText(totals.toDatePrincipal),
-                                      figureText(totals.toDateInterest)};
+  const std::vector<typename A::Money> balances = yearEndBalances(rows);
+  for (size_t k = 0; k < rows.years.size(); ++k) {
+    const YearTotalsOf<A>& totals = rows.years[k].totals;
+    std::vector<std::string> cells = {wholeText(rows.years[k].calendarYear), dollarText(totals.yearPrincipal),
+                                      dollarText(totals.yearInterest),
+                                      k < balances.size() ? dollarText(balances[k]) : "",
+                                      dollarText(totals.toDatePrincipal), dollarText(totals.toDateInterest)};
     if (projected) {
-      cells.push_back(figureText(totals.yearTaxSaving));
-      cells.push_back(figureText(totals.toDateTaxSaving));
+      cells.push_back(dollarText(totals.yearTaxSaving));
+      cells.push_back(dollarText(totals.toDateTaxSaving));
     }
     table.rows.push_back(std::move(cells));
   }
@@ -150,11 +185,11 @@ ReportTable paymentTable(const ScheduleRowsOf<A>& rows, bool withExtra) {
   for (const PaymentRowOf<A>& payment : rows.payments) {
     const ScheduleLineOf<A>& line = payment.line;
     std::vector<std::string> cells = {std::to_string(payment.number), monthName(payment.month),
-                                      wholeText(line.calendarYear), figureText(line.paymentAmount),
-                                      figureText(line.principal)};
-    if (withExtra) cells.push_back(figureText(line.extra));
-    cells.push_back(figureText(line.interest));
-    cells.push_back(figureText(line.balance));
+                                      wholeText(line.calendarYear), dollarText(line.paymentAmount),
+                                      dollarText(line.principal)};
+    if (withExtra) cells.push_back(dollarText(line.extra));
+    cells.push_back(dollarText(line.interest));
+    cells.push_back(dollarText(line.balance));
     table.rows.push_back(std::move(cells));
   }
   return table;
@@ -176,6 +211,19 @@ ChartSeries chartSeriesOf(const ComputedLoanOf<A>& loan, const ScheduleRowsOf<A>
   return series;
 }
 
+// What a scenario comes to for the borrower: the monthly outlay, the payoff
+// and what is saved, in money and in time.
+template <class A>
+std::vector<ReportItem> savedItems(const ComputedLoanOf<A>& loan, const ScenarioSavings& savings) {
+  const Scenario& scenario = loan.terms.scenario;
+  std::string outlay = dollarText(centsOf(figureText(loan.table.levelPayment)) + scenario.monthlyExtra);
+  if (scenario.monthlyExtra.value != 0 && scenario.extraFrom) outlay += " from " + monthAndYear(*scenario.extraFrom);
+  return {{"New monthly outlay", outlay},
+          {"Paid off", monthAndYear(savings.scenario.payoff) + " instead of " + monthAndYear(savings.agreed.payoff)},
+          {"Interest saved", dollarText(savings.interestSaved())},
+          {"Time saved", yearsAndMonthsText(savings.paymentsSaved())}};
+}
+
 template <class A>
 ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
   const ScheduleRowsOf<A> rows = scheduleRowsOf(loan);
@@ -183,7 +231,6 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
                           .summary = summaryItems(loan.terms, rows),
                           .agreed = {},
                           .saved = {},
-                          .scenarioLines = {},
                           .years = yearTable(loan.terms, rows),
                           .payments = paymentTable(rows, loan.hasScenario()),
                           .chart = chartSeriesOf(loan, rows)};
@@ -192,9 +239,7 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
     // The loan as agreed is walked as the scenario is, in exact cents.
     const ScheduleRowsOf<ExactCents> agreed = scheduleRowsOf(loan.agreed->table, loan.terms);
     figures.agreed = summaryItems(loan.terms, agreed);
-    figures.saved = {{"Interest saved", figureText(savings.interestSaved())},
-                     {"Payments saved", std::to_string(savings.paymentsSaved())}};
-    figures.scenarioLines = scenarioLinesOf(loan);
+    figures.saved = savedItems(loan, savings);
     for (const PaymentRowOf<ExactCents>& payment : agreed.payments) {
       figures.chart.baselineBalance.push_back(dollarsOf(payment.line.balance));
     }

@@ -12,20 +12,20 @@ namespace qx {
 
 // A loan's schedule as texts for a reader, written once for the client
 // report and the web page, in the loan's arithmetic: every figure is the
-// plain decimal of the CSV and JSON writers, from the same rows.
+// cents of the CSV and JSON writers' plain decimal, from the same rows,
+// written as money ("$1,896.20").
 struct ScheduleFigures {
   std::vector<ReportItem> terms;  // the answers, a scenario's included
-  // Payments, level payment, last payment, payoff, total interest (and the
-  // after-tax rate when a tax rate is given).
+  // The answer first: the monthly payment, the total interest, the total of
+  // all payments and the payoff; then the payments, the last payment (and
+  // the after-tax rate when a tax rate is given). Money as "$1,896.20".
   std::vector<ReportItem> summary;
   // With a scenario: the loan as agreed, the same items as `summary`, and
-  // what the scenario saves. Empty without one.
+  // what the scenario comes to: the new monthly outlay, the payoff, the
+  // interest and the time saved. Empty without one.
   std::vector<ReportItem> agreed;
   std::vector<ReportItem> saved;
-  // The printout's plain lines of the scenario: its extra payments and "PAID
-  // OFF 06-2049 INSTEAD OF 12-2056: ..." Empty without one.
-  std::vector<std::string> scenarioLines;
-  ReportTable years;     // a row per calendar year; the tax savings when a tax rate is given
+  ReportTable years;     // a row per calendar year with its closing balance; the tax savings when a tax rate is given
   ReportTable payments;  // a row per payment; the year in column 2
   ChartSeries chart;     // with a scenario, the loan as agreed as its baseline
 };

@@ -67,20 +67,27 @@ TEST(ScheduleFigures, SummaryAndTablesAreTheRowsFigures) {
   // Twelve payments from November 1985: the last in October 1986.
   EXPECT_EQ(valueOf(summary, "Payments"), "12");
   EXPECT_EQ(valueOf(summary, "Paid off"), "October 1986");
-  EXPECT_EQ(valueOf(summary, "Level payment"), "888.49");
-  EXPECT_EQ(valueOf(summary, "Last payment"), "888.47");
-  EXPECT_EQ(valueOf(summary, "Total interest"), "661.86");
+  EXPECT_EQ(valueOf(summary, "Monthly payment"), "$888.49");
+  EXPECT_EQ(valueOf(summary, "Last payment"), "$888.47");
+  EXPECT_EQ(valueOf(summary, "Total interest"), "$661.86");
+  EXPECT_EQ(valueOf(summary, "Total of all payments"), "$10,661.86");
+  // The answer first: the monthly payment heads the summary.
+  EXPECT_EQ(summary.front().label, "Monthly payment");
 
   const ReportTable& years = figures.years;
   ASSERT_EQ(years.rows.size(), 2u);
   EXPECT_EQ(years.rows[1][0], "1986");
-  EXPECT_EQ(years.columns.size(), 7u);  // with the tax savings
+  EXPECT_EQ(years.columns.size(), 8u);  // the balance, and the tax savings
+  // The balance at each year's end: after payment 2, and 0 after the last.
+  EXPECT_EQ(years.columns[3].heading, "Balance at the year's end");
+  EXPECT_EQ(years.rows[0][3], "$8,415.14");
+  EXPECT_EQ(years.rows[1][3], "$0.00");
   const ReportTable months = paymentsOfYear(figures.payments, "1985");
   ASSERT_EQ(months.rows.size(), 2u);
   EXPECT_EQ(months.rows[0][1], "November");
-  EXPECT_EQ(months.rows[0][5], "100.00");
-  EXPECT_EQ(months.rows[1][4], "796.37");
-  EXPECT_EQ(months.rows[1][6], "8415.14");
+  EXPECT_EQ(months.rows[0][5], "$100.00");
+  EXPECT_EQ(months.rows[1][4], "$796.37");
+  EXPECT_EQ(months.rows[1][6], "$8,415.14");
   EXPECT_EQ(figures.payments.rows.size(), 12u);
 }
 
@@ -104,13 +111,17 @@ TEST(ScheduleFigures, AScenarioHasTheLoanAsAgreedBesideIt) {
   }
   const ScheduleFigures figures = scheduleFiguresOf(loanOf(given));
   EXPECT_EQ(valueOf(figures.summary, "Payments"), "252");
-  EXPECT_EQ(valueOf(figures.summary, "Total interest"), "151876.18");
+  EXPECT_EQ(valueOf(figures.summary, "Total interest"), "$151,876.18");
   EXPECT_EQ(valueOf(figures.agreed, "Payments"), "360");
-  EXPECT_EQ(valueOf(figures.agreed, "Level payment"), "1199.10");
-  EXPECT_EQ(valueOf(figures.agreed, "Total interest"), "231677.04");
-  EXPECT_EQ(valueOf(figures.saved, "Interest saved"), "79800.86");
-  EXPECT_EQ(valueOf(figures.saved, "Payments saved"), "108");
-  EXPECT_EQ(valueOf(figures.terms, "Extra with every payment"), "200.00");
+  EXPECT_EQ(valueOf(figures.agreed, "Monthly payment"), "$1,199.10");
+  EXPECT_EQ(valueOf(figures.agreed, "Total interest"), "$231,677.04");
+  EXPECT_EQ(valueOf(figures.agreed, "Total of all payments"), "$431,677.04");
+  // What it comes to: 1,199.10 + 200 a month; 108 payments fewer are 9 years.
+  EXPECT_EQ(valueOf(figures.saved, "New monthly outlay"), "$1,399.10");
+  EXPECT_EQ(valueOf(figures.saved, "Paid off"), "December 2047 instead of December 2056");
+  EXPECT_EQ(valueOf(figures.saved, "Interest saved"), "$79,800.86");
+  EXPECT_EQ(valueOf(figures.saved, "Time saved"), "9 years");
+  EXPECT_EQ(valueOf(figures.terms, "Extra with every payment"), "$200.00");
   // The chart's two balances: the scenario's ends at 0 after 252 payments,
   // the loan as agreed after 360.
   ASSERT_EQ(figures.chart.balance.size(), 252u);
@@ -122,7 +133,19 @@ TEST(ScheduleFigures, AScenarioHasTheLoanAsAgreedBesideIt) {
   EXPECT_DOUBLE_EQ(figures.chart.baselineBalance.front(), 200000 - 199.10);
   // The months gain the extra column, after the principal as in the CSV.
   EXPECT_EQ(figures.payments.columns[5].heading, "Extra");
-  EXPECT_EQ(figures.payments.rows[0][5], "200.00");
+  EXPECT_EQ(figures.payments.rows[0][5], "$200.00");
+
+  // A lump sum due after the payoff (December 2047) is never paid: said so.
+  given[LoanField::lump] = "1000@06-2030;5000@06-2050";
+  const ScheduleFigures lumps = scheduleFiguresOf(loanOf(given));
+  std::vector<std::string> listed;
+  for (const ReportItem& item : lumps.terms) {
+    if (item.label == "Lump sum") listed.push_back(item.value);
+  }
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], "$1,000.00 in June 2030");
+  EXPECT_EQ(listed[1].rfind("$5,000.00 in June 2050: not needed, paid off in ", 0), 0u) << listed[1];
+  given[LoanField::lump].reset();
 
   // Without a scenario nothing stands beside it.
   given[LoanField::extra].reset();
@@ -130,6 +153,36 @@ TEST(ScheduleFigures, AScenarioHasTheLoanAsAgreedBesideIt) {
   EXPECT_TRUE(plain.agreed.empty());
   EXPECT_TRUE(plain.saved.empty());
   EXPECT_TRUE(plain.chart.baselineBalance.empty());
+}
+
+}  // namespace
+}  // namespace qx
+
+#include "export/figure_text.h"
+
+namespace qx {
+namespace {
+
+// Money and spans of time as a reader reads them, written out by hand.
+TEST(ReaderTexts, MoneyInDollarsAndMonthsAsYearsAndMonths) {
+  EXPECT_EQ(dollarText(Cents{189620}), "$1,896.20");
+  EXPECT_EQ(dollarText(Cents{-500}), "-$5.00");
+  EXPECT_EQ(dollarText(Cents{0}), "$0.00");
+  EXPECT_EQ(dollarText(Cents{30000000000}), "$300,000,000.00");
+  // A float as the printout's cents of it: 1896.21 is 1896.2099609375.
+  EXPECT_EQ(dollarText(1896.21f), "$1,896.21");
+  EXPECT_EQ(dollarTextOf("1028.61"), "$1,028.61");
+  EXPECT_EQ(dollarTextOf("NOT COMPUTABLE"), "NOT COMPUTABLE");
+
+  struct Case {
+    int months;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "no time"}, Case{1, "1 month"}, Case{11, "11 months"}, Case{12, "1 year"},
+                        Case{13, "1 year 1 month"}, Case{83, "6 years 11 months"}, Case{99, "8 years 3 months"},
+                        Case{-5, "-5 months"}}) {
+    EXPECT_EQ(yearsAndMonthsText(c.months), c.text) << c.months;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,16 @@ ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterS
 Result<ScheduleJob, Refusals> readScheduleJob(const LoanAnswers& loan, const ExportOptions& options,
                                               const ExportContext& context) {
   Result<ExportSettings, Refusal> settings = readExportSettings(options, context);
-  if (!settings) return Refusals{std::move(settings).error()};
+  if (!settings) {
+    // The loan's refusals too, read in the arithmetic asked for (or the
+    // default when that is what was refused), so that every mistake is told at once.
+    const Result<ArithmeticChoice, Refusal> arithmetic = arithmeticOf(options.arithmetic);
+    Refusals refusals{std::move(settings).error()};
+    const Result<LoanRequest, Refusals> request =
+        readLoan(loan, arithmetic ? *arithmetic : ArithmeticChoice{kExportArithmetic, false});
+    if (!request) refusals.insert(refusals.end(), request.error().begin(), request.error().end());
+    return refusals;
+  }
   Result<LoanRequest, Refusals> request = readLoan(loan, settings->arithmetic);
   if (!request) return std::move(request).error();
   ScheduleWriterSettings writer = writerSettingsOf(*request, settings->writer);

@@ -20,7 +20,7 @@ struct ScheduleJob {
 
 // Reads the options of one loan as the command does: the export's options
 // first (their first refusal), then the loan's in the dialog's order (every
-// refusal of it).
+// refusal of it, also when an export's option was refused).
 Result<ScheduleJob, Refusals> readScheduleJob(const LoanAnswers& loan, const ExportOptions& options,
                                               const ExportContext& context = {});
 

@@ -330,6 +330,39 @@ class JsonObject {
   bool first_ = true;
 };
 
+// The scenario as given: the extra and the month it starts (null for the
+// first payment), each lump sum and whether the loan still runs when it is
+// due (one after the payoff is not needed, so not paid), and the chosen payment.
+template <class A>
+std::string scenarioJson(const ComputedLoanOf<A>& loan) {
+  const Scenario& scenario = loan.terms.scenario;
+  JsonObject object;
+  object.number("extra", figureText(scenario.monthlyExtra));
+  if (scenario.extraFrom) {
+    object.string("extra_from", monthText(*scenario.extraFrom));
+  } else {
+    object.null("extra_from");
+  }
+  const int payments = loan.savings().scenario.payments;
+  std::string& lumps = object.member("lumps");
+  lumps += '[';
+  for (const LumpSum& lump : scenario.lumps) {
+    if (lumps.back() != '[') lumps += ',';
+    lumps += JsonObject()
+                 .number("amount", figureText(lump.amount))
+                 .string("month", monthText(lump.month))
+                 .raw("needed", paidByThen(lump.month, firstPaymentMonth(loan.terms), payments) ? "true" : "false")
+                 .done();
+  }
+  lumps += ']';
+  if (scenario.chosenPayment) {
+    object.number("chosen_payment", figureText(*scenario.chosenPayment));
+  } else {
+    object.null("chosen_payment");
+  }
+  return object.done();
+}
+
 template <class A>
 std::string termsJson(const LoanRequest& request, const ComputedLoanOf<A>& loan) {
   const LoanTerms& terms = loan.terms;
@@ -349,6 +382,7 @@ std::string termsJson(const LoanRequest& request, const ComputedLoanOf<A>& loan)
           .number("amortized_years", exactText(terms.amortizationYears));
     }
   }
+  if (loan.hasScenario()) object.raw("scenario", scenarioJson(loan));
   return object.string("name", request.address.scheduleName)
       .string("street", request.address.streetAddress)
       .string("city", request.address.cityStateZip)
@@ -371,6 +405,7 @@ std::string summaryJson(const ComputedLoanOf<A>& loan) {
     const ScenarioSavings savings = loan.savings();
     object
         .raw("baseline", JsonObject()
+                             .number("level_payment", figureText(savings.agreedPayment))
                              .number("payments", std::to_string(savings.agreed.payments))
                              .string("payoff", monthText(savings.agreed.payoff))
                              .number("total_interest", figureText(savings.agreed.totalInterest))
@@ -527,19 +562,13 @@ class ChartWriter : public ScheduleWriter {
  public:
   explicit ChartWriter(ByteOutput& output) : output_(output) {}
 
-  void writeLoan(const LoanRequest&, const ComputedLoan& loan) override {
-    const Result<std::string> svg = chartSvg(scheduleFiguresOf(loan).chart);
-    if (!svg) {
-      drawn_.keepFirst(svg.error());
-      return;
-    }
-    output_.write(*svg);
+  void writeLoan(const LoanRequest& /*request*/, const ComputedLoan& loan) override {
+    output_.write(chartSvg(scheduleFiguresOf(loan).chart));
   }
-  Status finish() override { return drawn_.keepFirst(output_.close()); }
+  Status finish() override { return output_.close(); }
 
  private:
   ByteOutput& output_;
-  Status drawn_;
 };
 
 // The client report of one loan as PDF.

@@ -13,7 +13,8 @@ TermTexts termTextsOf(const ComputedLoanOf<A>& loan) {
     return A::kind == Arithmetic::single ? exactText(single) : exactText(exactRate(typed));
   };
   const TermFigures<SinglePrecision> single = figuresOf(terms, SinglePrecision{});
-  return {.amount = echo(single.loanAmount, terms.loanAmount),
+  // The amount as it was computed with: the float, or a lender's whole cents.
+  return {.amount = exactText(figures.loanAmount),
           .rate = echo(single.annualRate, terms.annualRate),
           .tax = echo(single.taxRate, terms.taxRate),
           .paymentRate = echo(single.paymentRate, terms.paymentRate),

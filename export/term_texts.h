@@ -9,9 +9,9 @@ namespace qx {
 // A loan's answers as the texts its arithmetic computed with: what the
 // JSON terms echo and what the page and the report show, written once.
 struct TermTexts {
-  // The answers as plain decimals, as given: the float the office machine
-  // read, shortest ("0.12", "100000"), or the decimal typed, to
-  // Decimal::kMaxScale places.
+  // The answers as plain decimals as computed with: the float the office
+  // machine read, shortest ("0.12", "100000"), or the decimal typed, to
+  // Decimal::kMaxScale places (the amount: its whole cents).
   std::string amount;
   std::string rate;
   std::string tax;

@@ -44,11 +44,10 @@ inline constexpr std::string_view kBalloonHelpGroup =
     "Balloon (--kind balloon): --payment, or --payment-rate and --amortized-years";
 inline constexpr std::string_view kPrintoutHelpGroup = "Printout (text and pdf)";
 inline constexpr std::string_view kScenarioHelpGroup = "What if (computed in exact arithmetic)";
-inline constexpr std::string_view kLoanSection = "The loan";
-inline constexpr std::string_view kBalloonSection =
-    "The payment: a balloon's, or the rate and years it is computed at; a chosen one for a conventional loan";
-inline constexpr std::string_view kBorrowerSection = "The borrower";
-inline constexpr std::string_view kScenarioSection = "What if: paid beyond the loan as agreed (computed in exact cents)";
+inline constexpr std::string_view kLoanSection = "Your loan";
+inline constexpr std::string_view kBalloonSection = "A balloon loan, or a monthly payment of your choosing";
+inline constexpr std::string_view kBorrowerSection = "The borrower, for the report and the printouts";
+inline constexpr std::string_view kScenarioSection = "What if you pay more than agreed";
 
 inline constexpr std::array<std::string_view, 2> kLoanKinds = {"conventional", "balloon"};
 
@@ -99,15 +98,15 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .helpGroup = kLoanHelpGroup, .label = "Kind of loan", .section = kLoanSection, .choices = kLoanKinds,
      .answer = AnswerKind::choice},
     {.name = "amount", .description = "amount of the loan, as 300000 or $300,000", .valueName = "DOLLARS",
-     .helpGroup = kLoanHelpGroup, .label = "Amount of the loan", .section = kLoanSection,
+     .helpGroup = kLoanHelpGroup, .label = "Amount of the loan (as $300,000)", .section = kLoanSection,
      .answer = AnswerKind::number, .form = NumberForm::money, .typed = &LoanTerms::loanAmount,
      .conditions = kAmountConditions},
     {.name = "rate", .description = "interest rate, as 6.5% or .065 (balloon: its rate)", .valueName = "RATE",
-     .helpGroup = kLoanHelpGroup, .label = "Interest rate", .section = kLoanSection,
+     .helpGroup = kLoanHelpGroup, .label = "Interest rate a year (as 6.5%)", .section = kLoanSection,
      .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::annualRate,
      .conditions = kRateConditions},
     {.name = "years", .description = "term, at most 40 (balloon: years to the balloon)", .valueName = "YEARS",
-     .helpGroup = kLoanHelpGroup, .label = "Years (to the balloon for a balloon)", .section = kLoanSection,
+     .helpGroup = kLoanHelpGroup, .label = "Term in years (a balloon loan: years to the balloon)", .section = kLoanSection,
      .answer = AnswerKind::number, .count = &LoanTerms::termYears, .conditions = kYearsConditions},
     {.name = "first-month", .description = "month of the first payment", .valueName = "1-12",
      .helpGroup = kLoanHelpGroup, .label = "Month of the first payment (1 to 12)", .section = kLoanSection,
@@ -116,27 +115,27 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .helpGroup = kLoanHelpGroup, .label = "Year of the first payment", .section = kLoanSection,
      .answer = AnswerKind::number, .count = &LoanTerms::firstYear, .conditions = kYearConditions},
     {.name = "tax", .description = "marginal tax rate, as 22%; none by default", .valueName = "RATE",
-     .helpGroup = kLoanHelpGroup, .label = "Tax rate (empty for none)", .section = kLoanSection,
+     .helpGroup = kLoanHelpGroup, .label = "Your income tax rate, for the tax saving on the interest (optional)", .section = kLoanSection,
      .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::taxRate,
      .conditions = kTaxConditions},
     {.name = "payment", .description = "the payment as agreed (conventional: a larger one)", .valueName = "DOLLARS",
      .helpGroup = kBalloonHelpGroup,
-     .label = "Monthly payment (conventional: a larger payment than the loan's own)",
+     .label = "Monthly payment: a balloon loan's as agreed, or a larger one you choose",
      .section = kBalloonSection, .answer = AnswerKind::number, .form = NumberForm::money,
      .typed = &LoanTerms::monthlyPayment, .conditions = kAmountConditions},
     {.name = "payment-rate", .description = "rate the payment is computed at, up to 100%", .valueName = "RATE",
-     .helpGroup = kBalloonHelpGroup, .label = "Rate the payment is computed at", .section = kBalloonSection,
+     .helpGroup = kBalloonHelpGroup, .label = "Or a balloon's payment worked out at this rate", .section = kBalloonSection,
      .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::paymentRate,
      .conditions = kPaymentRateConditions},
     {.name = "amortized-years", .description = "years the payment is computed over", .valueName = "YEARS",
-     .helpGroup = kBalloonHelpGroup, .label = "Years the payment is computed over", .section = kBalloonSection,
+     .helpGroup = kBalloonHelpGroup, .label = "and over this many years", .section = kBalloonSection,
      .answer = AnswerKind::number, .count = &LoanTerms::amortizationYears, .conditions = kYearsConditions},
     {.name = "name", .description = "borrower's name", .valueName = "TEXT", .helpGroup = kPrintoutHelpGroup,
-     .label = "Name", .section = kBorrowerSection},
+     .label = "Borrower's name", .section = kBorrowerSection},
     {.name = "street", .description = "street address", .valueName = "TEXT", .helpGroup = kPrintoutHelpGroup,
      .label = "Street address", .section = kBorrowerSection},
     {.name = "city", .description = "city - state - zip", .valueName = "TEXT", .helpGroup = kPrintoutHelpGroup,
-     .label = "City, state, zip", .section = kBorrowerSection},
+     .label = "City, state and ZIP code", .section = kBorrowerSection},
     {.name = "extra", .description = "extra principal with every payment", .valueName = "DOLLARS",
      .helpGroup = kScenarioHelpGroup, .label = "Extra principal with every payment", .section = kScenarioSection,
      .answer = AnswerKind::money},
@@ -145,7 +144,7 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .section = kScenarioSection, .answer = AnswerKind::month},
     {.name = "lump", .description = "DOLLARS@MM-YYYY: one extra payment; again for more",
      .valueName = "AMT@MM-YYYY", .helpGroup = kScenarioHelpGroup,
-     .label = "Lump sums (AMOUNT@MM-YYYY; several with ; between)", .section = kScenarioSection,
+     .label = "One-time extra payments (as 10000@06-2030; several with ; between)", .section = kScenarioSection,
      .repeatable = true, .answer = AnswerKind::lumps},
 }};
 static_assert(std::ranges::none_of(kLoanFields, [](const LoanFieldRow& row) { return row.name.empty(); }),

@@ -16,8 +16,10 @@ std::vector<std::string> scenarioLines(const Scenario& scenario, PaymentMonth fi
                     monthText(scenario.extraFrom.value_or(firstPayment)));
   }
   for (const LumpSum& lump : scenario.lumps) {
-    lines.push_back(moneyText(lump.amount, true) + " OF EXTRA PRINCIPAL WITH THE PAYMENT OF " +
-                    monthText(lump.month));
+    // A lump due after the loan is paid off is never paid: said, not listed as paid.
+    const bool needed = paidByThen(lump.month, firstPayment, savings.scenario.payments);
+    lines.push_back(moneyText(lump.amount, true) + (needed ? " OF EXTRA PRINCIPAL WITH THE PAYMENT OF " : " FOR ") +
+                    monthText(lump.month) + (needed ? "" : ": NOT NEEDED, PAID OFF " + monthText(savings.scenario.payoff)));
   }
   const int saved = savings.paymentsSaved();
   lines.push_back("PAID OFF " + monthText(savings.scenario.payoff) + " INSTEAD OF " +

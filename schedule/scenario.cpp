@@ -19,6 +19,11 @@ PaymentMonth monthOfPayment(int number, PaymentMonth first) {
   return {months % 12 + 1, first.year + months / 12};
 }
 
+bool paidByThen(PaymentMonth month, PaymentMonth first, int payments) {
+  const int number = paymentNumberIn(month, first);
+  return number >= 1 && number <= payments;
+}
+
 ExtraPayments extraPaymentsOf(const Scenario& scenario, PaymentMonth first, int payments) {
   ExtraPayments extras{};
   const int last = std::min(payments, static_cast<int>(extras.size()) - 1);

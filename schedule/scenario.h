@@ -42,6 +42,10 @@ int paymentNumberIn(PaymentMonth month, PaymentMonth first);
 // The month of payment `number`.
 PaymentMonth monthOfPayment(int number, PaymentMonth first);
 
+// Whether the payments 1 to `payments` from `first` reach `month`: a lump
+// sum of a later month is not needed, the loan being paid off before it.
+bool paidByThen(PaymentMonth month, PaymentMonth first, int payments);
+
 // The extra principal offered with each payment, 1 to `payments` (index 0
 // unused): the monthly extra from its month on, plus the lump sums of
 // each month.

@@ -9,6 +9,27 @@
 #include <cstring>
 
 namespace qx {
+namespace {
+
+std::string mapped(std::string_view text, utf8proc_option_t options) {
+  utf8proc_uint8_t* result = nullptr;
+  const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                               static_cast<utf8proc_ssize_t>(text.size()), &result, options);
+  if (length < 0) return std::string(text);
+  std::string out(reinterpret_cast<const char*>(result), static_cast<size_t>(length));
+  std::free(result);
+  return out;
+}
+
+}  // namespace
+
+std::string composed(std::string_view text) {
+  return mapped(text, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+}
+
+std::string withoutMarks(std::string_view text) {
+  return mapped(text, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_STRIPMARK));
+}
 
 Character firstCharacter(std::string_view text) {
   // ASCII, every printed figure and rule: one byte, one column.
@@ -119,15 +140,6 @@ std::optional<TextFault> firstKeyFault(std::string_view text) {
     at += code.length;
   }
   return std::nullopt;
-}
-
-std::string composed(std::string_view text) {
-  std::string copy(text);
-  utf8proc_uint8_t* normal = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(copy.c_str()));
-  if (normal == nullptr) return copy;
-  std::string result(reinterpret_cast<const char*>(normal));
-  std::free(normal);
-  return result;
 }
 
 std::string faultInWords(const TextFault& fault) {

@@ -14,6 +14,16 @@ namespace qx {
 // True when `text` is a whole number of well-formed UTF-8 characters.
 bool isUtf8(std::string_view text);
 
+// The text in Unicode's composed form (NFC): a letter and its combining
+// mark as the one character that has both ("E" + U+0301 as "É"), so that
+// what a document's text layer gives back is what it shows and two texts
+// that read alike compare alike. Text that is
+// not UTF-8 is returned as it is.
+std::string composed(std::string_view text);
+// The text with its letters' marks taken off ("José" as "Jose"), for a
+// file name; text that is not UTF-8 is returned as it is.
+std::string withoutMarks(std::string_view text);
+
 // The columns `text` takes. A byte that starts no well-formed character takes
 // one column, as the byte a printer is sent would.
 int displayWidth(std::string_view text);
@@ -59,10 +69,6 @@ std::optional<TextFault> firstKeyFault(std::string_view text);
 // "a control character (U+000A)", "an invisible character (U+200B)" or "a
 // byte that is not UTF-8 (0xFF)".
 std::string faultInWords(const TextFault& fault);
-
-// Well-formed UTF-8 `text` in its composed form (NFC): "E" and a combining
-// acute become "É", so that two texts that read alike compare alike.
-std::string composed(std::string_view text);
 
 // `text` as a message may echo it: each fault shown as U+FFFD, and cut
 // after `longest` characters with "…".

@@ -186,7 +186,7 @@ def main():
                 server.stop()
 
     print(f"{compared} outputs compared, {len(differences)} differ")
-    for what in differences[:40]:
+    for what in differences[:int(os.environ.get("COMPARE_SHOWN", "40"))]:
         print(f"  differs: {what}")
     return 1 if differences else 0
 

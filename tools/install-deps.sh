@@ -19,7 +19,8 @@ declare -A groups=(
   [package]="dpkg-dev file lintian devscripts"
   # make fuzz
   [fuzz]="clang-14 libclang-rt-14-dev"
-  # the test of quorvalex serve in a real browser: headless Chromium through Selenium
+  # the test of quorvalex serve in a real browser: headless Chromium through Selenium,
+  # and axe-core from npm (browser_npm below)
   [browser]="chromium chromium-driver python3-selenium"
   # make bench (ab and wrk load quorvalex serve beside nginx serving the same
   # bytes, on a port and with a configuration of the bench's own), and
@@ -44,7 +45,30 @@ for package in "${wanted[@]}"; do
   state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
   [[ $state =~ ^.[itW] ]] || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The browser test's npm packages (axe-core), pinned by web/tests/package-lock.json
+# and installed into web/tests/node_modules, with npm from Debian when there is none.
+browser_npm() {
+  local folder version
+  folder="$(cd "$(dirname "$0")/.." && pwd)/web/tests"
+  version=$(sed -n 's/.*"axe-core": *"\([^"]*\)".*/\1/p' "$folder/package.json")
+  grep -qs "\"version\": *\"$version\"" "$folder/node_modules/axe-core/package.json" && return 0
+  if ! command -v npm >/dev/null; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Missing npm. Run: sudo apt-get install -y npm" >&2
+      return 1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$lock_timeout" install -y npm
+  fi
+  echo "Installing the browser test's npm packages into $folder"
+  npm ci --prefix "$folder" --no-audit --no-fund --loglevel=error
+}
+wants_browser=false
+for group in "$@"; do [ "$group" = browser ] && wants_browser=true; done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  if $wants_browser; then browser_npm; fi
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages. Run: sudo apt-get install -y ${missing[*]}" >&2
@@ -54,3 +78,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt=(apt-get -o "DPkg::Lock::Timeout=$lock_timeout" -o "Acquire::Lock::Timeout=$lock_timeout")
 "${apt[@]}" install -y "${missing[@]}" || { "${apt[@]}" update && "${apt[@]}" install -y "${missing[@]}"; }
+if $wants_browser; then browser_npm; fi

@@ -1,84 +1,18 @@
 #include "web/pages.h"
 
+#include <array>
 #include <span>
 
-#include "client_report/client_report.h"
+#include "export/figure_text.h"
 #include "export/schedule_figures.h"
+#include "text/markup.h"
 #include "web/request_fields.h"
 
 namespace qx {
 
-std::string htmlEscaped(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default:
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7f) {
-          escaped += "\xEF\xBF\xBD";
-        } else {
-          escaped += c;
-        }
-    }
-  }
-  return escaped;
-}
+std::string htmlEscaped(std::string_view text) { return markupEscaped(text); }
 
 std::string refusalWords(const Refusal& refusal) { return refusal.text(""); }
-
-const std::string_view kStyleSheet = R"css(:root { color-scheme: light; }
-body { font: 16px/1.45 "DejaVu Sans", system-ui, sans-serif; margin: 0; color: #1b1b1b; background: #f6f7f9; }
-header { background: #1f4e79; color: #fff; padding: .6rem 1rem; }
-header a { color: #fff; text-decoration: none; font-weight: bold; letter-spacing: .08em; }
-main { max-width: 62rem; margin: 0 auto; padding: 1rem; }
-h1 { font-size: 1.6rem; margin: .6rem 0; }
-h2 { font-size: 1.25rem; margin: 1.4rem 0 .5rem; }
-form > h2:first-child, section > h2:first-child, section > .scroll:first-child caption { margin-top: 0; padding-top: 0; }
-form, section { background: #fff; border: 1px solid #d5d9e0; border-radius: 6px; padding: 1rem; margin: 0 0 1rem; }
-fieldset { border: 1px solid #d5d9e0; border-radius: 4px; margin: 0 0 1rem; padding: .5rem .8rem; }
-legend { font-weight: bold; padding: 0 .3rem; }
-.field { display: grid; grid-template-columns: minmax(10rem, 18rem) minmax(8rem, 1fr); gap: .2rem 1rem;
-         margin: .45rem 0; align-items: center; }
-.field label { font-weight: 500; }
-input, select, button { font: inherit; padding: .4rem .5rem; border: 1px solid #8a94a6; border-radius: 4px; }
-input:focus, select:focus, button:focus, a:focus, summary:focus { outline: 3px solid #f4b183; outline-offset: 1px; }
-button { background: #1f4e79; color: #fff; border-color: #1f4e79; padding: .5rem 1.2rem; cursor: pointer; }
-.refusal { grid-column: 2; color: #a00; font-weight: bold; margin: 0; }
-.notice { color: #a00; font-weight: bold; }
-[aria-invalid="true"] { border: 2px solid #a00; }
-dl.summary { display: grid; grid-template-columns: max-content max-content; gap: .2rem 1.5rem; margin: 0; }
-dl.summary dt { font-weight: 500; }
-dl.summary dd { margin: 0; text-align: right; font-variant-numeric: tabular-nums; }
-.answer { font-size: 1.4rem; font-weight: bold; font-variant-numeric: tabular-nums; }
-img.chart { width: 100%; height: auto; max-width: 48rem; display: block; }
-.scroll { overflow-x: auto; }
-table { border-collapse: collapse; margin: .3rem 0 1rem; font-variant-numeric: tabular-nums; }
-caption { text-align: left; font-weight: bold; padding: .3rem 0; }
-th, td { padding: .2rem .6rem; border-bottom: 1px solid #e3e6eb; text-align: left; white-space: nowrap; }
-th.num, td.num { text-align: right; }
-thead th { border-bottom: 2px solid #8a94a6; }
-details { margin: .2rem 0; }
-summary { cursor: pointer; padding: .2rem 0; }
-ul.downloads { padding-left: 1.2rem; }
-@media (max-width: 40rem) {
-  .field { grid-template-columns: 1fr; }
-  .refusal { grid-column: 1; }
-  main { padding: .5rem; }
-}
-@media print {
-  body { background: #fff; font-size: 11pt; }
-  header, form, nav, ul.downloads, .downloads-heading { display: none; }
-  section { border: 0; padding: 0; }
-  main { max-width: none; padding: 0; }
-  img.chart { max-width: 100%; page-break-inside: avoid; }
-  a { color: inherit; text-decoration: none; }
-}
-)css";
 
 namespace {
 
@@ -98,79 +32,148 @@ const std::string* givenValue(const QueryFields& given, std::string_view name) {
   return nullptr;
 }
 
-// One labelled field; the refusal, when it names this field, under it.
-std::string fieldHtml(std::string_view form, std::string_view name, std::string_view label,
-                      std::span<const std::string_view> choices, const FormState& state,
-                      std::string (*whenNotGiven)() = nullptr) {
-  const std::string id = std::string(form) + "-" + std::string(name);
-  const std::string* value = givenValue(state.given, name);
-  const bool refused = state.refusal && state.refusal->field == name;
-  std::string html = "<div class=\"field\"><label for=\"" + id + "\">" + htmlEscaped(label) + "</label>";
-  const std::string described = refused ? " aria-invalid=\"true\" aria-describedby=\"" + id + "-refusal\"" : "";
-  if (choices.empty()) {
-    html += "<input type=\"text\" id=\"" + id + "\" name=\"" + std::string(name) + "\" value=\"" +
-            (value ? htmlEscaped(*value) : "") + "\" autocomplete=\"off\"" + described + ">";
+const Refusal* refusalOf(const FormState& state, std::string_view name) {
+  for (const Refusal& refusal : state.refusals) {
+    if (refusal.field == name) return &refusal;
+  }
+  return nullptr;
+}
+
+std::string fieldId(std::string_view form, std::string_view name) { return std::string(form) + "-" + std::string(name); }
+
+// One labelled field; its refusal, when it has one, under the label.
+std::string fieldHtml(std::string_view form, const FormField& row, const FormState& state) {
+  const std::string id = fieldId(form, row.name);
+  const std::string name(row.name);
+  const std::string* value = givenValue(state.given, row.name);
+  const Refusal* refusal = refusalOf(state, row.name);
+  std::string html = "<div class=\"field\"><label for=\"" + id + "\">" + htmlEscaped(row.label) + "</label>";
+  if (refusal) {
+    html += "<p class=\"refusal\" id=\"" + id + "-refusal\">" + htmlEscaped(refusalWords(*refusal)) + "</p>";
+  }
+  const std::string described = refusal ? " aria-invalid=\"true\" aria-describedby=\"" + id + "-refusal\"" : "";
+  if (row.choices.empty()) {
+    html += "<input type=\"text\" id=\"" + id + "\" name=\"" + name + "\" value=\"" +
+            (value ? htmlEscaped(*value) : "") + "\"";
+    if (!row.inputMode.empty()) html += " inputmode=\"" + std::string(row.inputMode) + "\"";
+    html += " autocomplete=\"" + std::string(row.autocomplete.empty() ? "off" : row.autocomplete) + "\"" +
+            described + ">";
   } else {
-    html += "<select id=\"" + id + "\" name=\"" + std::string(name) + "\"" + described + ">";
-    for (std::string_view choice : choices) {
-      const bool selected = value ? *value == choice : choice == choices.front();
+    html += "<select id=\"" + id + "\" name=\"" + name + "\"" + described + ">";
+    for (std::string_view choice : row.choices) {
+      const bool selected = value ? *value == choice : choice == row.choices.front();
       // The empty answer leaves the option out: what that comes to is said.
-      const std::string shown = !choice.empty()  ? std::string(choice)
-                                : whenNotGiven ? "as the suite is set (" + whenNotGiven() + ")"
-                                               : "";
+      const std::string shown = !choice.empty()     ? std::string(choice)
+                                : row.whenNotGiven ? "as the suite is set (" + row.whenNotGiven() + ")"
+                                                   : "";
       html += "<option value=\"" + std::string(choice) + "\"" + (selected ? " selected" : "") + ">" +
               htmlEscaped(shown) + "</option>";
     }
     html += "</select>";
   }
-  if (refused) {
-    html += "<p class=\"refusal\" id=\"" + id + "-refusal\" role=\"alert\">" + htmlEscaped(refusalWords(*state.refusal)) +
-            "</p>";
-  }
   return html + "</div>\n";
 }
 
-// A refusal of a field the form does not show, above the form's fields.
-std::string strayRefusal(const FormState& state, std::span<const FormField> fields) {
-  if (!state.refusal) return "";
-  for (const FormField& field : fields) {
-    if (field.name == state.refusal->field) return "";
+// Every refusal of the page above its forms, each linked to its field: the
+// first thing read and, through autofocus, where the keyboard is.
+struct PageForm {
+  std::string_view id;  // the prefix of its fields' ids
+  const FormState& state;
+  std::span<const FormField> fields;
+};
+
+std::string refusalSummary(std::initializer_list<PageForm> forms) {
+  std::string items;
+  size_t count = 0;
+  for (const PageForm& form : forms) {
+    for (const Refusal& refusal : form.state.refusals) {
+      ++count;
+      bool shown = false;
+      for (const FormField& field : form.fields) shown = shown || field.name == refusal.field;
+      const std::string words = htmlEscaped(refusalWords(refusal));
+      items += shown ? "<li><a href=\"#" + fieldId(form.id, refusal.field) + "\">" + words + "</a></li>\n"
+                     : "<li>" + words + "</li>\n";
+    }
   }
-  return "<p class=\"notice\" role=\"alert\">" + htmlEscaped(refusalWords(*state.refusal)) + "</p>\n";
+  if (count == 0) return "";
+  const std::string heading = count == 1 ? "One answer needs a change" : std::to_string(count) + " answers need a change";
+  return "<div class=\"error-summary\" id=\"error-summary\" tabindex=\"-1\" autofocus "
+         "aria-labelledby=\"error-summary-title\">\n<h2 id=\"error-summary-title\">" + heading + "</h2>\n<ul>\n" +
+         items + "</ul>\n</div>\n";
+}
+
+// The order the form's groups stand in, and which are folded until needed:
+// the loan first, what a balloon or a what-if adds after it, the printouts' apart.
+struct FormGroup {
+  std::string_view section;
+  bool folded;
+};
+constexpr FormGroup kScheduleGroups[] = {
+    {.section = kLoanSection, .folded = false},
+    {.section = kBalloonSection, .folded = true},
+    {.section = kScenarioSection, .folded = true},
+    {.section = kBorrowerSection, .folded = true},
+    {.section = kPrintoutSection, .folded = true},
+    {.section = kArithmeticSection, .folded = true},
+};
+
+bool isGroupKnown(std::string_view section) {
+  for (const FormGroup& group : kScheduleGroups) {
+    if (group.section == section) return true;
+  }
+  return false;
+}
+
+// A folded group opens when one of its fields is given or refused, and
+// the balloon's when the loan is a balloon.
+bool groupOpen(std::string_view section, const FormState& state) {
+  if (section == kBalloonSection) {
+    const std::string* kind = givenValue(state.given, "kind");
+    if (kind && *kind == "balloon") return true;
+  }
+  for (const FormField& field : scheduleFormFields()) {
+    if (field.section != section) continue;
+    const std::string* value = givenValue(state.given, field.name);
+    if ((value && !value->empty()) || refusalOf(state, field.name)) return true;
+  }
+  return false;
+}
+
+std::string groupHtml(std::string_view section, bool folded, const FormState& state) {
+  std::string fields;
+  for (const FormField& row : scheduleFormFields()) {
+    if (row.section == section || (section == kLoanSection && !isGroupKnown(row.section))) {
+      fields += fieldHtml("s", row, state);
+    }
+  }
+  if (fields.empty()) return "";
+  if (!folded) return "<fieldset><legend>" + htmlEscaped(section) + "</legend>\n" + fields + "</fieldset>\n";
+  return std::string("<details class=\"group\"") + (groupOpen(section, state) ? " open" : "") + "><summary>" +
+         htmlEscaped(section) + "</summary>\n<fieldset><legend class=\"hidden-legend\">" + htmlEscaped(section) +
+         "</legend>\n" + fields + "</fieldset>\n</details>\n";
 }
 
 std::string scheduleForm(const FormState& state) {
-  std::string html = "<form method=\"get\" action=\"/schedule\" id=\"schedule-form\">\n<h2>A schedule</h2>\n" +
-                     strayRefusal(state, scheduleFormFields());
-  std::string_view section;
-  for (const FormField& row : scheduleFormFields()) {
-    if (row.section != section) {
-      if (!section.empty()) html += "</fieldset>\n";
-      section = row.section;
-      html += "<fieldset><legend>" + htmlEscaped(section) + "</legend>\n";
-    }
-    html += fieldHtml("s", row.name, row.label, row.choices, state, row.whenNotGiven);
-  }
-  if (!section.empty()) html += "</fieldset>\n";
+  std::string html = "<form method=\"get\" action=\"/schedule\" id=\"schedule-form\">\n<h2>A schedule</h2>\n";
+  for (const FormGroup& group : kScheduleGroups) html += groupHtml(group.section, group.folded, state);
   return html + "<button type=\"submit\">Show the schedule</button>\n</form>\n";
 }
 
-std::string calculatorForm(const FormState& state, const std::optional<std::string>& payment) {
-  std::string html = "<form method=\"get\" action=\"/payment\" id=\"payment-form\">\n<h2>The level payment</h2>\n" +
-                     strayRefusal(state, paymentFormFields());
-  for (const FormField& row : paymentFormFields()) {
-    html += fieldHtml("p", row.name, row.label, row.choices, state, row.whenNotGiven);
-  }
-  html += "<button type=\"submit\">Compute the payment</button>\n";
-  if (payment) {
-    html += "<p>Payment: <output class=\"answer\" id=\"payment\">" + htmlEscaped(*payment) + "</output></p>\n";
-  }
-  return html + "</form>\n";
+std::string calculatorForm(const FormState& state, std::string_view heading) {
+  std::string html = "<form method=\"get\" action=\"/payment\" id=\"payment-form\">\n<h2>" + std::string(heading) +
+                     "</h2>\n";
+  for (const FormField& row : paymentFormFields()) html += fieldHtml("p", row, state);
+  return html + "<button type=\"submit\">Work out the payment</button>\n</form>\n";
 }
 
-std::string tableHtml(const ReportTable& table, bool caption) {
-  std::string html = "<div class=\"scroll\"><table>";
-  if (caption) html += "<caption>" + htmlEscaped(table.title) + "</caption>";
+// A table in a region of its own that scrolls sideways when the screen is
+// narrower than the table: focusable and named, so a keyboard can scroll it.
+std::string tableHtml(const ReportTable& table, const std::string& id, bool caption) {
+  const std::string named = id + "-caption";
+  std::string html = "<div class=\"scroll\" role=\"region\" tabindex=\"0\" " +
+                     (caption ? "aria-labelledby=\"" + named + "\">" : "aria-label=\"" + htmlEscaped(table.title) + "\">");
+  html += "<table id=\"" + id + "-table\">";
+  html += caption ? "<caption id=\"" + named + "\">" + htmlEscaped(table.title) + "</caption>" : "";
   html += "<thead><tr>";
   for (const ReportColumn& column : table.columns) {
     html += std::string("<th scope=\"col\"") + (column.figures ? " class=\"num\"" : "") + ">" +
@@ -187,16 +190,15 @@ std::string tableHtml(const ReportTable& table, bool caption) {
   return html + "</tbody></table></div>\n";
 }
 
-std::string itemsHtml(const std::vector<ReportItem>& items, const std::string& id) {
+std::string itemsHtml(std::span<const ReportItem> items, const std::string& id) {
   std::string html = "<dl class=\"summary\" id=\"" + id + "\">";
   for (const ReportItem& item : items) {
-    html += "<dt>" + htmlEscaped(item.label) + "</dt><dd>" + htmlEscaped(item.value) + "</dd>";
+    html += "<div><dt>" + htmlEscaped(item.label) + "</dt><dd>" + htmlEscaped(item.value) + "</dd></div>";
   }
   return html + "</dl>\n";
 }
 
-// The links carry the fields as given; the copies only to the printouts,
-// as the command takes them for those alone.
+// The borrower's file names for what they download.
 std::string downloadsHtml(const QueryFields& fields) {
   struct Download {
     const char* path;
@@ -206,14 +208,15 @@ std::string downloadsHtml(const QueryFields& fields) {
   };
   static constexpr Download kDownloads[] = {
       {"/report.pdf", "", "The client report (PDF)", false},
-      {"/schedule.pdf", "", "The office printout (PDF)", true},
-      {"/schedule.txt", "", "The office printout (text)", true},
-      {"/schedule.csv", "", "Each payment (CSV)", false},
+      {"/schedule.csv", "", "Each payment (CSV, for a spreadsheet)", false},
       {"/schedule.csv", "by-year=1", "Each calendar year (CSV)", false},
       {"/schedule.csv", "by-loan=1", "The loan in one row (CSV)", false},
       {"/schedule.json", "", "The schedule (JSON)", false},
       {"/chart.svg", "", "The chart (SVG)", false},
+      {"/schedule.pdf", "", "The office printout (PDF)", true},
+      {"/schedule.txt", "", "The office printout (text)", true},
   };
+  // The copies go to the printouts alone, as the command takes them for those.
   QueryFields withoutCopies;
   for (const auto& field : fields) {
     if (field.first != "copies") withoutCopies.push_back(field);
@@ -230,31 +233,71 @@ std::string downloadsHtml(const QueryFields& fields) {
   return html + "</ul>\n";
 }
 
-// The summary; with a scenario, the loan as agreed beside it and what is saved.
-std::string summaryHtml(const ScheduleFigures& figures) {
-  if (figures.agreed.empty()) return itemsHtml(figures.summary, "summary");
-  std::string html =
-      "<div class=\"scroll\"><table id=\"summary\"><thead><tr><td></td><th scope=\"col\" class=\"num\">"
-      "With the extra payments</th><th scope=\"col\" class=\"num\">As agreed</th></tr></thead><tbody>\n";
+// The first item as the headline, the others below it.
+std::string answerHtml(std::span<const ReportItem> items, const std::string& id) {
+  if (items.empty()) return "";
+  return "<p class=\"headline\" id=\"" + id + "-headline\"><span class=\"headline-label\">" +
+         htmlEscaped(items.front().label) + "</span> <span class=\"headline-figure\">" +
+         htmlEscaped(items.front().value) + "</span></p>\n" + itemsHtml(items.subspan(1), id);
+}
+
+// The loan as agreed beside the scenario; on a phone each row stacks, its
+// figures named by their column.
+std::string comparisonHtml(const ScheduleFigures& figures) {
+  constexpr const char* kWith = "With what you pay more";
+  constexpr const char* kAgreed = "As agreed";
+  std::string html = "<table class=\"comparison\" id=\"summary\"><caption>Beside the loan as agreed</caption>"
+                     "<thead><tr><td></td><th scope=\"col\" class=\"num\">" +
+                     std::string(kWith) + "</th><th scope=\"col\" class=\"num\">" + kAgreed + "</th></tr></thead><tbody>\n";
   for (size_t i = 0; i < figures.summary.size(); ++i) {
     const ReportItem& item = figures.summary[i];
     const std::string agreed = i < figures.agreed.size() ? figures.agreed[i].value : "";
-    html += "<tr><th scope=\"row\">" + htmlEscaped(item.label) + "</th><td class=\"num\">" +
-            htmlEscaped(item.value) + "</td><td class=\"num\">" + htmlEscaped(agreed) + "</td></tr>\n";
+    html += "<tr><th scope=\"row\">" + htmlEscaped(item.label) + "</th><td class=\"num\" data-label=\"" + kWith +
+            "\">" + htmlEscaped(item.value) + "</td><td class=\"num\" data-label=\"" + kAgreed + "\">" +
+            htmlEscaped(agreed) + "</td></tr>\n";
   }
-  html += "</tbody></table></div>\n<h2>What the extra payments save</h2>\n" + itemsHtml(figures.saved, "saved");
-  // The printout's own lines of it, as the office reads them there.
-  html += "<ul class=\"scenario\" id=\"scenario-lines\">";
-  for (const std::string& line : figures.scenarioLines) html += "<li>" + htmlEscaped(line) + "</li>";
-  return html + "</ul>\n";
+  return html + "</tbody></table>\n";
+}
+
+std::string summaryHtml(const ScheduleFigures& figures) {
+  if (figures.agreed.empty()) return "<section id=\"answer\">\n" + answerHtml(figures.summary, "summary") + "</section>\n";
+  return "<section id=\"answer\">\n" + answerHtml(figures.saved, "saved") + comparisonHtml(figures) + "</section>\n";
+}
+
+std::string chartHtml(const std::string& query) {
+  const std::string escaped = htmlEscaped(query);
+  // A phone gets the chart drawn for its width, so its labels read at its size.
+  return "<section id=\"chart-section\">\n<h2>The chart</h2>\n<picture><source media=\"(max-width: 40rem)\" srcset=\"/chart-narrow.svg?" +
+         escaped + "\" width=\"360\" height=\"560\"><img class=\"chart\" id=\"chart\" src=\"/chart.svg?" + escaped +
+         "\" width=\"720\" height=\"440\" alt=\"The balance month by month, and each calendar year's principal and "
+         "interest as stacked bars\"></picture>\n</section>\n";
 }
 
 }  // namespace
 
-std::string formPage(const FormState& schedule, const FormState& calculator,
-                     const std::optional<std::string>& payment) {
-  return pageOf("QUORVALEX mortgage schedules",
-                "<h1>Mortgage schedules</h1>\n" + scheduleForm(schedule) + calculatorForm(calculator, payment));
+std::string formPage(const FormState& schedule, const FormState& calculator) {
+  const std::string summary =
+      refusalSummary({{"s", schedule, scheduleFormFields()}, {"p", calculator, paymentFormFields()}});
+  const std::string title = std::string(summary.empty() ? "" : "Error: ") + "QUORVALEX mortgage schedules";
+  return pageOf(title, "<h1>Mortgage schedules</h1>\n" + summary + scheduleForm(schedule) +
+                           calculatorForm(calculator, "The monthly payment alone"));
+}
+
+std::string paymentPage(const std::optional<std::string>& payment, const QueryFields& fields) {
+  std::string body = "<h1>The monthly payment</h1>\n<nav><a href=\"/\">A whole schedule</a></nav>\n<section id=\"answer\">\n";
+  if (payment) {
+    body += "<p class=\"headline\"><span class=\"headline-label\">Payment</span> <output class=\"headline-figure\" "
+            "id=\"payment\">" + htmlEscaped(dollarTextOf(*payment)) + "</output></p>\n";
+  } else {
+    body += "<p class=\"notice\" id=\"payment\">" + htmlEscaped(std::string(kNotComputable)) + "</p>\n";
+  }
+  std::vector<ReportItem> terms;
+  for (const FormField& field : paymentFormFields()) {
+    const std::string* value = givenValue(fields, field.name);
+    if (value && !value->empty()) terms.push_back({std::string(field.label), *value});
+  }
+  body += itemsHtml(terms, "terms") + "</section>\n" + calculatorForm({fields, {}}, "Change the terms");
+  return pageOf(payment ? "Monthly payment " + dollarTextOf(*payment) : "The monthly payment", body);
 }
 
 std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const QueryFields& fields) {
@@ -264,19 +307,21 @@ std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const
   const std::string title =
       address.scheduleName.empty() ? "Mortgage schedule" : "Mortgage schedule for " + address.scheduleName;
   std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<nav><a href=\"/?" + htmlEscaped(query) +
-                     "\">Change the terms</a></nav>\n<section>\n<h2>Summary</h2>\n" +
-                     summaryHtml(figures) + "<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") + "</section>\n<section>\n<h2>The chart</h2>\n" +
-                     "<img class=\"chart\" id=\"chart\" src=\"/chart.svg?" + htmlEscaped(query) +
-                     "\" width=\"720\" height=\"440\" alt=\"The balance month by month, and each calendar year's "
-                     "principal and interest as stacked bars\">\n</section>\n<section id=\"years\">\n" +
-                     tableHtml(figures.years, true) + "</section>\n<section id=\"months\">\n"
+                     "\">Change the terms</a></nav>\n" + summaryHtml(figures) +
+                     "<section id=\"terms-section\">\n<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") +
+                     "</section>\n" + chartHtml(query) + "<section id=\"years\">\n" +
+                     tableHtml(figures.years, "years", true) + "</section>\n<section id=\"months\">\n"
                      "<h2>Month by month</h2>\n";
   for (const std::vector<std::string>& year : figures.years.rows) {
     const ReportTable months = paymentsOfYear(figures.payments, year.front());
-    body += "<details><summary>" + htmlEscaped(months.rows.empty() ? "" : months.rows.front()[2]) + "</summary>\n" +
-            tableHtml(months, false) + "</details>\n";
+    const std::string shown = months.rows.empty() ? "" : months.rows.front()[kPaymentYearColumn];
+    // The months' table is named by its year, as its summary shows.
+    ReportTable named = months;
+    named.title = "Month by month, " + shown;
+    body += "<details><summary>" + htmlEscaped(shown) + "</summary>\n" +
+            tableHtml(named, "months-" + shown, false) + "</details>\n";
   }
-  body += "</section>\n<section>\n" + downloadsHtml(fields) + "</section>\n";
+  body += "</section>\n<section id=\"downloads\">\n" + downloadsHtml(fields) + "</section>\n";
   return pageOf(title, body);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "export/computed_request.h"
+#include "export/payment_answer.h"
 #include "export/schedule_job.h"
 #include "loan/refusal.h"
 #include "web/http_server.h"
@@ -18,20 +19,26 @@ std::string htmlEscaped(std::string_view text);
 // The command's words without its dashes; a setting's reason as it is.
 std::string refusalWords(const Refusal& refusal);
 
-// What a form shows: the fields as given and, next to the one it names,
-// a refusal in the command's words.
+// What a form shows: the fields as given and every refusal, each next to
+// the field it names and all of them in a summary above the form.
 struct FormState {
   QueryFields given;
-  std::optional<Refusal> refusal;
+  Refusals refusals;
 };
 
-// The page with the schedule form and the payment calculator; `payment`,
-// when given, is the calculator's answer shown beside it.
-std::string formPage(const FormState& schedule, const FormState& calculator,
-                     const std::optional<std::string>& payment = std::nullopt);
+// The page with the schedule form and the payment calculator. With a
+// refusal its title starts "Error:" and the summary of the refusals takes
+// the focus.
+std::string formPage(const FormState& schedule, const FormState& calculator);
 
-// The result page: the summary, the chart, the year table, each year's
-// months, and the downloads of the same fields.
+// The calculator's answer as a page of its own: the payment first, in
+// dollars, then its terms and the calculator again to change them.
+// `payment` is the plain figure, or nothing for terms it has no payment for.
+std::string paymentPage(const std::optional<std::string>& payment, const QueryFields& fields);
+
+// The result page: the answer first (the monthly payment, what the loan
+// costs and when it ends; with a scenario what it saves), the chart, the
+// year table, each year's months, and the downloads of the same fields.
 std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const QueryFields& fields);
 
 // The one style sheet, for the screen, a phone and the printer.

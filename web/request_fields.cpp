@@ -1,46 +1,90 @@
 #include "web/request_fields.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <vector>
 
 #include "text/utf8.h"
+#include "date/stored_date.h"
 
 namespace qx {
 namespace {
 
+// What a browser may fill in for the borrower's fields.
+struct Autofill {
+  std::string_view field;
+  std::string_view token;
+};
+constexpr Autofill kAutofill[] = {
+    {.field = "name", .token = "name"},
+    {.field = "street", .token = "address-line1"},
+    {.field = "city", .token = "address-level2"},
+};
+
+std::string_view autofillOf(std::string_view name) {
+  for (const Autofill& fill : kAutofill) {
+    if (fill.field == name) return fill.token;
+  }
+  return {};
+}
+
+// A number's keyboard: digits alone for a whole count, with a point for
+// money and rates.
+std::string_view inputModeOf(const LoanFieldRow& row) {
+  if (row.answer == AnswerKind::money) return "decimal";
+  if (row.answer != AnswerKind::number) return {};
+  return std::ranges::find(row.conditions, Condition::whole) != row.conditions.end() ? "numeric" : "decimal";
+}
+
 std::vector<FormField> scheduleFields() {
   std::vector<FormField> fields;
   for (const LoanFieldRow& row : kLoanFields) {
-    if (!row.label.empty()) fields.push_back({row.name, row.label, row.section, row.choices});
+    if (row.label.empty()) continue;
+    fields.push_back({.name = row.name, .label = row.label, .section = row.section, .choices = row.choices,
+                      .inputMode = inputModeOf(row), .autocomplete = autofillOf(row.name)});
   }
   for (const ExportOptionRow& row : exportOptionTable()) {
-    if (!row.label.empty()) fields.push_back({row.name, row.label, row.section, row.choices, row.whenNotGiven});
+    if (row.label.empty()) continue;
+    fields.push_back({.name = row.name, .label = row.label, .section = row.section, .choices = row.choices,
+                      .whenNotGiven = row.whenNotGiven, .inputMode = row.name == "copies" ? "numeric" : ""});
   }
   return fields;
 }
 
 std::vector<FormField> paymentFields() {
   std::vector<FormField> fields;
-  for (const PaymentFieldRow& row : kPaymentFields) fields.push_back({row.name, row.label, {}});
-  fields.push_back({"arithmetic", "Arithmetic", {}, kArithmeticChoices, suiteArithmetic});
+  for (const PaymentFieldRow& row : kPaymentFields) {
+    fields.push_back({.name = row.name, .label = row.label, .section = {}, .inputMode = "decimal"});
+  }
+  fields.push_back({.name = "arithmetic", .label = "Arithmetic", .section = {}, .choices = kArithmeticChoices,
+                    .whenNotGiven = suiteArithmetic});
   return fields;
 }
 
 // Reads each field by `slot`, which puts its value in place or refuses
 // it; a field the command takes again (a lump sum) may be given again.
+// Every refusal, each field's once.
 template <typename Request, typename Slot>
-Result<Request, Refusal> readFields(const QueryFields& fields, Slot slot, bool (*repeatable)(const std::string&)) {
+Result<Request, Refusals> readFields(const QueryFields& fields, Slot slot, bool (*repeatable)(const std::string&)) {
   Request request;
+  Refusals refusals;
   std::set<std::string> seen;
+  std::set<std::string> refused;
   for (const auto& [name, value] : fields) {
     // A value is whole, NUL and all, and its reader refuses what it must
     // not hold; a name is refused here, shown without what it holds.
+    std::optional<Refusal> refusal;
     if (std::optional<TextFault> fault = firstFault(name)) {
-      return Refusal{shownInMessage(name), "", "must not hold " + faultInWords(*fault)};
+      refusal = Refusal{shownInMessage(name), "", "must not hold " + faultInWords(*fault)};
+    } else if (!seen.insert(name).second && !repeatable(name)) {
+      refusal = Refusal{name, "", "given twice"};
+    } else {
+      refusal = slot(name, value, request);
     }
-    if (!seen.insert(name).second && !repeatable(name)) return Refusal{name, "", "given twice"};
-    if (std::optional<Refusal> refusal = slot(name, value, request)) return *refusal;
+    if (refusal && refused.insert(name).second) refusals.push_back(std::move(*refusal));
   }
+  if (!refusals.empty()) return refusals;
   return request;
 }
 
@@ -102,12 +146,19 @@ std::span<const FormField> paymentFormFields() {
   return fields;
 }
 
-Result<ScheduleRequest, Refusal> scheduleRequestOf(const QueryFields& fields) {
+Result<ScheduleRequest, Refusals> scheduleRequestOf(const QueryFields& fields) {
   return readFields<ScheduleRequest>(fields, readScheduleField, repeatableField);
 }
 
-Result<PaymentOptions, Refusal> paymentRequestOf(const QueryFields& fields) {
+Result<PaymentOptions, Refusals> paymentRequestOf(const QueryFields& fields) {
   return readFields<PaymentOptions>(fields, readPaymentField, [](const std::string&) { return false; });
+}
+
+std::string todayOnThisMachine() {
+  const CalendarDate today = machineToday();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", today.month, today.day, today.year);
+  return text;
 }
 
 std::string queryString(const QueryFields& fields) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "exact/arithmetic_choice.h"
+#include "export/export_options.h"
 #include "web/routes.h"
 
 namespace qx {
@@ -204,6 +205,9 @@ on stderr: the time (UTC), the client, the method, the path without its
 query, the status, the body's bytes and milliseconds. SIGINT or SIGTERM: no
 new connection, the requests in flight are finished, then exit 0.
 
+The page shows money as $1,896.20, every refused answer at once, and dates
+an empty date today; GET and HEAD are answered.
+
 Exit status:
   0      stopped by SIGINT or SIGTERM
   1      cannot listen (the address in use, not on this machine, a port
@@ -212,7 +216,7 @@ Exit status:
 
 Environment:
   QUORVALEX_ARITHMETIC  single or exact: how a request that names none is
-                        computed (default single)
+                        computed (default exact, in whole cents)
   QUORVALEX_STATE_DIR   the suite's state folder: its date offset dates a
                         printout that names no date
 
@@ -220,7 +224,7 @@ See man quorvalex.)";
 
 int runServeCommand(const ServeOptions& options, std::FILE* out, std::FILE* errors) {
   // The requests that name no arithmetic are computed in the suite's.
-  if (const Result<Arithmetic> setting = arithmeticOfSetting(std::getenv(kArithmeticSetting.data())); !setting) {
+  if (const Result<Arithmetic> setting = arithmeticOfSetting(std::getenv(kArithmeticSetting.data()), kExportArithmetic); !setting) {
     std::fprintf(errors, "%s\n", setting.error().reason().c_str());
     return 2;
   }

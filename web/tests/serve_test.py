@@ -32,6 +32,11 @@ DOWNLOADS = [("/schedule.txt", ["text"]), ("/schedule.pdf", ["pdf"]), ("/schedul
              ("/report.pdf", ["report"]), ("/chart.svg", ["svg"])]
 
 
+def dollars(figure):
+    """A figure as the page and the report write money: "$1,028.61"."""
+    return ("-$" if figure < 0 else "$") + "{:,.2f}".format(abs(figure))
+
+
 def for_route(route, fields):
     """The fields with copies of the printout for the routes of a printout:
     the command takes --copies with text and pdf alone."""
@@ -142,7 +147,7 @@ class Routes(ServerCase):
         cases = [("/", "text/html; charset=utf-8", "Show the schedule"),
                  ("/style.css", "text/css; charset=utf-8", "@media print"),
                  ("/schedule?" + query(THIRTY_YEARS), "text/html; charset=utf-8", "Year by year"),
-                 ("/payment?amount=100000&rate=.12&years=30&per-year=12", "text/html; charset=utf-8", "1028.61"),
+                 ("/payment?amount=100000&rate=.12&years=30&per-year=12", "text/html; charset=utf-8", "$1,028.61"),
                  ("/payment.json?amount=100000&rate=.12&years=30", "application/json", '"payment":1028.61'),
                  ("/schedule.txt?" + query(for_route("/schedule.txt", THIRTY_YEARS)), "text/plain; charset=utf-8",
                   "PRINCIPAL"),
@@ -150,7 +155,8 @@ class Routes(ServerCase):
                  ("/schedule.csv?" + query(THIRTY_YEARS), "text/csv; charset=utf-8", "payment,month,year"),
                  ("/schedule.json?" + query(THIRTY_YEARS), "application/json", '"level_payment"'),
                  ("/report.pdf?" + query(THIRTY_YEARS), "application/pdf", "%PDF-"),
-                 ("/chart.svg?" + query(THIRTY_YEARS), "image/svg+xml", "<svg")]
+                 ("/chart.svg?" + query(THIRTY_YEARS), "image/svg+xml", "<svg"),
+                 ("/chart-narrow.svg?" + query(THIRTY_YEARS), "image/svg+xml", 'width="360" height="560"')]
         for path, content_type, holds in cases:
             with self.subTest(path=path):
                 status, headers, body = self.server.get(path)
@@ -179,11 +185,15 @@ class Routes(ServerCase):
         _, _, json_body = self.server.get("/schedule.json?" + query(BALLOON))
         import json
         summary = json.loads(json_body)["summary"]
-        self.assertIn("<dt>Level payment</dt><dd>%.2f</dd>" % summary["level_payment"], page)
-        self.assertIn("<dt>Last payment (the balloon)</dt><dd>%.2f</dd>" % summary["last_payment"], page)
+        # The answer first: the monthly payment as the headline.
+        self.assertIn('<span class="headline-label">Monthly payment</span> <span class="headline-figure">%s</span>'
+                      % dollars(summary["level_payment"]), page)
+        self.assertIn("<dt>Last payment (the balloon)</dt><dd>%s</dd>" % dollars(summary["last_payment"]), page)
         # November 1985 to October 1990: six calendar years, each with its months.
         self.assertEqual(page.count("<details>"), 6)
         self.assertIn('<img class="chart" id="chart" src="/chart.svg?', page)
+        # A phone gets the chart laid out for its width.
+        self.assertIn('<source media="(max-width: 40rem)" srcset="/chart-narrow.svg?', page)
         for route, _ in DOWNLOADS:
             self.assertIn('href="' + route.split("?")[0] + "?", page)
 
@@ -191,11 +201,38 @@ class Routes(ServerCase):
         for path in ["/nowhere", "/schedule.xml", "/../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/index.html"]:
             with self.subTest(path=path):
                 self.assertEqual(self.server.get(path)[0], 404)
-        for method in ["POST", "PUT", "DELETE", "HEAD", "OPTIONS"]:
+        for method in ["POST", "PUT", "DELETE", "OPTIONS"]:
             with self.subTest(method=method):
                 status, headers, _ = self.server.get("/schedule?" + query(THIRTY_YEARS), method=method)
                 self.assertEqual(status, 405)
-                self.assertEqual(headers["Allow"], "GET")
+                self.assertEqual(headers["Allow"], "GET, HEAD")
+
+    def test_head_is_answered_as_get_without_a_body(self):
+        for path in ["/", "/schedule?" + query(THIRTY_YEARS), "/schedule.csv?" + query(THIRTY_YEARS), "/nowhere",
+                     "/schedule?rate=7"]:
+            with self.subTest(path=path):
+                got, got_headers, body = self.server.get(path)
+                head, headers, nothing = self.server.get(path, method="HEAD")
+                self.assertEqual((head, nothing), (got, b""))
+                self.assertEqual(headers["Content-Type"], got_headers["Content-Type"])
+                self.assertEqual(int(headers["Content-Length"]), len(body))
+                self.assertEqual(headers.get("Content-Disposition"), got_headers.get("Content-Disposition"))
+
+    def test_downloads_are_named_after_the_borrower_and_the_format(self):
+        maria = dict(THIRTY_YEARS, name="María José O'Brien-López / <3>")
+        cases = [("/schedule.csv", "schedule.csv"), ("/schedule.csv?by-year=1", "years.csv"),
+                 ("/schedule.csv?by-loan=1", "loan.csv"), ("/schedule.json", "schedule.json"),
+                 ("/report.pdf", "report.pdf"), ("/chart.svg", "chart.svg"), ("/schedule.txt", "printout.txt"),
+                 ("/schedule.pdf", "printout.pdf")]
+        for route, ending in cases:
+            with self.subTest(route=route):
+                status, headers, _ = self.server.get(with_query(route, maria))
+                self.assertEqual(status, 200)
+                # The name made safe by hand: marks off, lower case, a "-" for each other run.
+                self.assertEqual(headers["Content-Disposition"],
+                                 'attachment; filename="maria-jose-o-brien-lopez-3-%s"' % ending)
+        _, headers, _ = self.server.get("/schedule.csv?" + query(dict(THIRTY_YEARS, name="")))
+        self.assertEqual(headers["Content-Disposition"], 'attachment; filename="mortgage-schedule.csv"')
 
 
 def words_of(err):
@@ -228,11 +265,49 @@ class RefusedFields(ServerCase):
                 self.assertEqual(status, 400)
                 self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8")
                 self.assertIn('aria-describedby="s-%s-refusal"' % option, page)
-                self.assertIn('<p class="refusal" id="s-%s-refusal" role="alert">%s</p>' % (option, words), page)
+                self.assertIn('<p class="refusal" id="s-%s-refusal">%s</p>' % (option, words), page)
+                # The summary above the form names it and leads to its field; the title says so.
+                self.assertIn('<li><a href="#s-%s">%s</a></li>' % (option, words), page)
+                self.assertIn("<title>Error: ", page)
                 # Nothing typed is lost.
                 self.assertIn('value="12 ELM STREET"', page)
                 if option != "kind":  # a choice, not a typed field
                     self.assertIn('value="%s"' % value, page)
+
+    def test_every_refusal_at_once_in_a_summary_that_takes_the_focus(self):
+        loan = dict(THIRTY_YEARS, amount="-5", rate="150", years="90")
+        status, _, err = self.server.run("schedule", *arguments(loan), "--format", "text")
+        self.assertEqual(status, 2)
+        lines = [words_of(line) for line in err.splitlines()]
+        self.assertEqual(len(lines), 3)  # every refusal of the loan's, in the command's order
+        # The command stops at a refused option of its own before the loan; the page tells that too.
+        fields = dict(loan, copies="two")
+        lines = [self.command_words("copies", "two")] + lines
+        status, _, body = self.server.get("/schedule?" + query(fields))
+        page = body.decode()
+        self.assertEqual(status, 400)
+        self.assertIn('<div class="error-summary" id="error-summary" tabindex="-1" autofocus', page)
+        self.assertIn("<h2 id=\"error-summary-title\">4 answers need a change</h2>", page)
+        for line in lines:
+            option = line.split(" ")[0]
+            self.assertIn('<li><a href="#s-%s">%s</a></li>' % (option, line), page)
+            self.assertIn('<p class="refusal" id="s-%s-refusal">%s</p>' % (option, line), page)
+        # A download says them all, a line each.
+        status, _, body = self.server.get("/schedule.csv?" + query(dict(fields, copies="")))
+        self.assertEqual((status, body.decode()), (400, "".join(line + "\n" for line in lines[1:])))
+
+    def test_the_date_left_empty_is_the_machines_today(self):
+        import datetime
+        # The office's programs were given a date 200 days back; the page's printouts are dated today.
+        with open(os.path.join(self.server.folder, "date-offset"), "w") as offset:
+            offset.write("-200\n")
+        try:
+            fields = dict(THIRTY_YEARS, date="")
+            _, _, text = self.server.get("/schedule.txt?" + query(fields))
+            today = datetime.date.today()
+            self.assertIn("DATE: " + today.strftime("%m-%d-%Y"), text.decode())
+        finally:
+            os.remove(os.path.join(self.server.folder, "date-offset"))
 
     def test_each_download_answers_the_one_line_as_plain_text(self):
         words = self.command_words("rate", "150")
@@ -280,8 +355,7 @@ class RefusedFields(ServerCase):
                 self.assertEqual((status, body.decode()), (400, words + "\n"))
                 status, _, body = self.server.get("/payment?" + query(fields))
                 self.assertEqual(status, 400)
-                self.assertIn('<p class="refusal" id="p-%s-refusal" role="alert">%s</p>' % (option, words),
-                              body.decode())
+                self.assertIn('<p class="refusal" id="p-%s-refusal">%s</p>' % (option, words), body.decode())
         # Terms the calculator has no payment for: the command's words, exit 1 there.
         fields = {"amount": "100000", "rate": "-.9", "years": "40", "per-year": "1"}
         status, _, err = self.server.run("payment", *arguments(fields))
@@ -307,7 +381,7 @@ class Downloads(ServerCase):
     def test_the_chart_has_one_bar_pair_per_calendar_year(self):
         # The bars' fills (the chart's principal and interest colours); the
         # legend's keys are outlines, so only bars have these fills.
-        principal, interest = "fill:rgb(18%,46%,71%)", "fill:rgb(95%,69%,51%)"
+        principal, interest = "#12355b", "#d46a13"
         # Calendar years counted by hand: January 1986 to December 2015; July
         # 1990 to June 2005; November 1985 to October 1990.
         for fields, years in [(THIRTY_YEARS, 30), (dict(THIRTY_YEARS, years="15", **{"first-month": "7",
@@ -317,9 +391,11 @@ class Downloads(ServerCase):
                 status, _, body = self.server.get("/chart.svg?" + query(fields))
                 self.assertEqual(status, 200)
                 root = ElementTree.fromstring(body)
-                styles = [path.get("style", "") for path in root.iter("{http://www.w3.org/2000/svg}path")]
-                self.assertEqual(sum(principal in style for style in styles), years)
-                self.assertEqual(sum(interest in style for style in styles), years)
+                fills = [box.get("fill") for box in root.iter("{http://www.w3.org/2000/svg}rect")]
+                self.assertEqual(fills.count(principal), years)
+                self.assertEqual(fills.count(interest), years)
+                # Drawn by presentation attributes alone: the page's style policy drops style attributes.
+                self.assertNotIn(b"style=", body)
 
     def test_the_report_holds_the_summary_and_every_page_renders(self):
         import json
@@ -331,13 +407,13 @@ class Downloads(ServerCase):
         with tempfile.TemporaryDirectory() as folder:
             path, text = pdf_text(report, folder)
             summary = schedule["summary"]
-            for figure in ["%.2f" % summary["level_payment"], "%.2f" % summary["last_payment"],
-                           "%.2f" % schedule["years"][-1]["interest_to_date"], "360", "December 2015",
+            for figure in [dollars(summary["level_payment"]), dollars(summary["last_payment"]),
+                           dollars(schedule["years"][-1]["interest_to_date"]), "360", "December 2015",
                            "JOSÉ GARCÍA & <SONS>", "December 20, 2026"]:
                 self.assertIn(figure, text)
             # Every payment's balance, in the monthly table.
             for payment in schedule["payments"][::37]:
-                self.assertIn("%.2f" % payment["balance"], text)
+                self.assertIn(dollars(payment["balance"]), text)
             # A page for the cover, one for 30 years and 8 for 360 payments at 45 rows a page.
             pages = text.split("\f")[:-1]
             self.assertEqual(len(pages), 10)
@@ -434,17 +510,22 @@ class Scenarios(ServerCase):
         status, _, body = self.server.get("/schedule?" + query(SCENARIO))
         page = body.decode()
         self.assertEqual(status, 200)
-        self.assertIn('<th scope="col" class="num">With the extra payments</th>'
+        self.assertIn('<th scope="col" class="num">With what you pay more</th>'
                       '<th scope="col" class="num">As agreed</th>', page)
-        self.assertIn('<tr><th scope="row">Payments</th><td class="num">252</td><td class="num">360</td></tr>', page)
-        self.assertIn('<tr><th scope="row">Total interest</th><td class="num">151876.18</td>'
-                      '<td class="num">231677.04</td></tr>', page)
-        self.assertIn('<tr><th scope="row">Paid off</th><td class="num">December 2047</td>'
-                      '<td class="num">December 2056</td></tr>', page)
-        self.assertIn("<dt>Interest saved</dt><dd>%.2f</dd>" % ((agreed_interest - interest) / 100), page)
-        self.assertIn("<dt>Payments saved</dt><dd>%d</dd>" % (agreed_payments - payments), page)
-        self.assertIn("<li>PAID OFF 12-2047 INSTEAD OF 12-2056: 108 PAYMENTS AND $79,800.86 OF INTEREST SAVED</li>",
-                      page)
+        row = ('<tr><th scope="row">%s</th><td class="num" data-label="With what you pay more">%s</td>'
+               '<td class="num" data-label="As agreed">%s</td></tr>')
+        self.assertIn(row % ("Payments", "252", "360"), page)
+        self.assertIn(row % ("Total interest", "$151,876.18", "$231,677.04"), page)
+        self.assertIn(row % ("Paid off", "December 2047", "December 2056"), page)
+        # The answer first: what paying more comes to, the time saved in years and months.
+        self.assertIn('<span class="headline-label">New monthly outlay</span> <span class="headline-figure">'
+                      '$1,399.10</span>', page)
+        self.assertIn("<dt>Interest saved</dt><dd>%s</dd>" % dollars((agreed_interest - interest) / 100), page)
+        self.assertEqual(agreed_payments - payments, 108)
+        self.assertIn("<dt>Time saved</dt><dd>9 years</dd>", page)
+        self.assertIn("<dt>Paid off</dt><dd>December 2047 instead of December 2056</dd>", page)
+        # No upper-case printout lines on the page.
+        self.assertNotIn("PAID OFF", page)
         # The months show each payment's extra, as the CSV's extra column.
         self.assertIn('<th scope="col" class="num">Extra</th>', page)
         # Without a scenario there is no loan as agreed beside it.
@@ -465,7 +546,7 @@ class Scenarios(ServerCase):
                 words = words_of(err)
                 status, _, body = self.server.get("/schedule?" + query(fields))
                 self.assertEqual(status, 400)
-                self.assertIn('<p class="refusal" id="s-%s-refusal" role="alert">%s</p>' % (option, html_escaped(words)),
+                self.assertIn('<p class="refusal" id="s-%s-refusal">%s</p>' % (option, html_escaped(words)),
                               body.decode())
                 status, _, body = self.server.get("/schedule.csv?" + query(fields))
                 self.assertEqual((status, body.decode()), (400, words + "\n"))
@@ -480,24 +561,49 @@ class Scenarios(ServerCase):
         self.assertEqual(joined[0], 200)
         self.assertEqual(joined[2], repeated[2])
 
+    def test_the_json_records_the_scenario_as_given_and_the_loan_as_agreed(self):
+        import json
+        pairs = list(SCENARIO.items()) + [("extra-from", "03-2028"), ("lump", "5000@06-2030"), ("lump", "1000@06-2050")]
+        status, _, body = self.server.get("/schedule.json?" + pairs_query(pairs))
+        self.assertEqual(status, 200)
+        loan = json.loads(body)
+        # With the extra from March 2028 the loan ends before June 2050: that lump is not needed.
+        self.assertLess(loan["summary"]["payoff"][3:] + loan["summary"]["payoff"][:2], "205006")
+        self.assertEqual(loan["terms"]["scenario"], {
+            "extra": 200, "extra_from": "03-2028", "chosen_payment": None,
+            "lumps": [{"amount": 5000, "month": "06-2030", "needed": True},
+                      {"amount": 1000, "month": "06-2050", "needed": False}]})
+        # The level payment as agreed: ROUND(PMT(.06/12, 360, 200000), 2), by lender_schedule's rule.
+        self.assertEqual(loan["summary"]["baseline"]["level_payment"], 1199.10)
+        chosen = json.loads(self.server.get("/schedule.json?" + query(dict(SCENARIO, extra="", payment="1500")))[2])
+        self.assertEqual(chosen["terms"]["scenario"]["chosen_payment"], 1500)
+        # The amount as computed: whole cents.
+        self.assertEqual(chosen["terms"]["amount"], 200000)
+        # The printout says the late lump is not needed, and the page too.
+        text = self.server.get("/schedule.txt?" + pairs_query(pairs))[2].decode()
+        self.assertIn("$1,000.00 FOR 06-2050: NOT NEEDED, PAID OFF ", text)
+        self.assertNotIn("WITH THE PAYMENT OF 06-2050", text)
+        page = self.server.get("/schedule?" + pairs_query(pairs))[2].decode()
+        self.assertIn("<dd>$1,000.00 in June 2050: not needed, paid off in ", page)
+
     def test_the_chart_of_a_scenario_has_the_loan_as_agreed_as_a_second_balance_line(self):
-        svg = "{http://www.w3.org/2000/svg}path"
-        balance, agreed = "stroke:rgb(12%,31%,47%)", "stroke:rgb(77%,35%,7%)"
+        svg = "{http://www.w3.org/2000/svg}polyline"
+        balance, agreed = "#2e75b5", "#b34700"
         for fields, lines in [(SCENARIO, 2), (THIRTY_YEARS, 1)]:
             with self.subTest(lines=lines):
                 status, _, body = self.server.get("/chart.svg?" + query(fields))
                 self.assertEqual(status, 200)
                 paths = list(ElementTree.fromstring(body).iter(svg))
-                solid = [path for path in paths if balance in path.get("style", "")]
-                dashed = [path for path in paths if agreed in path.get("style", "")]
+                solid = [path for path in paths if path.get("stroke") == balance]
+                dashed = [path for path in paths if path.get("stroke") == agreed]
                 # Each line and its key in the legend.
                 self.assertEqual(len(solid), 2)
                 self.assertEqual(len(dashed), 2 if lines == 2 else 0)
                 for path in dashed:
-                    self.assertIn("stroke-dasharray", path.get("style"))
+                    self.assertTrue(path.get("stroke-dasharray"))
         # The line as agreed runs on past the scenario's: a point a payment.
         paths = list(ElementTree.fromstring(self.server.get("/chart.svg?" + query(SCENARIO))[2]).iter(svg))
-        points = lambda style: max(path.get("d").count(" L ") for path in paths if style in path.get("style", ""))
+        points = lambda colour: max(len(path.get("points").split()) for path in paths if path.get("stroke") == colour)
         self.assertGreater(points(agreed), points(balance))
 
     def test_the_client_report_shows_what_the_scenario_saves(self):
@@ -506,9 +612,9 @@ class Scenarios(ServerCase):
         self.assertEqual(status, 200)
         with tempfile.TemporaryDirectory() as folder:
             _, text = pdf_text(report, folder)
-        for label, value in [("Interest saved", "79800.86"), ("Payments saved", "108"),
-                             ("As agreed: Total interest", "231677.04"), ("Total interest", "151876.18"),
-                             ("Extra with every payment", "200.00")]:
+        for label, value in [("Interest saved", "$79,800.86"), ("Time saved", "9 years"),
+                             ("As agreed: Total interest", "$231,677.04"), ("Total interest", "$151,876.18"),
+                             ("Extra with every payment", "$200.00")]:
             self.assertRegex(text, re.escape(label) + r"\s+" + re.escape(value))
 
     def test_the_form_preselects_the_suites_arithmetic(self):
@@ -525,9 +631,9 @@ class Scenarios(ServerCase):
             self.assertIn('<option value="" selected>as the suite is set (single)</option>', page)
             # $100,000 at 12% for 30 years: PMT() is 1028.6126, so 1028.61 to the
             # nearest cent; the office machine's rounding up gives 1028.62.
-            for arithmetic, level in [("", "1028.62"), ("single", "1028.62"), ("exact", "1028.61")]:
+            for arithmetic, level in [("", "$1,028.62"), ("single", "$1,028.62"), ("exact", "$1,028.61")]:
                 page = single.get("/schedule?" + query(dict(THIRTY_YEARS, arithmetic=arithmetic)))[2].decode()
-                self.assertIn("<dt>Level payment</dt><dd>%s</dd>" % level, page)
+                self.assertIn('<span class="headline-figure">%s</span>' % level, page)
             # A refused form keeps the arithmetic chosen.
             self.assertIn('<option value="exact" selected>exact</option>', single.get(
                 "/schedule?" + query(dict(THIRTY_YEARS, arithmetic="exact", rate="700")))[2].decode())
