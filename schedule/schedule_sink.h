@@ -18,6 +18,10 @@ struct ScheduleLineOf {
   Money balance{};
   int month = 0;  // 1 to 12, the month of monthName
   Money extra{};  // a scenario's extra principal, within paymentAmount and principal
+  // A loan that changes: the payment's rate, and for biweekly payments the
+  // day of the month it falls on (a monthly one falls on the 1st).
+  typename A::Rate rate{};
+  int day = 1;
 };
 
 // The totals at the end of a calendar year.
