@@ -60,6 +60,16 @@ bool isScenarioField(LoanField field) {
   return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
 }
 
+bool isChangingField(LoanField field) {
+  return static_cast<size_t>(field) >= static_cast<size_t>(LoanField::fixedYears) && field != LoanField::count;
+}
+
+bool givenOtherThanDefault(const LoanAnswers& answers, LoanField field) {
+  if (!answers.given(field)) return false;
+  const LoanFieldRow& row = rowOf(field);
+  return row.choices.empty() || *answers[field] != row.choices.front();
+}
+
 bool asksScenario(const LoanAnswers& answers) {
   for (LoanField field : {LoanField::extra, LoanField::extraFrom, LoanField::lump}) {
     if (answers.given(field)) return true;

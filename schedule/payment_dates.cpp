@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "schedule/amortization.h"
+
 namespace qx {
 namespace {
 
@@ -42,6 +44,8 @@ PaymentCalendar paymentCalendarOf(const LoanTerms& terms) {
 }
 
 int scheduledPayments(const LoanTerms& terms) {
+  // Monthly payments are counted as the office machine counts them.
+  if (terms.frequency == PaymentFrequency::monthly) return paymentsOver(terms.termYears);
   const int perYear = paymentCalendarOf(terms).perYear();
   const double payments = std::round(static_cast<double>(terms.termYears) * perYear);
   return static_cast<int>(std::clamp(payments, 0.0, static_cast<double>(kMostPayments)));

@@ -29,8 +29,8 @@ struct PaymentCalendar {
 
 PaymentCalendar paymentCalendarOf(const LoanTerms& terms);
 
-// The payments of the term: years x 12, or x 26 for biweekly ones, rounded,
-// from 0 to kMostPayments.
+// The payments of the term: years x 12 as paymentsOver counts them, or
+// years x 26 rounded for biweekly ones, from 0 to kMostPayments.
 int scheduledPayments(const LoanTerms& terms);
 
 }  // namespace qx
