@@ -297,6 +297,9 @@ struct LoanAnswers {
   bool given(LoanField field) const { return (*this)[field].has_value() && !(*this)[field]->empty(); }
   // Each one given here, else the one of `defaults`.
   LoanAnswers over(const LoanAnswers& defaults) const;
+  // The same for a portfolio's row, whose kind may differ from row to row:
+  // the defaults of an adjustable rate go only to a row of kind adjustable.
+  LoanAnswers rowOver(const LoanAnswers& defaults) const;
 };
 
 // Whether the answers hold a scenario field (extra, extra-from, lump).
@@ -306,6 +309,9 @@ bool isScenarioField(LoanField field);
 
 // Whether the field is one of a loan that changes (fixed-years to frequency).
 bool isChangingField(LoanField field);
+// Whether the answers may make a loan that changes: kind adjustable, or a
+// field of one other than its default.
+bool asksChanges(const LoanAnswers& answers);
 // Whether the answer is given and says more than not giving it: a choice
 // other than its first (the default), a flag other than "no".
 bool givenOtherThanDefault(const LoanAnswers& answers, LoanField field);

@@ -39,6 +39,11 @@ int PaymentCalendar::firstPaymentIn(PaymentMonth month) const {
 
 int PaymentCalendar::monthsTo(int number) const { return paymentNumberIn(monthOf(number), first) - 1; }
 
+std::string PaymentCalendar::dateTextOf(int number) const {
+  if (frequency == PaymentFrequency::monthly) return monthText(monthOf(number));
+  return dateText(dateOf(number));
+}
+
 PaymentCalendar paymentCalendarOf(const LoanTerms& terms) {
   return PaymentCalendar{.frequency = terms.frequency, .first = firstPaymentMonth(terms)};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "date/calendar_date.h"
 #include "schedule/loan_terms.h"
 
@@ -25,6 +27,9 @@ struct PaymentCalendar {
   int firstPaymentIn(PaymentMonth month) const;
   // Whole months from the first payment's month to that of payment `number`.
   int monthsTo(int number) const;
+  // Payment `number`'s date as a schedule shows it: its month, "01-2031",
+  // for monthly payments; its day, "01-15-2026", for biweekly ones.
+  std::string dateTextOf(int number) const;
 };
 
 PaymentCalendar paymentCalendarOf(const LoanTerms& terms);
