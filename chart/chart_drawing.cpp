@@ -62,6 +62,16 @@ void fitDollars(Panel& panel, double low, double high) {
   panel.high = std::ceil(high / panel.step) * panel.step;
 }
 
+// The payment's axis, at the right of the panel, its marks at the panel's.
+void drawPaymentAxis(cairo_t* cr, const Panel& panel, const Panel& payments) {
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  const double right = panel.left + panel.width;
+  for (double value = payments.low; value <= payments.high + payments.step / 2; value += payments.step) {
+    drawText(cr, dollarLabel(value), right + 6, payments.y(value), Anchor::start);
+  }
+  drawText(cr, "Payment", right, panel.top - 12, Anchor::end, kLabelSize, true);
+}
+
 void drawDollarAxis(cairo_t* cr, const Panel& panel, const std::string& title) {
   cairo_set_line_width(cr, 0.5);
   for (double value = panel.low; value <= panel.high + panel.step / 2; value += panel.step) {
@@ -96,13 +106,40 @@ void drawYearAxis(cairo_t* cr, const Panel& panel, const ChartSeries& series) {
   drawText(cr, "Year", panel.left + panel.width / 2, below + 26, Anchor::middle, kLabelSize, true);
 }
 
-// The balance at the end of each month, from the amount before the first
-// payment.
+// When the first payment falls, in years.
+double startOf(const ChartSeries& series) { return series.firstYear + (series.firstMonth - 1) / 12.0; }
+
+// The balance after each payment, from the amount before the first.
 void drawBalance(cairo_t* cr, const Panel& panel, const ChartSeries& series, const std::vector<double>& balance) {
-  const double start = series.firstYear + (series.firstMonth - 1) / 12.0;
+  const double start = startOf(series);
+  const double perYear = series.paymentsPerYear;
   cairo_move_to(cr, panel.x(start), panel.y(series.amount));
   for (size_t k = 0; k < balance.size(); ++k) {
-    cairo_line_to(cr, panel.x(start + (static_cast<double>(k) + 1) / 12.0), panel.y(balance[k]));
+    cairo_line_to(cr, panel.x(start + (static_cast<double>(k) + 1) / perYear), panel.y(balance[k]));
+  }
+  cairo_stroke(cr);
+}
+
+// Each payment held from its date to the next, on its own dollar scale.
+void drawPaymentSteps(cairo_t* cr, const Panel& panel, const ChartSeries& series) {
+  Panel payments = panel;
+  double high = 0;
+  for (double value : series.payment) high = std::max(high, value);
+  fitDollars(payments, 0, high);
+  drawPaymentAxis(cr, panel, payments);
+  const double start = startOf(series);
+  const double perYear = series.paymentsPerYear;
+  cairo_set_line_width(cr, 1.5);
+  setColour(cr, ChartStyle::kPayment);
+  for (size_t k = 0; k < series.payment.size(); ++k) {
+    const double x = panel.x(start + static_cast<double>(k) / perYear);
+    const double y = payments.y(series.payment[k]);
+    if (k == 0) {
+      cairo_move_to(cr, x, y);
+    } else {
+      cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, panel.x(start + (static_cast<double>(k) + 1) / perYear), y);
   }
   cairo_stroke(cr);
 }
@@ -130,6 +167,7 @@ void drawBalancePanel(cairo_t* cr, Panel panel, const ChartSeries& series) {
   cairo_set_line_width(cr, 2.5);
   setColour(cr, ChartStyle::kBalance);
   drawBalance(cr, panel, series, series.balance);
+  if (!series.payment.empty()) drawPaymentSteps(cr, panel, series);
 }
 
 void fillBox(cairo_t* cr, const Panel& panel, double xLeft, double xRight, double from, double to) {
@@ -188,6 +226,7 @@ void drawLegend(cairo_t* cr, const ChartSeries& series, double left, double y) {
   };
   lineKey(ChartStyle::kBalance, false, series.baselineBalance.empty() ? "Balance" : "Balance with the scenario");
   if (!series.baselineBalance.empty()) lineKey(ChartStyle::kBaseline, true, "Balance as agreed");
+  if (!series.payment.empty()) lineKey(ChartStyle::kPayment, false, "Payment (right)");
   boxKey(ChartStyle::kPrincipal, "Principal");
   boxKey(ChartStyle::kInterest, "Interest");
 }
@@ -198,7 +237,9 @@ ChartSpan chartSpanOf(const ChartSeries& series) {
   ChartSpan span{static_cast<double>(series.firstYear), series.firstYear + 1.0};
   if (!series.years.empty()) span = {static_cast<double>(series.years.front().year), series.years.back().year + 1.0};
   // The month after the last payment of the longer line, as a calendar year.
-  const size_t months = std::max(series.balance.size(), series.baselineBalance.size());
+  const size_t payments = std::max(series.balance.size(), series.baselineBalance.size());
+  const size_t months = (payments * 12 + static_cast<size_t>(series.paymentsPerYear) - 1) /
+                        static_cast<size_t>(series.paymentsPerYear);
   const int lastMonth = series.firstMonth - 1 + static_cast<int>(months);
   if (months > 0) span.yearTo = std::max(span.yearTo, series.firstYear + std::ceil(lastMonth / 12.0));
   return span;
@@ -212,7 +253,8 @@ void drawChart(cairo_t* cr, const ChartSeries& series, double width, double heig
   cairo_fill(cr);
 
   const double left = 80;
-  const double plotWidth = ChartStyle::kWidth - left - 20;
+  // Room at the right for the payment's axis, when it has one.
+  const double plotWidth = ChartStyle::kWidth - left - (series.payment.empty() ? 20 : 64);
   const ChartSpan span = chartSpanOf(series);
   drawLegend(cr, series, left, 16);
   drawBalancePanel(cr, Panel{left, 56, plotWidth, 160, 0, 1, 1, span.yearFrom, span.yearTo}, series);

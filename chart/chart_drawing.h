@@ -10,7 +10,8 @@ namespace qx {
 // of the client report: the balance month by month above, each calendar
 // year's principal and interest as stacked bars below, axes in dollars and
 // years, and a legend. A baseline balance is a dashed line of its own
-// colour, so it is told apart in grey too.
+// colour, so it is told apart in grey too. A payment that changes is a
+// step line over the balance, on a dollar axis of its own at the right.
 struct ChartStyle {
   static constexpr double kWidth = 720;  // points (SVG pixels)
   static constexpr double kHeight = 440;
@@ -19,6 +20,7 @@ struct ChartStyle {
   static constexpr double kInterest[3] = {0.95, 0.69, 0.51};
   static constexpr double kBalance[3] = {0.12, 0.31, 0.47};
   static constexpr double kBaseline[3] = {0.77, 0.35, 0.07};
+  static constexpr double kPayment[3] = {0.20, 0.52, 0.25};
 };
 
 // The time the chart spans, in years, shared by both panels: from the first

@@ -9,6 +9,7 @@
 
 #include "export/figure_text.h"
 #include "schedule/schedule_rows.h"
+#include "report/change_lines.h"
 #include "report/scenario_lines.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
@@ -57,15 +58,90 @@ void addScenarioItems(std::vector<ReportItem>& items, const Scenario& scenario) 
   }
 }
 
+// ---- A loan that changes ------------------------------------------------
+
+std::string rateWords(Decimal rate) { return percentText(exactText(normalized(exactRate(rate)))); }
+
+std::string yearsWords(float years) { return exactText(years) + (years == 1 ? " year" : " years"); }
+
+// "January 15, 2026" for a biweekly payment, "January 2031" for a monthly one.
+std::string paymentDateWords(const PaymentCalendar& calendar, int number) {
+  const CalendarDate date = calendar.dateOf(number);
+  if (calendar.frequency == PaymentFrequency::monthly) return monthName(date.month) + " " + std::to_string(date.year);
+  return monthName(date.month) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
+}
+
+void addChangingItems(std::vector<ReportItem>& items, const LoanTerms& terms) {
+  if (terms.kind == LoanKind::adjustable) {
+    constexpr const char* kRoundings[] = {"to the nearest", "up to the next", "down to the next"};
+    items.push_back({"Initial rate holds", yearsWords(terms.fixedYears)});
+    items.push_back({"Then a change every", exactText(terms.adjustMonths) + " months"});
+    items.push_back({"Each change", "the index + " + rateWords(terms.margin) + ", rounded " +
+                                        kRoundings[static_cast<size_t>(terms.rounding)] + " 1/8 point"});
+    items.push_back({"Caps", rateWords(terms.firstCap) + " first, " + rateWords(terms.periodicCap) + " later, " +
+                                 rateWords(terms.lifetimeCap) + " over the life of the loan"});
+    items.push_back({"Lowest rate", rateWords(terms.rateFloor)});
+    std::string path = ratePathWords(terms.ratePath);
+    for (const IndexValue& value : terms.index) {
+      path += (value.from ? "; " + rateWords(value.rate) + " from " + monthAndYear(*value.from) : ": " + rateWords(value.rate));
+    }
+    items.push_back({"Rate path", path});
+  }
+  if (terms.interestOnlyYears > 0) items.push_back({"Interest alone", yearsWords(terms.interestOnlyYears)});
+  constexpr const char* kFrequencies[] = {"Monthly", "Biweekly: every 14 days, interest at the rate / 26",
+                                          "Accelerated biweekly: half the monthly payment every 14 days, interest "
+                                          "at the rate / 26"};
+  if (terms.frequency != PaymentFrequency::monthly) {
+    items.push_back({"Payments", kFrequencies[static_cast<size_t>(terms.frequency)]});
+  }
+  if (terms.prepay == Prepayment::recast) items.push_back({"Extra principal", "recasts the payment to the same end"});
+}
+
+// The steps of rate and payment, the highest payment, and a payment short
+// of its interest said where it happens.
+void addChangingFigures(ScheduleFigures& figures, const ComputedLoanOf<ExactCents>& loan,
+                        const ScheduleRowsOf<ExactCents>& rows) {
+  const LoanChanges& changing = *loan.changing;
+  figures.changes = ReportTable{"Rate and payment changes",
+                                {{"From payment", 1, true}, {"Date", 1.4}, {"Rate", 1, true}, {"Payment", 1.2, true}},
+                                {}};
+  for (const PaymentChange& change : loan.table.changes) {
+    figures.changes.rows.push_back({std::to_string(change.fromPayment),
+                                    paymentDateWords(changing.calendar, change.fromPayment),
+                                    percentText(exactText(normalized(change.rate))), figureText(change.payment)});
+  }
+  const PaymentChange& highest = changing.highest;
+  figures.highest = {
+      {changing.worstCase ? "Highest possible payment" : "Highest payment", figureText(highest.payment)},
+      {changing.worstCase ? "First possible from" : "From",
+       "payment " + std::to_string(highest.fromPayment) + ", " + paymentDateWords(changing.calendar, highest.fromPayment)},
+      {"At the rate", percentText(exactText(normalized(highest.rate)))},
+  };
+  if (changing.worstCase) figures.highest.push_back({"In the case of", ratePathWords(RatePath::worstCase)});
+  for (const PaymentRowOf<ExactCents>& payment : rows.payments) {
+    figures.chart.payment.push_back(dollarsOf(payment.line.paymentAmount - payment.line.extra));
+  }
+  if (loan.table.shortPayments > 0) {
+    const int first = loan.table.firstShortPayment;
+    figures.shortfall = "From payment " + std::to_string(first) + " (" + paymentDateWords(changing.calendar, first) +
+                        "), " + std::to_string(loan.table.shortPayments) +
+                        " payments do not cover their interest: the balance grows.";
+  }
+}
+
 template <class A>
 std::vector<ReportItem> termsItems(const ComputedLoanOf<A>& loan) {
   const LoanTerms& terms = loan.terms;
   const TermTexts texts = termTextsOf(loan);
   const bool balloon = terms.kind == LoanKind::balloon;
+  constexpr const char* kKinds[] = {"Conventional", "Balloon", "Adjustable rate"};
   std::vector<ReportItem> items = {
-      {"Kind of loan", balloon ? "Balloon" : "Conventional"},
+      {"Kind of loan", kKinds[static_cast<size_t>(terms.kind)]},
       {"Amount of the loan", texts.amountFigure},
-      {balloon ? "Interest rate (balloon rate)" : "Interest rate", percentText(texts.rate)},
+      {balloon                                ? "Interest rate (balloon rate)"
+       : terms.kind == LoanKind::adjustable ? "Initial interest rate"
+                                              : "Interest rate",
+       percentText(texts.rate)},
       {balloon ? "Years to the balloon" : "Years", exactText(terms.termYears)},
       {"First payment", monthAndYear(static_cast<int>(std::lround(terms.firstMonth)), terms.firstYear)},
   };
@@ -77,6 +153,7 @@ std::vector<ReportItem> termsItems(const ComputedLoanOf<A>& loan) {
     }
   }
   if (taxProjected(terms)) items.push_back({"Tax rate", percentText(texts.tax)});
+  if (changesOverTime(terms)) addChangingItems(items, terms);
   addScenarioItems(items, terms.scenario);
   if (A::kind == Arithmetic::exact) items.push_back({"Arithmetic", "exact cents"});
   return items;
@@ -87,7 +164,8 @@ std::vector<ReportItem> summaryItems(const LoanTerms& terms, const ScheduleRowsO
   const bool balloon = terms.kind == LoanKind::balloon;
   std::vector<ReportItem> items = {
       {"Payments", std::to_string(lastPaymentNumber(rows.table))},
-      {"Level payment", figureText(rows.table.levelPayment)},
+      // A loan that changes has no one level payment.
+      {changesOverTime(terms) ? "First payment" : "Level payment", figureText(rows.table.levelPayment)},
       {balloon ? "Last payment (the balloon)" : "Last payment", figureText(rows.table.finalPayment)},
   };
   if (!rows.payments.empty()) {
@@ -145,16 +223,25 @@ ReportTable emptyPaymentTable(bool withExtra) {
 }
 
 template <class A>
-ReportTable paymentTable(const ScheduleRowsOf<A>& rows, bool withExtra) {
+ReportTable paymentTable(const ScheduleRowsOf<A>& rows, bool withExtra, const LoanTerms& terms) {
   ReportTable table = emptyPaymentTable(withExtra);
+  const bool changing = changesOverTime(terms);
+  // A loan that changes shows each payment's rate; biweekly payments their day.
+  const bool dated = terms.frequency != PaymentFrequency::monthly;
+  if (changing) table.columns.push_back({"Rate", 0.9, true});
+  if (dated) table.title = "Payment by payment";
   for (const PaymentRowOf<A>& payment : rows.payments) {
     const ScheduleLineOf<A>& line = payment.line;
-    std::vector<std::string> cells = {std::to_string(payment.number), monthName(payment.month),
+    std::vector<std::string> cells = {std::to_string(payment.number),
+                                      monthName(payment.month) + (dated ? " " + std::to_string(line.day) : ""),
                                       wholeText(line.calendarYear), figureText(line.paymentAmount),
                                       figureText(line.principal)};
     if (withExtra) cells.push_back(figureText(line.extra));
     cells.push_back(figureText(line.interest));
     cells.push_back(figureText(line.balance));
+    if constexpr (A::kind == Arithmetic::exact) {
+      if (changing) cells.push_back(percentText(exactText(normalized(line.rate))));
+    }
     table.rows.push_back(std::move(cells));
   }
   return table;
@@ -169,6 +256,7 @@ ChartSeries chartSeriesOf(const ComputedLoanOf<A>& loan, const ScheduleRowsOf<A>
     series.firstYear = static_cast<int>(std::lround(rows.payments.front().line.calendarYear));
   }
   for (const PaymentRowOf<A>& payment : rows.payments) series.balance.push_back(dollarsOf(payment.line.balance));
+  series.paymentsPerYear = paymentCalendarOf(loan.terms).perYear();
   for (const YearRowOf<A>& year : rows.years) {
     series.years.push_back({static_cast<int>(std::lround(year.calendarYear)), dollarsOf(year.totals.yearPrincipal),
                             dollarsOf(year.totals.yearInterest)});
@@ -185,8 +273,14 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
                           .saved = {},
                           .scenarioLines = {},
                           .years = yearTable(loan.terms, rows),
-                          .payments = paymentTable(rows, loan.hasScenario()),
-                          .chart = chartSeriesOf(loan, rows)};
+                          .payments = paymentTable(rows, loan.hasScenario(), loan.terms),
+                          .chart = chartSeriesOf(loan, rows),
+                          .changes = {},
+                          .highest = {},
+                          .shortfall = {}};
+  if constexpr (A::kind == Arithmetic::exact) {
+    if (loan.changes()) addChangingFigures(figures, loan, rows);
+  }
   if (loan.hasScenario()) {
     const ScenarioSavings savings = loan.savings();
     // The loan as agreed is walked as the scenario is, in exact cents.
@@ -238,8 +332,12 @@ ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan
   // The scenario's savings under its own figures, then the loan as agreed.
   for (ReportItem& item : figures.saved) report.summary.push_back(std::move(item));
   for (const ReportItem& item : figures.agreed) report.summary.push_back({"As agreed: " + item.label, item.value});
+  for (ReportItem& item : figures.highest) report.summary.push_back(std::move(item));
+  if (!figures.shortfall.empty()) report.summary.push_back({"Note", figures.shortfall});
   report.chart = std::move(figures.chart);
   report.tables = {std::move(figures.years), std::move(figures.payments)};
+  // A loan that changes: its steps first.
+  if (!figures.changes.rows.empty()) report.tables.insert(report.tables.begin(), std::move(figures.changes));
   return report;
 }
 

@@ -89,7 +89,7 @@ std::vector<std::string> changeLines(const ComputedLoanOf<ExactCents>& loan) {
   std::vector<std::string> lines;
   if (terms.kind == LoanKind::adjustable) addAdjustableLines(lines, terms);
   addPaymentLines(lines, terms, changing.calendar);
-  lines.push_back("RATE AND PAYMENT" + std::string(loan.hasScenario() ? " WITH THE EXTRA PAYMENTS" : ""));
+  lines.push_back("RATE AND PAYMENT FROM EACH CHANGE ON" + std::string(loan.hasScenario() ? ", WITH THE EXTRA PAYMENTS" : ""));
   for (const PaymentChange& change : loan.table.changes) lines.push_back(stepLine(change, changing.calendar));
   const PaymentChange& highest = changing.highest;
   lines.push_back(std::string(changing.worstCase ? "HIGHEST POSSIBLE PAYMENT " : "HIGHEST PAYMENT ") +

@@ -249,6 +249,19 @@ std::string summaryHtml(const ScheduleFigures& figures) {
   return html + "</ul>\n";
 }
 
+// A loan that changes: each step of its rate and payment, the highest
+// payment it can come to, and where its payments fall short of their
+// interest; nothing for any other loan.
+std::string changesSectionHtml(const ScheduleFigures& figures) {
+  if (figures.changes.rows.empty()) return "";
+  std::string html = "<section id=\"changes\">\n<h2>Rate and payment changes</h2>\n";
+  if (!figures.shortfall.empty()) {
+    html += "<p class=\"notice\" role=\"alert\" id=\"shortfall\">" + htmlEscaped(figures.shortfall) + "</p>\n";
+  }
+  html += tableHtml(figures.changes, false) + "<h2>The highest payment</h2>\n" + itemsHtml(figures.highest, "highest");
+  return html + "</section>\n";
+}
+
 }  // namespace
 
 std::string formPage(const FormState& schedule, const FormState& calculator,
@@ -265,7 +278,8 @@ std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const
       address.scheduleName.empty() ? "Mortgage schedule" : "Mortgage schedule for " + address.scheduleName;
   std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<nav><a href=\"/?" + htmlEscaped(query) +
                      "\">Change the terms</a></nav>\n<section>\n<h2>Summary</h2>\n" +
-                     summaryHtml(figures) + "<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") + "</section>\n<section>\n<h2>The chart</h2>\n" +
+                     summaryHtml(figures) + "<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") + "</section>\n" +
+                     changesSectionHtml(figures) + "<section>\n<h2>The chart</h2>\n" +
                      "<img class=\"chart\" id=\"chart\" src=\"/chart.svg?" + htmlEscaped(query) +
                      "\" width=\"720\" height=\"440\" alt=\"The balance month by month, and each calendar year's "
                      "principal and interest as stacked bars\">\n</section>\n<section id=\"years\">\n" +
