@@ -210,13 +210,14 @@ TEST(ChangingOutputs, ThePagesTextsHaveTheStepsAndTheWorstCase) {
   const ScheduleFigures figures = written(fiveOneArm({{LoanField::bestCase, "yes"}}), "text").figures;
   // The best case comes down to 2.25% at payment 61; the highest possible
   // payment is still the worst case's.
-  EXPECT_EQ(figures.changes.rows, (std::vector<std::vector<std::string>>{{"1", "January 2026", "3%", "910.66"},
-                                                                        {"61", "January 2031", "2.25%", "837.54"}}));
+  EXPECT_EQ(figures.changes.rows, (std::vector<std::vector<std::string>>{{"1", "3%", "910.66", "January 2026"},
+                                                                        {"61", "2.25%", "837.54", "January 2031"}}));
   ASSERT_EQ(figures.highest.size(), 4u);
   EXPECT_EQ(figures.highest[0].label, "Highest possible payment");
   EXPECT_EQ(figures.highest[0].value, "1467.45");
-  EXPECT_EQ(figures.highest[1].value, "payment 85, January 2033");
-  EXPECT_EQ(figures.highest[2].value, "8%");
+  EXPECT_EQ(figures.highest[1].value, "85");
+  EXPECT_EQ(figures.highest[2].value, "January 2033");
+  EXPECT_EQ(figures.highest[3].value, "8%");
   EXPECT_TRUE(figures.shortfall.empty());
   // The chart's steps, before any extra principal.
   ASSERT_EQ(figures.chart.payment.size(), 360u);

@@ -71,30 +71,31 @@ std::string paymentDateWords(const PaymentCalendar& calendar, int number) {
   return monthName(date.month) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
 }
 
+// Short values, as the other terms have: the page sets them beside their labels.
 void addChangingItems(std::vector<ReportItem>& items, const LoanTerms& terms) {
   if (terms.kind == LoanKind::adjustable) {
-    constexpr const char* kRoundings[] = {"to the nearest", "up to the next", "down to the next"};
+    constexpr const char* kRoundings[] = {"nearest 1/8 point", "up to 1/8 point", "down to 1/8 point"};
+    constexpr const char* kPaths[] = {"the index", "worst case", "best case"};
     items.push_back({"Initial rate holds", yearsWords(terms.fixedYears)});
-    items.push_back({"Then a change every", exactText(terms.adjustMonths) + " months"});
-    items.push_back({"Each change", "the index + " + rateWords(terms.margin) + ", rounded " +
-                                        kRoundings[static_cast<size_t>(terms.rounding)] + " 1/8 point"});
-    items.push_back({"Caps", rateWords(terms.firstCap) + " first, " + rateWords(terms.periodicCap) + " later, " +
-                                 rateWords(terms.lifetimeCap) + " over the life of the loan"});
+    items.push_back({"Then changes every", exactText(terms.adjustMonths) + " months"});
+    items.push_back({"Margin", rateWords(terms.margin)});
+    items.push_back({"Rounded", kRoundings[static_cast<size_t>(terms.rounding)]});
+    items.push_back({"First change cap", rateWords(terms.firstCap)});
+    items.push_back({"Later change cap", rateWords(terms.periodicCap)});
+    items.push_back({"Lifetime cap", rateWords(terms.lifetimeCap)});
     items.push_back({"Lowest rate", rateWords(terms.rateFloor)});
-    std::string path = ratePathWords(terms.ratePath);
+    items.push_back({"Rate path", kPaths[static_cast<size_t>(terms.ratePath)]});
     for (const IndexValue& value : terms.index) {
-      path += (value.from ? "; " + rateWords(value.rate) + " from " + monthAndYear(*value.from) : ": " + rateWords(value.rate));
+      items.push_back({value.from ? "Index from " + monthText(*value.from) : "Index", rateWords(value.rate)});
     }
-    items.push_back({"Rate path", path});
   }
   if (terms.interestOnlyYears > 0) items.push_back({"Interest alone", yearsWords(terms.interestOnlyYears)});
-  constexpr const char* kFrequencies[] = {"Monthly", "Biweekly: every 14 days, interest at the rate / 26",
-                                          "Accelerated biweekly: half the monthly payment every 14 days, interest "
-                                          "at the rate / 26"};
+  constexpr const char* kFrequencies[] = {"monthly", "biweekly", "accelerated biweekly"};
   if (terms.frequency != PaymentFrequency::monthly) {
     items.push_back({"Payments", kFrequencies[static_cast<size_t>(terms.frequency)]});
+    items.push_back({"Interest a payment", "rate / 26"});
   }
-  if (terms.prepay == Prepayment::recast) items.push_back({"Extra principal", "recasts the payment to the same end"});
+  if (terms.prepay == Prepayment::recast) items.push_back({"Extra principal", "recasts the payment"});
 }
 
 // The steps of rate and payment, the highest payment, and a payment short
@@ -102,24 +103,32 @@ void addChangingItems(std::vector<ReportItem>& items, const LoanTerms& terms) {
 void addChangingFigures(ScheduleFigures& figures, const ComputedLoanOf<ExactCents>& loan,
                         const ScheduleRowsOf<ExactCents>& rows) {
   const LoanChanges& changing = *loan.changing;
+  // The date last: on a phone the figures come first.
   figures.changes = ReportTable{"Rate and payment changes",
-                                {{"From payment", 1, true}, {"Date", 1.4}, {"Rate", 1, true}, {"Payment", 1.2, true}},
+                                {{"From payment", 1, true}, {"Rate", 1, true}, {"Payment", 1.2, true}, {"Date", 1.4}},
                                 {}};
   for (const PaymentChange& change : loan.table.changes) {
-    figures.changes.rows.push_back({std::to_string(change.fromPayment),
-                                    paymentDateWords(changing.calendar, change.fromPayment),
-                                    percentText(exactText(normalized(change.rate))), figureText(change.payment)});
+    figures.changes.rows.push_back({std::to_string(change.fromPayment), percentText(exactText(normalized(change.rate))),
+                                    figureText(change.payment),
+                                    paymentDateWords(changing.calendar, change.fromPayment)});
   }
   const PaymentChange& highest = changing.highest;
   figures.highest = {
       {changing.worstCase ? "Highest possible payment" : "Highest payment", figureText(highest.payment)},
-      {changing.worstCase ? "First possible from" : "From",
-       "payment " + std::to_string(highest.fromPayment) + ", " + paymentDateWords(changing.calendar, highest.fromPayment)},
+      {changing.worstCase ? "First possible at payment" : "From payment", std::to_string(highest.fromPayment)},
+      {"In", paymentDateWords(changing.calendar, highest.fromPayment)},
       {"At the rate", percentText(exactText(normalized(highest.rate)))},
   };
-  if (changing.worstCase) figures.highest.push_back({"In the case of", ratePathWords(RatePath::worstCase)});
+  figures.highestWords = changing.worstCase
+                             ? "The most the caps allow, as a Loan Estimate shows it: every change up by its cap, "
+                               "without extra principal."
+                             : "The most the loan as agreed comes to, without extra principal.";
+  // The last payment is what is still owed (a balloon's is the balloon):
+  // the step goes on at the payment before it.
   for (const PaymentRowOf<ExactCents>& payment : rows.payments) {
-    figures.chart.payment.push_back(dollarsOf(payment.line.paymentAmount - payment.line.extra));
+    const bool last = &payment == &rows.payments.back() && rows.payments.size() > 1;
+    figures.chart.payment.push_back(last ? figures.chart.payment.back()
+                                         : dollarsOf(payment.line.paymentAmount - payment.line.extra));
   }
   if (loan.table.shortPayments > 0) {
     const int first = loan.table.firstShortPayment;
@@ -277,6 +286,7 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
                           .chart = chartSeriesOf(loan, rows),
                           .changes = {},
                           .highest = {},
+                          .highestWords = {},
                           .shortfall = {}};
   if constexpr (A::kind == Arithmetic::exact) {
     if (loan.changes()) addChangingFigures(figures, loan, rows);

@@ -33,6 +33,7 @@ struct ScheduleFigures {
   // interest. Empty for any other loan.
   ReportTable changes;
   std::vector<ReportItem> highest;
+  std::string highestWords;  // what the highest payment is of
   std::string shortfall;
 };
 

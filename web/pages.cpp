@@ -259,6 +259,7 @@ std::string changesSectionHtml(const ScheduleFigures& figures) {
     html += "<p class=\"notice\" role=\"alert\" id=\"shortfall\">" + htmlEscaped(figures.shortfall) + "</p>\n";
   }
   html += tableHtml(figures.changes, false) + "<h2>The highest payment</h2>\n" + itemsHtml(figures.highest, "highest");
+  if (!figures.highestWords.empty()) html += "<p>" + htmlEscaped(figures.highestWords) + "</p>\n";
   return html + "</section>\n";
 }
 

@@ -126,6 +126,36 @@ class InTheBrowser(unittest.TestCase):
                          "Mortgage schedule for <script>alert(1)</script><img src=x onerror=alert(2)>")
         self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "main img:not(#chart)"), [])
 
+    def test_an_adjustable_rate_and_its_worst_case_at_two_widths(self):
+        """A 5/1 ARM in its worst case, shown at a laptop's width and a
+        phone's: its changes and highest payment, each screenshot saved beside
+        the result page's."""
+        driver = self.driver
+        arm = {"kind": "adjustable", "amount": "216000", "rate": "3%", "years": "30", "first-month": "1",
+               "first-year": "2026", "fixed-years": "5", "margin": "2.25%", "first-cap": "2%", "periodic-cap": "2%",
+               "lifetime-cap": "5%", "worst-case": "yes", "name": "ANA RIVERA", "date": "12-20-2026"}
+        folder = os.path.dirname(SCREENSHOT)
+        try:
+            for width, height in [(1366, 768), (390, 844)]:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                       {"width": width, "height": height, "deviceScaleFactor": 1,
+                                        "mobile": width < 600})
+                driver.get(self.server.url + "/schedule?" + urllib.parse.urlencode(arm))
+                rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                        for row in driver.find_elements(By.CSS_SELECTOR, "#changes tbody tr")]
+                # Derived apart in Python's decimal: each payment computed again
+                # over the payments left, interest to the cent.
+                self.assertEqual([row[2] for row in rows], ["910.66", "1122.64", "1349.95", "1467.45"])
+                highest = dict(zip([term.text for term in driver.find_elements(By.CSS_SELECTOR, "#highest dt")],
+                                   [value.text for value in driver.find_elements(By.CSS_SELECTOR, "#highest dd")]))
+                self.assertEqual(highest["Highest possible payment"], "1467.45")
+                # Nothing wider than the screen but the tables that scroll in their own box.
+                self.assertLessEqual(driver.execute_script("return document.documentElement.scrollWidth"), width)
+                driver.execute_script("document.getElementById('changes').scrollIntoView()")
+                driver.save_screenshot(os.path.join(folder, "arm-worst-case-%dx%d.png" % (width, height)))
+        finally:
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
     def test_the_payment_calculator(self):
         driver = self.driver
         driver.get(self.server.url + "/")
