@@ -249,7 +249,9 @@ ReportTable paymentTable(const ScheduleRowsOf<A>& rows, bool withExtra, const Lo
     cells.push_back(figureText(line.interest));
     cells.push_back(figureText(line.balance));
     if constexpr (A::kind == Arithmetic::exact) {
-      if (changing) cells.push_back(percentText(exactText(normalized(line.rate))));
+      if (changing) {
+        cells.push_back(percentText(exactText(normalized(rows.table.changes[static_cast<size_t>(line.step)].rate))));
+      }
     }
     table.rows.push_back(std::move(cells));
   }

@@ -110,9 +110,10 @@ std::string paymentDateText(const ScheduleLineOf<A>& line) {
 // The payment's rate as a decimal fraction, "0.05": its own for a loan that
 // changes, else the loan's.
 template <class A>
-std::string rateCell(const ScheduleLineOf<A>& line, const std::optional<std::string>& levelRate) {
+std::string rateCell(const ScheduleLineOf<A>& line, const AmortizationTableOf<A>& table,
+                     const std::optional<std::string>& levelRate) {
   if constexpr (A::kind == Arithmetic::exact) {
-    if (!levelRate) return exactText(normalized(line.rate));
+    if (!levelRate) return exactText(normalized(table.changes[static_cast<size_t>(line.step)].rate));
   }
   return levelRate.value_or("");
 }
@@ -187,9 +188,10 @@ class CsvWriter : public ScheduleWriter {
     bool extraColumn;
     KeptPaymentFigures<A> kept;
     // The columns of a loan that changes; the rate of every row of a loan
-    // that does not.
+    // that does not; the table the rows' steps are of.
     bool changingColumns;
     std::optional<std::string> levelRate;
+    const AmortizationTableOf<A>* table;
 
     void payment(int number, const ScheduleLineOf<A>& line) {
       if (byYear) return;
@@ -215,7 +217,7 @@ class CsvWriter : public ScheduleWriter {
       p = writeFigure(p, line.balance);
       if (changingColumns) {
         row.placed(p);
-        row.character(',').text(paymentDateText(line)).character(',').text(rateCell(line, levelRate));
+        row.character(',').text(paymentDateText(line)).character(',').text(rateCell(line, *table, levelRate));
         p = row.room(2);
       }
       std::memcpy(p, "\r\n", 2);
@@ -253,7 +255,8 @@ class CsvWriter : public ScheduleWriter {
                     .extraColumn = scenarioColumns_,
                     .kept = {},
                     .changingColumns = changingColumns_,
-                    .levelRate = std::nullopt};
+                    .levelRate = std::nullopt,
+                    .table = &loan.table};
     if (changingColumns_ && !loan.changes()) rows.levelRate = termTextsOf(loan).rate;
     // Room to be read as one block (RowText::block).
     rows.lead.reserve(RowText::kBlock);
@@ -560,6 +563,7 @@ struct JsonRows {
   bool withExtra;
   KeptPaymentFigures<A> kept;
   bool dated = false;  // a loan that changes: each payment's date and rate
+  const AmortizationTableOf<A>* table = nullptr;  // the one whose steps the rows have
   bool first = true;
 
   void payment(int number, const ScheduleLineOf<A>& line) {
@@ -573,7 +577,7 @@ struct JsonRows {
     }
     // Within the object, before its closing brace: its date and its rate.
     payments.placed(end - 1).text(",\"date\":\"").text(paymentDateText(line)).text("\",\"rate\":");
-    payments.text(rateCell(line, std::nullopt)).character('}');
+    payments.text(rateCell(line, *table, std::nullopt)).character('}');
   }
   void year(const YearRowOf<A>& year) { years.push_back(year); }
 };
@@ -636,7 +640,12 @@ class JsonWriter : public ScheduleWriter {
       RowText payments(output_);
       payments.character('[');
       JsonRows<A> rows{
-          .payments = payments, .years = years, .withExtra = loan.hasScenario(), .kept = {}, .dated = loan.changes()};
+          .payments = payments,
+          .years = years,
+          .withExtra = loan.hasScenario(),
+          .kept = {},
+          .dated = loan.changes(),
+          .table = &loan.table};
       walkScheduleRows(table, loan.terms, rows);
       payments.character(']');
     }

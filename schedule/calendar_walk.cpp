@@ -45,13 +45,27 @@ void addTaxSavings(YearTotalsOf<ExactCents>& totals, Decimal taxRate) {
 // The rate and payment of a loan that changes, looked up in order: the
 // office machine's table has none, nor has a lender's of a level payment.
 void takeStep(ScheduleLineOf<SinglePrecision>&, const AmortizationTable&, int, bool, size_t&) {}
-void takeStep(ScheduleLineOf<ExactCents>& line, const ExactAmortizationTable& table, int k, bool last,
+[[gnu::always_inline]] inline void takeStep(ScheduleLineOf<ExactCents>& line, const ExactAmortizationTable& table, int k, bool last,
               size_t& step) {
   if (table.changes.empty()) return;
   while (step + 1 < table.changes.size() && table.changes[step + 1].fromPayment <= k) ++step;
-  line.rate = table.changes[step].rate;
+  line.step = static_cast<int>(step);
   if (!last) line.paymentAmount = table.changes[step].payment + table.extra[static_cast<size_t>(k)];
 }
+
+// The table's columns, read through pointers taken once: a sink may write
+// anywhere, so a column's place would be read again after each line.
+template <class A>
+struct Columns {
+  using Money = typename A::Money;
+  explicit Columns(const AmortizationTableOf<A>& table)
+      : principal(table.principal.data()), interest(table.interest.data()), balance(table.balance.data()),
+        extra(table.extra.data()) {}
+  const Money* principal;
+  const Money* interest;
+  const Money* balance;
+  const Money* extra;
+};
 
 // Where a payment falls.
 struct PaymentPlace {
@@ -61,21 +75,24 @@ struct PaymentPlace {
 };
 
 // Payment k as a line of its month and year, added to the year's totals.
+// Inline: it is the walk's inner loop.
 template <class A>
-void walkPayment(const AmortizationTableOf<A>& table, int k, int last, PaymentPlace place, YearTotalsOf<A>& totals,
-                 ScheduleSinkOf<A>& sink, size_t& step) {
-  totals.yearPrincipal = totals.yearPrincipal + table.principal[k];
-  totals.yearInterest = totals.yearInterest + table.interest[k];
-  ScheduleLineOf<A> line;
-  line.month = place.month;
-  line.monthName = monthNames[line.month];
-  line.calendarYear = place.calendarYear;
-  line.day = place.day;
-  line.paymentAmount = k == last ? table.finalPayment : table.levelPayment + table.extra[k];
-  line.principal = table.principal[k];
-  line.interest = table.interest[k];
-  line.balance = table.balance[k];
-  line.extra = table.extra[k];
+[[gnu::always_inline]] inline void walkPayment(const AmortizationTableOf<A>& table, const Columns<A>& columns, int k,
+                                               int last, PaymentPlace place, YearTotalsOf<A>& totals,
+                                               ScheduleSinkOf<A>& sink, size_t& step) {
+  totals.yearPrincipal = totals.yearPrincipal + columns.principal[k];
+  totals.yearInterest = totals.yearInterest + columns.interest[k];
+  // Each member given once: a line cleared first costs more than its figures.
+  ScheduleLineOf<A> line{.monthName = monthNames[place.month],
+                         .calendarYear = place.calendarYear,
+                         .paymentAmount = k == last ? table.finalPayment : table.levelPayment + columns.extra[k],
+                         .principal = columns.principal[k],
+                         .interest = columns.interest[k],
+                         .balance = columns.balance[k],
+                         .month = place.month,
+                         .extra = columns.extra[k],
+                         .day = place.day,
+                         .step = 0};
   takeStep(line, table, k, k == last, step);
   sink.paymentLine(line);
 }
@@ -94,6 +111,7 @@ void walkDatedYears(const ExactAmortizationTable& table, const LoanTerms& terms,
   const int last = lastPaymentNumber(table);
   const PaymentCalendar calendar = paymentCalendarOf(terms);
   YearTotalsOf<ExactCents> totals;
+  const Columns<ExactCents> columns(table);
   size_t step = 0;
   int k = 1;
   sink.beginYear();
@@ -102,7 +120,7 @@ void walkDatedYears(const ExactAmortizationTable& table, const LoanTerms& terms,
     totals.yearInterest = Cents{};
     const int year = calendar.dateOf(k).year;
     for (CalendarDate date = calendar.dateOf(k); k <= last && date.year == year; date = calendar.dateOf(++k)) {
-      walkPayment(table, k, last, {date.month, static_cast<float>(year), date.day}, totals, sink, step);
+      walkPayment(table, columns, k, last, {date.month, static_cast<float>(year), date.day}, totals, sink, step);
     }
     closeYear(totals, taxRate);
     const bool lastYear = k > last;
@@ -136,6 +154,7 @@ void walkCalendarYears(const AmortizationTableOf<A>& table, const LoanTerms& ter
   float month = firstMonth;
   float calendarYear = terms.firstYear;
   YearTotalsOf<A> totals;
+  const Columns<A> columns(table);
   size_t step = 0;
 
   for (float y = 1; y <= yearCount; y = y + 1.0f) {
@@ -144,7 +163,8 @@ void walkCalendarYears(const AmortizationTableOf<A>& table, const LoanTerms& ter
     if (endIndex > lastAsNumber) endIndex = lastAsNumber;
     const int16_t endPayment = roundToInt16(endIndex);
     for (int k = startIndex; k <= endPayment; ++k) {
-      walkPayment(table, k, last, {.month = roundToInt16(month), .calendarYear = calendarYear}, totals, sink, step);
+      walkPayment(table, columns, k, last, {.month = roundToInt16(month), .calendarYear = calendarYear}, totals, sink,
+                  step);
       month = month + 1.0f;
     }
     startIndex = roundToInt16(endIndex + 1.0f);
