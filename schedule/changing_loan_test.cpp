@@ -102,6 +102,30 @@ TEST(AdjustableRateTest, AnIndexPathIsReAmortizedAtEachChangeWithinTheCaps) {
             changingTableOf(low, RatePath::bestCase, false).changes);
 }
 
+TEST(AdjustableRateTest, InterestAloneAndExtraPrincipalMeetTheChanges) {
+  // Interest alone for 7 years of the 5/1 ARM's worst case: the interest at
+  // 3%, 5% and 7% on $216,000, then from payment 85 the level payment at 8%
+  // over the 276 payments left.
+  LoanTerms interestOnly = fiveOneArm();
+  interestOnly.interestOnlyYears = 7;
+  const ExactAmortizationTable io = changingTableOf(interestOnly, RatePath::worstCase, false);
+  EXPECT_EQ(io.changes, (std::vector<PaymentChange>{change(1, ".03", "540.00"), change(61, ".05", "900.00"),
+                                                    change(73, ".07", "1260.00"), change(85, ".08", "1713.86")}));
+  EXPECT_EQ(io.finalPayment, dollars("1712.08"));
+  EXPECT_EQ(outcomeOf(io, interestOnly).totalInterest, dollars("315343.58"));
+
+  // The index + margin keeps 3% at each change, but $20,000 more principal
+  // came with payment 13: at the first change the payment is set again on
+  // the balance, $804.01 over the 300 payments left.
+  LoanTerms prepaid = fiveOneArm();
+  prepaid.index = {{d(".0075"), std::nullopt}};
+  prepaid.scenario.lumps = {{dollars("20000"), PaymentMonth{1, 2027}}};
+  const ExactAmortizationTable table = changingTableOf(prepaid, RatePath::index, true);
+  EXPECT_EQ(table.changes, (std::vector<PaymentChange>{change(1, ".03", "910.66"), change(61, ".03", "804.01")}));
+  EXPECT_EQ(lastPaymentNumber(table), 360);
+  EXPECT_EQ(table.finalPayment, dollars("805.90"));
+}
+
 TEST(AdjustableRateTest, IndexPlusMarginGoesToAnEighthOfAPointAsTheNoteSays) {
   struct Case {
     const char* rate;
@@ -154,6 +178,21 @@ TEST(InterestOnlyTest, APaymentShortOfItsInterestIsCounted) {
   EXPECT_EQ(table.firstShortPayment, 25);
   EXPECT_EQ(table.shortPayments, 95);
   EXPECT_EQ(table.finalPayment, dollars("362414.30"));
+}
+
+TEST(InterestOnlyTest, ABalloonsComputedPaymentIsOverTheMonthsLeftOfItsAmortization) {
+  // $100,000 at 7% to a balloon in 7 years, the payment computed at 7% over
+  // 30 years, interest alone for 2: then $679.61, the level payment over
+  // the 336 months left; the balloon $93,786.90.
+  LoanTerms terms = loanOf("100000", ".07", 7);
+  terms.kind = LoanKind::balloon;
+  terms.paymentComputed = true;
+  terms.paymentRate = d(".07");
+  terms.amortizationYears = 30;
+  terms.interestOnlyYears = 2;
+  const ExactAmortizationTable table = changingTableOf(terms, RatePath::index, false);
+  EXPECT_EQ(table.changes, (std::vector<PaymentChange>{change(1, ".07", "583.33"), change(25, ".07", "679.61")}));
+  EXPECT_EQ(table.finalPayment, dollars("93786.90"));
 }
 
 TEST(RecastTest, ALumpLowersThePaymentAndKeepsTheEndDate) {
