@@ -101,23 +101,43 @@ void appendCells(std::string& row, std::initializer_list<std::string> cells) {
 
 // ---- A loan that changes, in CSV and JSON --------------------------------
 
-// A payment's date, "2026-01-15": a monthly one falls on the 1st.
+// A payment's date, "2026-01-15", written at `at` (room for 24 bytes): a
+// monthly one falls on the 1st. Written in place: a row of each payment has one.
 template <class A>
-std::string paymentDateText(const ScheduleLineOf<A>& line) {
-  return isoDateText(CalendarDate{static_cast<int>(line.calendarYear), line.month, line.day});
+char* writePaymentDate(char* at, const ScheduleLineOf<A>& line) {
+  const auto twoDigits = [](char* p, int n) {
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
+    return p;
+  };
+  const int year = static_cast<int>(line.calendarYear);
+  if (year < 1000) return at + isoDateText(CalendarDate{year, line.month, line.day}).copy(at, 24);
+  at = writeWholeNumber(at, static_cast<uint64_t>(year));
+  *at++ = '-';
+  at = twoDigits(at, line.month);
+  *at++ = '-';
+  return twoDigits(at, line.day);
 }
 
-// The payment's rate as a decimal fraction, "0.05": its own for a loan that
-// changes, else the loan's.
+// Each step's rate as a decimal fraction ("0.05"), made once a loan; a loan
+// that does not change has its one rate.
 template <class A>
-std::string rateCell(const ScheduleLineOf<A>& line, const AmortizationTableOf<A>& table,
-                     const std::optional<std::string>& levelRate) {
+std::vector<std::string> stepRatesOf(const ComputedLoanOf<A>& loan) {
   if constexpr (A::kind == Arithmetic::exact) {
-    if (!levelRate) return exactText(normalized(table.changes[static_cast<size_t>(line.step)].rate));
+    if (loan.changes()) {
+      std::vector<std::string> rates;
+      for (const PaymentChange& change : loan.table.changes) rates.push_back(exactText(normalized(change.rate)));
+      return rates;
+    }
   }
-  return levelRate.value_or("");
+  return {termTextsOf(loan).rate};
 }
 
+// The rate of a payment's step.
+template <class A>
+const std::string& rateOf(const ScheduleLineOf<A>& line, const std::vector<std::string>& rates) {
+  return rates[std::min(static_cast<size_t>(line.step), rates.size() - 1)];
+}
 
 // Each step, "61 2031-01-01 0.05 1122.64", with ';' between.
 std::string changesCell(const ComputedLoanOf<ExactCents>& loan) {
@@ -187,17 +207,14 @@ class CsvWriter : public ScheduleWriter {
     bool projected;
     bool extraColumn;
     KeptPaymentFigures<A> kept;
-    // The columns of a loan that changes; the rate of every row of a loan
-    // that does not; the table the rows' steps are of.
-    bool changingColumns;
-    std::optional<std::string> levelRate;
-    const AmortizationTableOf<A>* table;
+    // With the columns of a loan that changes: the rate of each step.
+    std::vector<std::string> rates;
 
     void payment(int number, const ScheduleLineOf<A>& line) {
       if (byYear) return;
       row.block(lead.data(), lead.size());
-      // Room for five figures, two numbers and their commas.
-      char* p = row.room(8 * kPlainDecimalRoom);
+      // Room for five figures, two numbers and their commas, and a date.
+      char* p = row.room(8 * kPlainDecimalRoom + 32);
       p = writeWholeNumber(p, static_cast<uint64_t>(number));
       *p++ = ',';
       p = writeWholeNumber(p, static_cast<uint64_t>(line.month));
@@ -215,9 +232,10 @@ class CsvWriter : public ScheduleWriter {
       p = writeFigure(p, line.interest);
       *p++ = ',';
       p = writeFigure(p, line.balance);
-      if (changingColumns) {
-        row.placed(p);
-        row.character(',').text(paymentDateText(line)).character(',').text(rateCell(line, *table, levelRate));
+      if (!rates.empty()) {
+        *p++ = ',';
+        row.placed(writePaymentDate(p, line));
+        row.character(',').text(rateOf(line, rates));
         p = row.room(2);
       }
       std::memcpy(p, "\r\n", 2);
@@ -254,10 +272,8 @@ class CsvWriter : public ScheduleWriter {
                     .projected = taxProjected(loan.terms),
                     .extraColumn = scenarioColumns_,
                     .kept = {},
-                    .changingColumns = changingColumns_,
-                    .levelRate = std::nullopt,
-                    .table = &loan.table};
-    if (changingColumns_ && !loan.changes()) rows.levelRate = termTextsOf(loan).rate;
+                    .rates = {}};
+    if (changingColumns_) rows.rates = stepRatesOf(loan);
     // Room to be read as one block (RowText::block).
     rows.lead.reserve(RowText::kBlock);
     walkScheduleRows(loan.table, loan.terms, rows);
@@ -563,11 +579,12 @@ struct JsonRows {
   bool withExtra;
   KeptPaymentFigures<A> kept;
   bool dated = false;  // a loan that changes: each payment's date and rate
-  const AmortizationTableOf<A>* table = nullptr;  // the one whose steps the rows have
+  std::vector<std::string> rates = {};  // the rate of each step
   bool first = true;
 
   void payment(int number, const ScheduleLineOf<A>& line) {
-    char* p = payments.room(kJsonPaymentRoom + 1);
+    // Room for the object, and a date with its key.
+    char* p = payments.room(kJsonPaymentRoom + 48);
     if (!first) *p++ = ',';
     first = false;
     char* end = writePaymentJson(p, number, line, withExtra, kept);
@@ -576,8 +593,9 @@ struct JsonRows {
       return;
     }
     // Within the object, before its closing brace: its date and its rate.
-    payments.placed(end - 1).text(",\"date\":\"").text(paymentDateText(line)).text("\",\"rate\":");
-    payments.text(rateCell(line, *table, std::nullopt)).character('}');
+    char* date = put(end - 1, ",\"date\":\"");
+    payments.placed(put(writePaymentDate(date, line), "\",\"rate\":"));
+    payments.text(rateOf(line, rates)).character('}');
   }
   void year(const YearRowOf<A>& year) { years.push_back(year); }
 };
@@ -645,7 +663,7 @@ class JsonWriter : public ScheduleWriter {
           .withExtra = loan.hasScenario(),
           .kept = {},
           .dated = loan.changes(),
-          .table = &loan.table};
+          .rates = loan.changes() ? stepRatesOf(loan) : std::vector<std::string>{}};
       walkScheduleRows(table, loan.terms, rows);
       payments.character(']');
     }

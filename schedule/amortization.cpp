@@ -92,8 +92,12 @@ class ChangingPayments {
       if (table.shortPayments++ == 0) table.firstShortPayment = k;
     }
     if (!plan_.extras.empty() && plan_.extras[static_cast<size_t>(k)] != Cents{}) extraSinceSet_ = true;
-    const Decimal rate = table.monthlyRate.annual;
-    if (table.changes.empty() || !(table.changes.back().rate == rate) || table.changes.back().payment != scheduled) {
+    // The rates are compared only where a step begins: within one they are the same.
+    const Decimal& rate = table.monthlyRate.annual;
+    const bool newStep = step_ != recordedStep_;
+    recordedStep_ = step_;
+    if (table.changes.empty() || table.changes.back().payment != scheduled ||
+        (newStep && !(table.changes.back().rate == rate))) {
       table.changes.push_back(PaymentChange{.fromPayment = k, .rate = rate, .payment = scheduled});
     }
   }
@@ -124,6 +128,7 @@ class ChangingPayments {
 
   const ChangingPlan& plan_;
   size_t step_ = 0;
+  size_t recordedStep_ = 0;
   size_t recast_ = 0;
   int setAt_ = 0;
   Cents payment_{};

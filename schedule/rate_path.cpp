@@ -31,20 +31,33 @@ int wholeMonths(float years) { return static_cast<int>(std::lround(static_cast<d
 
 PaymentMonth monthsAfter(PaymentMonth month, int months) { return monthOfPayment(months + 1, month); }
 
+// The rates of the terms a change is limited by, each taken once.
+struct RateLimits {
+  explicit RateLimits(const LoanTerms& terms)
+      : margin(exactRate(terms.margin)),
+        firstCap(exactRate(terms.firstCap)),
+        periodicCap(exactRate(terms.periodicCap)),
+        highest(exactRate(terms.annualRate) + exactRate(terms.lifetimeCap)),
+        lowest(exactRate(terms.rateFloor)) {}
+  Decimal margin;
+  Decimal firstCap;
+  Decimal periodicCap;
+  Decimal highest;  // the initial rate + the lifetime cap
+  Decimal lowest;   // the floor
+};
+
 // The rate of change `number` (from 1) after `before`.
-Decimal changedRate(const LoanTerms& terms, RatePath path, int number, Decimal before, PaymentMonth month) {
-  const Decimal initial = exactRate(terms.annualRate);
-  const Decimal cap = exactRate(number == 1 ? terms.firstCap : terms.periodicCap);
-  const Decimal highest = std::min(before + cap, initial + exactRate(terms.lifetimeCap));
-  const Decimal lowest = exactRate(terms.rateFloor);
+Decimal changedRate(const LoanTerms& terms, const RateLimits& limits, RatePath path, int number, Decimal before,
+                    PaymentMonth month) {
+  const Decimal cap = number == 1 ? limits.firstCap : limits.periodicCap;
+  const Decimal highest = std::min(before + cap, limits.highest);
   Decimal rate = path == RatePath::worstCase ? highest : before - cap;
   if (path == RatePath::index) {
     // The reader makes sure that every change has its index value.
     const Decimal index = indexAt(terms.index, month).value_or(Decimal{});
-    rate = std::clamp(toEighthOfAPoint(exactRate(index) + exactRate(terms.margin), terms.rounding), before - cap,
-                      before + cap);
+    rate = std::clamp(toEighthOfAPoint(exactRate(index) + limits.margin, terms.rounding), before - cap, before + cap);
   }
-  return std::max(std::min(rate, highest), lowest);
+  return std::max(std::min(rate, highest), limits.lowest);
 }
 
 }  // namespace
@@ -79,9 +92,10 @@ std::vector<PaymentMonth> changeMonthsOf(const LoanTerms& terms, int payments) {
 std::vector<RateStep> rateStepsOf(const LoanTerms& terms, RatePath path, int payments) {
   std::vector<RateStep> steps = {RateStep{.fromPayment = 1, .rate = exactRate(terms.annualRate), .change = false}};
   const PaymentCalendar calendar = paymentCalendarOf(terms);
+  const RateLimits limits(terms);
   int number = 0;
   for (const PaymentMonth month : changeMonthsOf(terms, payments)) {
-    const Decimal rate = changedRate(terms, path, ++number, steps.back().rate, month);
+    const Decimal rate = changedRate(terms, limits, path, ++number, steps.back().rate, month);
     steps.push_back(RateStep{.fromPayment = calendar.firstPaymentIn(month), .rate = rate, .change = true});
   }
   return steps;
