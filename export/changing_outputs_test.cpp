@@ -186,6 +186,15 @@ TEST(ChangingOutputs, BiweeklyRowsAreDatedToTheDay) {
             std::string::npos);
   EXPECT_EQ(text.figures.payments.rows[1][1], "January 15");
   EXPECT_EQ(text.figures.summary[1].label, "First payment");
+
+  // Forty years of true biweekly payments, 1,040 of $810.39 (the last
+  // $789.77): the count takes four digits.
+  Given forty = given;
+  forty[2].second = "40";
+  forty[5].second = "biweekly";
+  EXPECT_NE(written(forty, "text").bytes.find(
+                "   THERE WILL BE 1039 PAYMENTS OF   $810.39 AND 1 PAYMENT OF     $789.77\n"),
+            std::string::npos);
 }
 
 TEST(ChangingOutputs, APaymentShortOfItsInterestIsSaidInEveryFormat) {
