@@ -132,7 +132,7 @@ struct LoanFieldRow {
 // In the order of the enum, which is the order of the command's help.
 inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)> kLoanFields = {{
     {.name = "id"},
-    {.name = "kind", .description = "conventional (default) or balloon", .valueName = "KIND",
+    {.name = "kind", .description = "conventional (default), balloon or adjustable", .valueName = "KIND",
      .helpGroup = kLoanHelpGroup, .label = "Kind of loan", .section = kLoanSection, .choices = kLoanKinds,
      .answer = AnswerKind::choice},
     {.name = "amount", .description = "amount of the loan, as 300000 or $300,000", .valueName = "DOLLARS",

@@ -76,12 +76,7 @@ std::string ratePathWords(RatePath path) {
   return "along the index given";
 }
 
-std::string rateText(Decimal rate) {
-  const Decimal percent = normalized(percentOf(rate));
-  std::string text;
-  appendPlainDecimal(text, percent, std::max(percent.scale, 3));
-  return text + "%";
-}
+std::string rateText(Decimal rate) { return percentText(rate, 3); }
 
 std::vector<std::string> changeLines(const ComputedLoanOf<ExactCents>& loan) {
   const LoanTerms& terms = loan.terms;

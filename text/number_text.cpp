@@ -678,10 +678,10 @@ std::string groupedWhole(long long value) {
   return text;
 }
 
-std::string percentText(Decimal rate) {
+std::string percentText(Decimal rate, int leastPlaces) {
   const Decimal percent = normalized(percentOf(rate));
   std::string text;
-  appendPlainDecimal(text, percent, std::max(percent.scale, 0));
+  appendPlainDecimal(text, percent, std::max(percent.scale, leastPlaces));
   return text + "%";
 }
 
