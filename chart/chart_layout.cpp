@@ -93,15 +93,42 @@ void yearAxis(Marks& marks, const Panel& panel, const ChartSeries& series) {
   marks.label("Year", panel.left + panel.width / 2, below + 31, Anchor::middle, true);
 }
 
-// The balance at the end of each month, from the amount before the first
-// payment.
+// When the first payment falls, in years.
+double startOf(const ChartSeries& series) { return series.firstYear + (series.firstMonth - 1) / 12.0; }
+
+// When payment `k` (from 0) falls, in years: 12 or 26 to the year.
+double paymentTime(const ChartSeries& series, size_t k) {
+  return startOf(series) + static_cast<double>(k) / series.paymentsPerYear;
+}
+
+// The balance after each payment, from the amount before the first.
 std::vector<ChartPoint> balancePoints(const Panel& panel, const ChartSeries& series, const std::vector<double>& balance) {
-  const double start = series.firstYear + (series.firstMonth - 1) / 12.0;
-  std::vector<ChartPoint> points = {{panel.x(start), panel.y(series.amount)}};
+  std::vector<ChartPoint> points = {{panel.x(startOf(series)), panel.y(series.amount)}};
   for (size_t k = 0; k < balance.size(); ++k) {
-    points.push_back({panel.x(start + (static_cast<double>(k) + 1) / 12.0), panel.y(balance[k])});
+    points.push_back({panel.x(paymentTime(series, k + 1)), panel.y(balance[k])});
   }
   return points;
+}
+
+// Each payment held from its date to the next, on a dollar scale of its own
+// whose marks stand at the right of the panel.
+void paymentSteps(Marks& marks, const Panel& panel, const ChartSeries& series) {
+  Panel payments = panel;
+  double high = 0;
+  for (double value : series.payment) high = std::max(high, value);
+  fitDollars(payments, 0, high);
+  const double right = panel.left + panel.width;
+  for (double value = payments.low; value <= payments.high + payments.step / 2; value += payments.step) {
+    marks.label(dollarLabel(value), right + 6, payments.y(value), Anchor::start);
+  }
+  marks.label("Payment", right, panel.top - 13, Anchor::end, true);
+  std::vector<ChartPoint> steps;
+  for (size_t k = 0; k < series.payment.size(); ++k) {
+    const double y = payments.y(series.payment[k]);
+    steps.push_back({panel.x(paymentTime(series, k)), y});
+    steps.push_back({panel.x(paymentTime(series, k + 1)), y});
+  }
+  marks.line(std::move(steps), ChartPalette::kPayment, 1.5);
 }
 
 void balancePanel(Marks& marks, Panel panel, const ChartSeries& series) {
@@ -119,6 +146,7 @@ void balancePanel(Marks& marks, Panel panel, const ChartSeries& series) {
     marks.line(balancePoints(panel, series, series.baselineBalance), ChartPalette::kBaseline, 2, true);
   }
   marks.line(balancePoints(panel, series, series.balance), ChartPalette::kBalance, 2.5);
+  if (!series.payment.empty()) paymentSteps(marks, panel, series);
 }
 
 // A box between two dollar heights.
@@ -162,6 +190,7 @@ double legend(Marks& marks, const ChartSeries& series, double left, double right
   const bool scenario = !series.baselineBalance.empty();
   std::vector<Key> keys = {{scenario ? "Balance with the scenario" : "Balance", ChartPalette::kBalance, true, false}};
   if (scenario) keys.push_back({"Balance as agreed", ChartPalette::kBaseline, true, true});
+  if (!series.payment.empty()) keys.push_back({"Payment (right)", ChartPalette::kPayment, true, false});
   keys.push_back({"Principal", ChartPalette::kPrincipal, false, false});
   keys.push_back({"Interest", ChartPalette::kInterest, false, false});
   double x = left;
@@ -195,24 +224,32 @@ ChartSpan chartSpanOf(const ChartSeries& series) {
   ChartSpan span{static_cast<double>(series.firstYear), series.firstYear + 1.0};
   if (!series.years.empty()) span = {static_cast<double>(series.years.front().year), series.years.back().year + 1.0};
   // The month after the last payment of the longer line, as a calendar year.
-  const size_t months = std::max(series.balance.size(), series.baselineBalance.size());
+  const size_t payments = std::max(series.balance.size(), series.baselineBalance.size());
+  const size_t perYear = static_cast<size_t>(series.paymentsPerYear);
+  const size_t months = (payments * 12 + perYear - 1) / perYear;
   const int lastMonth = series.firstMonth - 1 + static_cast<int>(months);
   if (months > 0) span.yearTo = std::max(span.yearTo, series.firstYear + std::ceil(lastMonth / 12.0));
   return span;
 }
 
+std::string chartTitleOf(const ChartSeries& series) {
+  std::string title = series.baselineBalance.empty()
+                          ? "The balance month by month, and each calendar year's principal and interest"
+                          : "The balance month by month with the scenario and as agreed, and each calendar year's "
+                            "principal and interest";
+  if (!series.payment.empty()) title += ", with the payment as it changes";
+  return title;
+}
+
 ChartLayout chartLayoutOf(const ChartSeries& series, ChartFrame frame) {
-  ChartLayout layout{frame,
-                     series.baselineBalance.empty()
-                         ? "The balance month by month, and each calendar year's principal and interest"
-                         : "The balance month by month with the scenario and as agreed, and each calendar year's "
-                           "principal and interest",
-                     {}};
+  ChartLayout layout{frame, chartTitleOf(series), {}};
   Marks marks(layout.marks);
   layout.marks.push_back(ChartBox{0, 0, frame.width, frame.height, ChartPalette::kGround});
   // Room for "$1,000,000" left of the axes.
   const double left = 12 + measureText("$1,000,000", {.size = kChartLabelSize}).width;
-  const double plotWidth = frame.width - left - kRightMargin;
+  // Room at the right for the payment's axis, when it has one.
+  const double right = series.payment.empty() ? kRightMargin : 12 + measureText("$10,000", {.size = kChartLabelSize}).width;
+  const double plotWidth = frame.width - left - right;
   const double legendBottom = legend(marks, series, left, frame.width - kRightMargin);
   const double top = legendBottom + kPanelTitleRoom;
   const double room = frame.height - top - kPanelTitleRoom - kYearAxisRoom;

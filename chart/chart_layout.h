@@ -14,7 +14,8 @@ namespace qx {
 // the download (chart/chart_svg.h). The balance month by month above, each
 // calendar year's principal and interest as stacked bars below, axes in
 // dollars and years, and a legend. A baseline balance is a dashed line of
-// its own colour, so it is told apart in grey too.
+// its own colour, so it is told apart in grey too. A payment that changes
+// is a step line over the balance, on a dollar axis of its own at the right.
 
 struct ChartColour {
   unsigned char red, green, blue;
@@ -28,6 +29,7 @@ struct ChartPalette {
   static constexpr ChartColour kInterest = {0xd4, 0x6a, 0x13};
   static constexpr ChartColour kBalance = {0x2e, 0x75, 0xb5};
   static constexpr ChartColour kBaseline = {0xb3, 0x47, 0x00};
+  static constexpr ChartColour kPayment = {0x33, 0x85, 0x3f};
   static constexpr ChartColour kLabel = {0x33, 0x33, 0x33};
   static constexpr ChartColour kAxis = {0x33, 0x33, 0x33};
   static constexpr ChartColour kGrid = {0xd9, 0xd9, 0xd9};  // a guide for the eye, not a figure
@@ -79,6 +81,10 @@ struct ChartLayout {
   std::string title;  // what the chart shows, in words
   std::vector<ChartMark> marks;
 };
+
+// What the chart shows, in words: its title, and the words a page shows
+// for it to whoever cannot see it.
+std::string chartTitleOf(const ChartSeries& series);
 
 ChartLayout chartLayoutOf(const ChartSeries& series, ChartFrame frame = kWideChart);
 

@@ -24,6 +24,11 @@ struct ChartSeries {
   // no scenario. Starts at the same month and amount.
   std::vector<double> baselineBalance;
   std::vector<ChartYear> years;  // the calendar years in order
+  // A loan whose payment changes: each payment before any extra principal,
+  // drawn as steps beside the balance; empty for a level payment.
+  std::vector<double> payment;
+  // The payments a year, 12, or 26 for biweekly ones: where each one falls.
+  int paymentsPerYear = 12;
 };
 
 }  // namespace qx

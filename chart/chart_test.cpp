@@ -115,7 +115,7 @@ double contrast(ChartColour a, ChartColour b) {
 
 TEST(ChartPalette, ColoursReadAgainstTheGroundAndEachOther) {
   for (ChartColour graphic : {ChartPalette::kPrincipal, ChartPalette::kInterest, ChartPalette::kBalance,
-                              ChartPalette::kBaseline, ChartPalette::kAxis}) {
+                              ChartPalette::kBaseline, ChartPalette::kPayment, ChartPalette::kAxis}) {
     EXPECT_GE(contrast(graphic, ChartPalette::kGround), 3.0);
   }
   EXPECT_GE(contrast(ChartPalette::kPrincipal, ChartPalette::kInterest), 3.0);
@@ -133,6 +133,30 @@ TEST(ChartSpan, ReachesTheEndOfTheLongerBalanceLine) {
   EXPECT_DOUBLE_EQ(chartSpanOf(series).yearTo, 2023);
   series.baselineBalance.assign(31, 500);  // one payment into 2023
   EXPECT_DOUBLE_EQ(chartSpanOf(series).yearTo, 2024);
+}
+
+// Biweekly balances, 26 a year: 39 of them from July 2020 are a year and
+// a half, to the end of 2021 (18 months); one more reaches into 2022.
+TEST(ChartSpan, BiweeklyPaymentsAreTwentySixAYear) {
+  ChartSeries series = twoYears();
+  series.paymentsPerYear = 26;
+  series.balance.assign(39, 500);
+  EXPECT_DOUBLE_EQ(chartSpanOf(series).yearTo, 2022);
+  series.balance.assign(40, 500);
+  EXPECT_DOUBLE_EQ(chartSpanOf(series).yearTo, 2023);
+}
+
+constexpr const char* kPaymentStroke = "stroke=\"#33853f\"";
+
+TEST(ChartSvg, APaymentThatChangesIsAStepLineWithItsOwnAxis) {
+  ChartSeries series = twoYears();
+  EXPECT_EQ(countOf(chartSvg(series), kPaymentStroke), 0u);
+  series.payment.assign(18, 60);
+  for (size_t k = 12; k < 18; ++k) series.payment[k] = 75;
+  const std::string svg = chartSvg(series);
+  EXPECT_EQ(countOf(svg, kPaymentStroke), 2u);  // the line and its key
+  // The steps are not dashed: only a baseline is.
+  EXPECT_EQ(countOf(svg, "stroke-dasharray"), 0u);
 }
 
 TEST(ChartSvg, NothingToShowIsStillADrawing) {

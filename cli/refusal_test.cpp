@@ -98,7 +98,7 @@ TEST(CommandRefusal, ConventionalLoanValuesFollowQX002sChecks) {
                     {{"--first-year", "1985.5"}, "--first-year 1985.5: must be a whole number"},
                     {{"--tax", "100"}, "--tax 100: must be below 100%"},
                     {{"--tax", "-150%"}, "--tax -150%: must not be below -100%"},
-                    {{"--kind", "fixed"}, "--kind fixed: must be conventional or balloon"},
+                    {{"--kind", "fixed"}, "--kind fixed: must be conventional, balloon or adjustable"},
                     // A conventional loan's payment is a chosen one: a larger payment than its own
                     // (100,000 at 12% for 30 years: 1,028.61, the formula to the nearest cent).
                     {{"--payment", "1028.60"},
@@ -210,10 +210,10 @@ TEST(CommandRefusal, NamesAndAddressesHoldPrintableUtf8Only) {
                     {{"--city", "A\xe2\x80\xa8" "B"}, "--city: must not hold a control character (U+2028)"},
                     // An echoed value is cut at 60 characters, its faults shown as U+FFFD.
                     {{"--kind", longValue},
-                     "--kind " + longValue.substr(0, 60) + "\u2026: must be conventional or balloon"},
+                     "--kind " + longValue.substr(0, 60) + "\u2026: must be conventional, balloon or adjustable"},
                     {{"--rate", "\x1b[31m"}, "--rate \ufffd[31m: must be a rate, as 6.5%, 6.5 or .065"},
                     {{"--kind", repeated("\u00c9", 70)},
-                     "--kind " + repeated("\u00c9", 60) + "\u2026: must be conventional or balloon"},
+                     "--kind " + repeated("\u00c9", 60) + "\u2026: must be conventional, balloon or adjustable"},
                 });
 }
 

@@ -122,6 +122,8 @@ Columns columnsOf(const std::vector<std::string>& header) {
 
 // Whether a portfolio's columns may give a loan a scenario.
 bool namesScenario(const Columns& columns) { return std::ranges::any_of(columns.fields, isScenarioField); }
+// Whether they may make a loan that changes.
+bool namesChanges(const Columns& columns) { return std::ranges::any_of(columns.fields, isChangingField); }
 
 // A row's refusals on its one line: "rate 150: must be below 100%; years 41: ...".
 std::string rowRefusalOf(const Refusals& refusals) {
@@ -151,7 +153,7 @@ class PortfolioRun {
     }
     std::optional<LoanAnswers> answers = answersOf(record.fields);
     if (!answers) return true;
-    const Result<LoanRequest, Refusals> request = readLoan(answers->over(defaults_), run_.arithmetic);
+    const Result<LoanRequest, Refusals> request = readLoan(answers->rowOver(defaults_), run_.arithmetic);
     if (!request) {
       rowRefused(rowRefusalOf(request.error()));
       return true;
@@ -182,6 +184,7 @@ class PortfolioRun {
     if (!writer_) {
       ScheduleWriterSettings settings = run_.writer;
       settings.scenarioColumns = settings.scenarioColumns || namesScenario(columns_);
+      settings.changingColumns = settings.changingColumns || namesChanges(columns_);
       writer_ = makeScheduleWriter(settings, output_, date_);
     }
     return *writer_;
@@ -251,6 +254,7 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   }
   run.writer.documentProgram = "quorvalex";
   run.writer.scenarioColumns = asksScenario(options.loan);
+  run.writer.changingColumns = asksChanges(options.loan);
   Result<OutputFile, Exit> output = openOutput(options, run.writer.format, errors);
   if (!output) return output.error().status;
   FixedDate date(run.date);

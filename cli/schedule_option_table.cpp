@@ -73,7 +73,8 @@ std::vector<ScheduleOptionRow> optionRows() {
     const LoanFieldRow& field = kLoanFields[i];
     if (field.description.empty()) continue;
     rows.push_back({.name = field.name, .description = field.description, .valueName = field.valueName,
-                    .helpGroup = field.helpGroup, .text = kLoanTexts[i], .repeatable = field.repeatable});
+                    .helpGroup = field.helpGroup, .text = kLoanTexts[i], .repeatable = field.repeatable,
+                    .saysYes = field.answer == AnswerKind::flag});
   }
   const std::span<const ExportOptionRow> exports = exportOptionTable();
   static_assert(kMostExportOptions >= 7, "room for every export option");

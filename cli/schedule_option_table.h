@@ -23,6 +23,9 @@ struct ScheduleOptionRow {
   // May be given again; the values are joined with ';', as a portfolio's
   // column holds several.
   bool repeatable = false;
+  // A loan's flag: given alone, its text is "yes", as a portfolio's column
+  // or the form says it.
+  bool saysYes = false;
 };
 
 std::span<const ScheduleOptionRow> scheduleOptionTable();

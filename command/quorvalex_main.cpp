@@ -82,6 +82,9 @@ void addScheduleOptions(CLI::App& schedule, qx::ScheduleOptions& options) {
     const std::string group(row.helpGroup);
     if (row.flag != nullptr) {
       schedule.add_flag(spelling, row.flag(options), description)->group(group);
+    } else if (row.saysYes) {
+      std::optional<std::string>& answer = row.text(options);
+      schedule.add_flag_callback(spelling, [&answer] { answer = "yes"; }, description)->group(group);
     } else if (row.repeatable) {
       std::optional<std::string>& values = row.text(options);
       schedule

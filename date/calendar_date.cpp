@@ -65,6 +65,12 @@ std::string dateText(const CalendarDate& date) {
   return text;
 }
 
+std::string isoDateText(const CalendarDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
 // Howard Hinnant's days-from-civil: eras of 400 years starting in March.
 int64_t dayNumber(const CalendarDate& date) {
   int64_t year = date.year - (date.month <= 2 ? 1 : 0);

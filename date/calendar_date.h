@@ -30,6 +30,8 @@ std::optional<CalendarDate> parseDateText(std::string_view text);
 
 // MM-DD-YYYY.
 std::string dateText(const CalendarDate& date);
+// YYYY-MM-DD, as CSV and JSON readers take a date.
+std::string isoDateText(const CalendarDate& date);
 
 // 28 to 31; `month` is 1 to 12.
 int daysInMonth(int year, int month);

@@ -9,6 +9,7 @@
 
 #include "export/figure_text.h"
 #include "schedule/schedule_rows.h"
+#include "report/change_lines.h"
 #include "report/scenario_lines.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
@@ -65,16 +66,100 @@ void addScenarioItems(std::vector<ReportItem>& items, const ComputedLoanOf<A>& l
   }
 }
 
+// ---- A loan that changes ------------------------------------------------
+
+std::string rateWords(Decimal rate) { return percentText(exactText(normalized(exactRate(rate)))); }
+
+std::string yearsWords(float years) { return exactText(years) + (years == 1 ? " year" : " years"); }
+
+// "January 15, 2026" for a biweekly payment, "January 2031" for a monthly one.
+std::string paymentDateWords(const PaymentCalendar& calendar, int number) {
+  const CalendarDate date = calendar.dateOf(number);
+  if (calendar.frequency == PaymentFrequency::monthly) return monthName(date.month) + " " + std::to_string(date.year);
+  return monthName(date.month) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
+}
+
+// Short values, as the other terms have: the page sets them beside their labels.
+void addChangingItems(std::vector<ReportItem>& items, const LoanTerms& terms) {
+  if (terms.kind == LoanKind::adjustable) {
+    constexpr const char* kRoundings[] = {"nearest 1/8 point", "up to 1/8 point", "down to 1/8 point"};
+    constexpr const char* kPaths[] = {"the index", "worst case", "best case"};
+    items.push_back({"Initial rate holds", yearsWords(terms.fixedYears)});
+    items.push_back({"Then changes every", exactText(terms.adjustMonths) + " months"});
+    items.push_back({"Margin", rateWords(terms.margin)});
+    items.push_back({"Rounded", kRoundings[static_cast<size_t>(terms.rounding)]});
+    items.push_back({"First change cap", rateWords(terms.firstCap)});
+    items.push_back({"Later change cap", rateWords(terms.periodicCap)});
+    items.push_back({"Lifetime cap", rateWords(terms.lifetimeCap)});
+    items.push_back({"Lowest rate", rateWords(terms.rateFloor)});
+    items.push_back({"Rate path", kPaths[static_cast<size_t>(terms.ratePath)]});
+    for (const IndexValue& value : terms.index) {
+      items.push_back({value.from ? "Index from " + monthText(*value.from) : "Index", rateWords(value.rate)});
+    }
+  }
+  if (terms.interestOnlyYears > 0) items.push_back({"Interest alone", yearsWords(terms.interestOnlyYears)});
+  constexpr const char* kFrequencies[] = {"monthly", "biweekly", "accelerated biweekly"};
+  if (terms.frequency != PaymentFrequency::monthly) {
+    items.push_back({"Payments", kFrequencies[static_cast<size_t>(terms.frequency)]});
+    items.push_back({"Interest a payment", "rate / 26"});
+  }
+  if (terms.prepay == Prepayment::recast) items.push_back({"Extra principal", "recasts the payment"});
+}
+
+// The steps of rate and payment, the highest payment, and a payment short
+// of its interest said where it happens.
+void addChangingFigures(ScheduleFigures& figures, const ComputedLoanOf<ExactCents>& loan,
+                        const ScheduleRowsOf<ExactCents>& rows) {
+  const LoanChanges& changing = *loan.changing;
+  // The date last: on a phone the figures come first.
+  figures.changes = ReportTable{"Rate and payment changes",
+                                {{"From payment", 1, true}, {"Rate", 1, true}, {"Payment", 1.2, true}, {"Date", 1.4}},
+                                {}};
+  for (const PaymentChange& change : loan.table.changes) {
+    figures.changes.rows.push_back({std::to_string(change.fromPayment), percentText(exactText(normalized(change.rate))),
+                                    dollarText(change.payment),
+                                    paymentDateWords(changing.calendar, change.fromPayment)});
+  }
+  const PaymentChange& highest = changing.highest;
+  figures.highest = {
+      {changing.worstCase ? "Highest possible payment" : "Highest payment", dollarText(highest.payment)},
+      {changing.worstCase ? "First possible at payment" : "From payment", std::to_string(highest.fromPayment)},
+      {"In", paymentDateWords(changing.calendar, highest.fromPayment)},
+      {"At the rate", percentText(exactText(normalized(highest.rate)))},
+  };
+  figures.highestWords = changing.worstCase
+                             ? "The most the caps allow, as a Loan Estimate shows it: every change up by its cap, "
+                               "without extra principal."
+                             : "The most the loan as agreed comes to, without extra principal.";
+  // The last payment is what is still owed (a balloon's is the balloon):
+  // the step goes on at the payment before it.
+  for (const PaymentRowOf<ExactCents>& payment : rows.payments) {
+    const bool last = &payment == &rows.payments.back() && rows.payments.size() > 1;
+    figures.chart.payment.push_back(last ? figures.chart.payment.back()
+                                         : dollarsOf(payment.line.paymentAmount - payment.line.extra));
+  }
+  if (loan.table.shortPayments > 0) {
+    const int first = loan.table.firstShortPayment;
+    figures.shortfall = "From payment " + std::to_string(first) + " (" + paymentDateWords(changing.calendar, first) +
+                        "), " + std::to_string(loan.table.shortPayments) +
+                        " payments do not cover their interest: the balance grows.";
+  }
+}
+
 template <class A>
 std::vector<ReportItem> termsItems(const ComputedLoanOf<A>& loan) {
   const LoanTerms& terms = loan.terms;
   const TermTexts texts = termTextsOf(loan);
   const TermFigures<A>& figures = loan.figures;
   const bool balloon = terms.kind == LoanKind::balloon;
+  constexpr const char* kKinds[] = {"Conventional", "Balloon", "Adjustable rate"};
   std::vector<ReportItem> items = {
-      {"Kind of loan", balloon ? "Balloon" : "Conventional"},
+      {"Kind of loan", kKinds[static_cast<size_t>(terms.kind)]},
       {"Amount of the loan", dollarText(figures.loanAmount)},
-      {balloon ? "Interest rate (balloon rate)" : "Interest rate", percentText(texts.rate)},
+      {balloon                                ? "Interest rate (balloon rate)"
+       : terms.kind == LoanKind::adjustable ? "Initial interest rate"
+                                              : "Interest rate",
+       percentText(texts.rate)},
       {balloon ? "Years to the balloon" : "Years", exactText(terms.termYears)},
       {"First payment", monthAndYear(static_cast<int>(std::lround(terms.firstMonth)), terms.firstYear)},
   };
@@ -86,6 +171,7 @@ std::vector<ReportItem> termsItems(const ComputedLoanOf<A>& loan) {
     }
   }
   if (taxProjected(terms)) items.push_back({"Tax rate", percentText(texts.tax)});
+  if (changesOverTime(terms)) addChangingItems(items, terms);
   addScenarioItems(items, loan);
   if (A::kind == Arithmetic::exact) items.push_back({"Arithmetic", "exact cents"});
   return items;
@@ -98,11 +184,19 @@ Cents centsOf(const std::string& figure) {
   return decimal ? toCents(*decimal) : Cents{};
 }
 
+// What the first figure is: a loan that changes has no one level payment.
+std::string paymentLabel(const LoanTerms& terms) {
+  const bool steps = terms.kind == LoanKind::adjustable || terms.interestOnlyYears > 0 ||
+                     terms.prepay == Prepayment::recast;
+  if (terms.frequency != PaymentFrequency::monthly) return steps ? "First payment every two weeks" : "Payment every two weeks";
+  return steps ? "First monthly payment" : "Monthly payment";
+}
+
 template <class A>
 std::vector<ReportItem> summaryItems(const LoanTerms& terms, const ScheduleRowsOf<A>& rows) {
   const bool balloon = terms.kind == LoanKind::balloon;
-  // The answer first: what is paid a month, what the loan costs, and when it ends.
-  std::vector<ReportItem> items = {{"Monthly payment", dollarText(rows.table.levelPayment)}};
+  // The answer first: what is paid, what the loan costs, and when it ends.
+  std::vector<ReportItem> items = {{paymentLabel(terms), dollarText(rows.table.levelPayment)}};
   if (!rows.years.empty()) {
     const YearTotalsOf<A>& totals = rows.years.back().totals;
     items.push_back({"Total interest", dollarText(totals.toDateInterest)});
@@ -180,16 +274,27 @@ ReportTable emptyPaymentTable(bool withExtra) {
 }
 
 template <class A>
-ReportTable paymentTable(const ScheduleRowsOf<A>& rows, bool withExtra) {
+ReportTable paymentTable(const ScheduleRowsOf<A>& rows, bool withExtra, const LoanTerms& terms) {
   ReportTable table = emptyPaymentTable(withExtra);
+  const bool changing = changesOverTime(terms);
+  // A loan that changes shows each payment's rate; biweekly payments their day.
+  const bool dated = terms.frequency != PaymentFrequency::monthly;
+  if (changing) table.columns.push_back({"Rate", 0.9, true});
+  if (dated) table.title = "Payment by payment";
   for (const PaymentRowOf<A>& payment : rows.payments) {
     const ScheduleLineOf<A>& line = payment.line;
-    std::vector<std::string> cells = {std::to_string(payment.number), monthName(payment.month),
+    std::vector<std::string> cells = {std::to_string(payment.number),
+                                      monthName(payment.month) + (dated ? " " + std::to_string(line.day) : ""),
                                       wholeText(line.calendarYear), dollarText(line.paymentAmount),
                                       dollarText(line.principal)};
     if (withExtra) cells.push_back(dollarText(line.extra));
     cells.push_back(dollarText(line.interest));
     cells.push_back(dollarText(line.balance));
+    if constexpr (A::kind == Arithmetic::exact) {
+      if (changing) {
+        cells.push_back(percentText(exactText(normalized(rows.table.changes[static_cast<size_t>(line.step)].rate))));
+      }
+    }
     table.rows.push_back(std::move(cells));
   }
   return table;
@@ -204,6 +309,7 @@ ChartSeries chartSeriesOf(const ComputedLoanOf<A>& loan, const ScheduleRowsOf<A>
     series.firstYear = static_cast<int>(std::lround(rows.payments.front().line.calendarYear));
   }
   for (const PaymentRowOf<A>& payment : rows.payments) series.balance.push_back(dollarsOf(payment.line.balance));
+  series.paymentsPerYear = paymentCalendarOf(loan.terms).perYear();
   for (const YearRowOf<A>& year : rows.years) {
     series.years.push_back({static_cast<int>(std::lround(year.calendarYear)), dollarsOf(year.totals.yearPrincipal),
                             dollarsOf(year.totals.yearInterest)});
@@ -232,8 +338,15 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
                           .agreed = {},
                           .saved = {},
                           .years = yearTable(loan.terms, rows),
-                          .payments = paymentTable(rows, loan.hasScenario()),
-                          .chart = chartSeriesOf(loan, rows)};
+                          .payments = paymentTable(rows, loan.hasScenario(), loan.terms),
+                          .chart = chartSeriesOf(loan, rows),
+                          .changes = {},
+                          .highest = {},
+                          .highestWords = {},
+                          .shortfall = {}};
+  if constexpr (A::kind == Arithmetic::exact) {
+    if (loan.changes()) addChangingFigures(figures, loan, rows);
+  }
   if (loan.hasScenario()) {
     const ScenarioSavings savings = loan.savings();
     // The loan as agreed is walked as the scenario is, in exact cents.
@@ -283,8 +396,12 @@ ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan
   // The scenario's savings under its own figures, then the loan as agreed.
   for (ReportItem& item : figures.saved) report.summary.push_back(std::move(item));
   for (const ReportItem& item : figures.agreed) report.summary.push_back({"As agreed: " + item.label, item.value});
+  for (ReportItem& item : figures.highest) report.summary.push_back(std::move(item));
+  if (!figures.shortfall.empty()) report.summary.push_back({"Note", figures.shortfall});
   report.chart = std::move(figures.chart);
   report.tables = {std::move(figures.years), std::move(figures.payments)};
+  // A loan that changes: its steps first.
+  if (!figures.changes.rows.empty()) report.tables.insert(report.tables.begin(), std::move(figures.changes));
   return report;
 }
 

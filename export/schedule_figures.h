@@ -28,6 +28,13 @@ struct ScheduleFigures {
   ReportTable years;     // a row per calendar year with its closing balance; the tax savings when a tax rate is given
   ReportTable payments;  // a row per payment; the year in column 2
   ChartSeries chart;     // with a scenario, the loan as agreed as its baseline
+  // A loan that changes: each step of its rate and payment; the highest
+  // payment it can come to and when; where its payments fall short of their
+  // interest. Empty for any other loan.
+  ReportTable changes;
+  std::vector<ReportItem> highest;
+  std::string highestWords;  // what the highest payment is of
+  std::string shortfall;
 };
 
 ScheduleFigures scheduleFiguresOf(const ComputedLoan& loan);

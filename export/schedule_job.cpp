@@ -10,6 +10,7 @@ namespace qx {
 ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterSettings settings) {
   settings.documentProgram = printoutProfileOf(loan.terms.kind).program;
   settings.scenarioColumns = loan.terms.scenario.given();
+  settings.changingColumns = changesOverTime(loan.terms);
   return settings;
 }
 

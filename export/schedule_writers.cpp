@@ -117,6 +117,77 @@ void appendCells(std::string& row, std::initializer_list<std::string> cells) {
   }
 }
 
+// ---- A loan that changes, in CSV and JSON --------------------------------
+
+// A payment's date, "2026-01-15", written at `at` (room for 24 bytes): a
+// monthly one falls on the 1st. Written in place: a row of each payment has one.
+template <class A>
+char* writePaymentDate(char* at, const ScheduleLineOf<A>& line) {
+  const auto twoDigits = [](char* p, int n) {
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
+    return p;
+  };
+  const int year = static_cast<int>(line.calendarYear);
+  if (year < 1000) return at + isoDateText(CalendarDate{year, line.month, line.day}).copy(at, 24);
+  at = writeWholeNumber(at, static_cast<uint64_t>(year));
+  *at++ = '-';
+  at = twoDigits(at, line.month);
+  *at++ = '-';
+  return twoDigits(at, line.day);
+}
+
+// Each step's rate as a decimal fraction ("0.05"), made once a loan; a loan
+// that does not change has its one rate.
+template <class A>
+std::vector<std::string> stepRatesOf(const ComputedLoanOf<A>& loan) {
+  if constexpr (A::kind == Arithmetic::exact) {
+    if (loan.changes()) {
+      std::vector<std::string> rates;
+      for (const PaymentChange& change : loan.table.changes) rates.push_back(exactText(normalized(change.rate)));
+      return rates;
+    }
+  }
+  return {termTextsOf(loan).rate};
+}
+
+// The rate of a payment's step.
+template <class A>
+const std::string& rateOf(const ScheduleLineOf<A>& line, const std::vector<std::string>& rates) {
+  return rates[std::min(static_cast<size_t>(line.step), rates.size() - 1)];
+}
+
+// Each step, "61 2031-01-01 0.05 1122.64", with ';' between.
+std::string changesCell(const ComputedLoanOf<ExactCents>& loan) {
+  std::string cell;
+  for (const PaymentChange& change : loan.table.changes) {
+    if (!cell.empty()) cell += ';';
+    cell += std::to_string(change.fromPayment) + ' ' + isoDateText(loan.changing->calendar.dateOf(change.fromPayment)) +
+            ' ' + exactText(normalized(change.rate)) + ' ' + figureText(change.payment);
+  }
+  return cell;
+}
+
+// The cells of kChangingLoanColumns; empty ones for a loan that does not change.
+template <class A>
+std::string changingLoanCells(const ComputedLoanOf<A>& loan) {
+  if constexpr (A::kind == Arithmetic::exact) {
+    if (loan.changes()) {
+      const PaymentChange& highest = loan.changing->highest;
+      const ExactAmortizationTable& table = loan.table;
+      std::string cells = "," + figureText(highest.payment) + "," + std::to_string(highest.fromPayment) + "," +
+                          exactText(normalized(highest.rate)) + ",";
+      if (table.shortPayments > 0) {
+        cells += std::to_string(table.firstShortPayment) + "," + std::to_string(table.shortPayments);
+      } else {
+        cells += ",0";
+      }
+      return cells + "," + changesCell(loan);
+    }
+  }
+  return ",,,,,,";
+}
+
 class CsvWriter : public ScheduleWriter {
  public:
   CsvWriter(const ScheduleWriterSettings& settings, ByteOutput& output)
@@ -125,7 +196,8 @@ class CsvWriter : public ScheduleWriter {
         byLoan_(settings.byLoan),
         withId_(settings.withId),
         headerDue_(settings.header),
-        scenarioColumns_(settings.scenarioColumns) {}
+        scenarioColumns_(settings.scenarioColumns),
+        changingColumns_(settings.changingColumns) {}
 
   void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
     writeHeaderOnce();
@@ -153,12 +225,14 @@ class CsvWriter : public ScheduleWriter {
     bool projected;
     bool extraColumn;
     KeptPaymentFigures<A> kept;
+    // With the columns of a loan that changes: the rate of each step.
+    std::vector<std::string> rates;
 
     void payment(int number, const ScheduleLineOf<A>& line) {
       if (byYear) return;
       row.block(lead.data(), lead.size());
-      // Room for five figures, two numbers and their commas.
-      char* p = row.room(8 * kPlainDecimalRoom);
+      // Room for five figures, two numbers and their commas, and a date.
+      char* p = row.room(8 * kPlainDecimalRoom + 32);
       p = writeWholeNumber(p, static_cast<uint64_t>(number));
       *p++ = ',';
       p = writeWholeNumber(p, static_cast<uint64_t>(line.month));
@@ -176,6 +250,12 @@ class CsvWriter : public ScheduleWriter {
       p = writeFigure(p, line.interest);
       *p++ = ',';
       p = writeFigure(p, line.balance);
+      if (!rates.empty()) {
+        *p++ = ',';
+        row.placed(writePaymentDate(p, line));
+        row.character(',').text(rateOf(line, rates));
+        p = row.room(2);
+      }
       std::memcpy(p, "\r\n", 2);
       row.placed(p + 2);
       stopAfterRow(row);
@@ -209,7 +289,9 @@ class CsvWriter : public ScheduleWriter {
                     .byYear = byYear_,
                     .projected = taxProjected(loan.terms),
                     .extraColumn = scenarioColumns_,
-                    .kept = {}};
+                    .kept = {},
+                    .rates = {}};
+    if (changingColumns_) rows.rates = stepRatesOf(loan);
     // Room to be read as one block (RowText::block).
     rows.lead.reserve(RowText::kBlock);
     walkScheduleRows(loan.table, loan.terms, rows);
@@ -239,6 +321,7 @@ class CsvWriter : public ScheduleWriter {
         text += ",,,,,";
       }
     }
+    if (changingColumns_) text += changingLoanCells(loan);
     output_.write(text + "\r\n");
   }
 
@@ -256,9 +339,11 @@ class CsvWriter : public ScheduleWriter {
     if (byLoan_) {
       header = kLoanColumns;
       if (scenarioColumns_) header += kScenarioLoanColumns;
+      if (changingColumns_) header += kChangingLoanColumns;
     } else {
       header = withId_ ? "id," : "";
       header += byYear_ ? kYearColumns : scenarioColumns_ ? kScenarioPaymentColumns : kPaymentColumns;
+      if (changingColumns_ && !byYear_) header += kChangingPaymentColumns;
     }
     output_.write(header + "\r\n");
   }
@@ -269,6 +354,7 @@ class CsvWriter : public ScheduleWriter {
   bool withId_;
   bool headerDue_;
   bool scenarioColumns_;
+  bool changingColumns_;
 };
 
 // A JSON object written member by member: figures go in as the digits of
@@ -363,12 +449,46 @@ std::string scenarioJson(const ComputedLoanOf<A>& loan) {
   return object.done();
 }
 
+std::string rateJson(Decimal rate) { return exactText(normalized(exactRate(rate))); }
+
+// The answers of a loan that changes, as given.
+void addChangingTerms(JsonObject& object, const LoanTerms& terms) {
+  if (terms.kind == LoanKind::adjustable) {
+    std::string index = "[";
+    for (const IndexValue& value : terms.index) {
+      if (index.size() > 1) index += ',';
+      JsonObject one;
+      one.number("rate", rateJson(value.rate));
+      if (value.from) {
+        one.string("from", monthText(*value.from));
+      } else {
+        one.null("from");
+      }
+      index += one.done();
+    }
+    constexpr const char* kPaths[] = {"index", "worst_case", "best_case"};
+    object.number("fixed_years", exactText(terms.fixedYears))
+        .number("adjust_months", exactText(terms.adjustMonths))
+        .number("margin", rateJson(terms.margin))
+        .raw("index", index + "]")
+        .string("rounding", kRateRoundings[static_cast<size_t>(terms.rounding)])
+        .number("first_cap", rateJson(terms.firstCap))
+        .number("periodic_cap", rateJson(terms.periodicCap))
+        .number("lifetime_cap", rateJson(terms.lifetimeCap))
+        .number("floor", rateJson(terms.rateFloor))
+        .string("rate_path", kPaths[static_cast<size_t>(terms.ratePath)]);
+  }
+  object.number("interest_only_years", exactText(terms.interestOnlyYears))
+      .string("prepay", kPrepayments[static_cast<size_t>(terms.prepay)])
+      .string("frequency", kFrequencies[static_cast<size_t>(terms.frequency)]);
+}
+
 template <class A>
 std::string termsJson(const LoanRequest& request, const ComputedLoanOf<A>& loan) {
   const LoanTerms& terms = loan.terms;
   const TermTexts texts = termTextsOf(loan);
   JsonObject object;
-  object.string("kind", terms.kind == LoanKind::balloon ? "balloon" : "conventional")
+  object.string("kind", kLoanKinds[static_cast<size_t>(terms.kind)])
       .number("amount", texts.amount)
       .number("rate", texts.rate)
       .number("years", exactText(terms.termYears))
@@ -383,10 +503,45 @@ std::string termsJson(const LoanRequest& request, const ComputedLoanOf<A>& loan)
     }
   }
   if (loan.hasScenario()) object.raw("scenario", scenarioJson(loan));
+  if (changesOverTime(terms)) addChangingTerms(object, terms);
   return object.string("name", request.address.scheduleName)
       .string("street", request.address.streetAddress)
       .string("city", request.address.cityStateZip)
       .done();
+}
+
+// A step of rate and payment as JSON.
+std::string changeJson(const PaymentChange& change, const PaymentCalendar& calendar) {
+  return JsonObject()
+      .number("from_payment", std::to_string(change.fromPayment))
+      .string("date", isoDateText(calendar.dateOf(change.fromPayment)))
+      .number("rate", exactText(normalized(change.rate)))
+      .number("payment", figureText(change.payment))
+      .done();
+}
+
+// What a loan that changes comes to: its steps, its highest payment, the
+// payments short of their interest.
+void addChangingSummary(JsonObject& object, const ComputedLoanOf<ExactCents>& loan) {
+  const LoanChanges& changing = *loan.changing;
+  std::string steps = "[";
+  for (const PaymentChange& change : loan.table.changes) {
+    if (steps.size() > 1) steps += ',';
+    steps += changeJson(change, changing.calendar);
+  }
+  object.raw("changes", steps + "]");
+  std::string highest = changeJson(changing.highest, changing.calendar);
+  highest.insert(highest.size() - 1, std::string(",\"worst_case\":") + (changing.worstCase ? "true" : "false"));
+  object.raw("highest_payment", highest);
+  if (loan.table.shortPayments == 0) {
+    object.null("short_of_interest");
+  } else {
+    object.raw("short_of_interest", JsonObject()
+                                        .number("first_payment", std::to_string(loan.table.firstShortPayment))
+                                        .string("date", isoDateText(changing.calendar.dateOf(loan.table.firstShortPayment)))
+                                        .number("payments", std::to_string(loan.table.shortPayments))
+                                        .done());
+  }
 }
 
 template <class A>
@@ -412,6 +567,9 @@ std::string summaryJson(const ComputedLoanOf<A>& loan) {
                              .done())
         .number("interest_saved", figureText(savings.interestSaved()))
         .number("payments_saved", std::to_string(savings.paymentsSaved()));
+  }
+  if constexpr (A::kind == Arithmetic::exact) {
+    if (loan.changes()) addChangingSummary(object, loan);
   }
   return object.done();
 }
@@ -473,13 +631,24 @@ struct JsonRows {
   std::vector<YearRowOf<A>>& years;
   bool withExtra;
   KeptPaymentFigures<A> kept;
+  bool dated = false;  // a loan that changes: each payment's date and rate
+  std::vector<std::string> rates = {};  // the rate of each step
   bool first = true;
 
   void payment(int number, const ScheduleLineOf<A>& line) {
-    char* p = payments.room(kJsonPaymentRoom + 1);
+    // Room for the object, and a date with its key.
+    char* p = payments.room(kJsonPaymentRoom + 48);
     if (!first) *p++ = ',';
     first = false;
-    payments.placed(writePaymentJson(p, number, line, withExtra, kept));
+    char* end = writePaymentJson(p, number, line, withExtra, kept);
+    if (!dated) {
+      payments.placed(end);
+      return;
+    }
+    // Within the object, before its closing brace: its date and its rate.
+    char* date = put(end - 1, ",\"date\":\"");
+    payments.placed(put(writePaymentDate(date, line), "\",\"rate\":"));
+    payments.text(rateOf(line, rates)).character('}');
   }
   void year(const YearRowOf<A>& year) { years.push_back(year); }
 };
@@ -541,7 +710,13 @@ class JsonWriter : public ScheduleWriter {
     {
       RowText payments(output_);
       payments.character('[');
-      JsonRows<A> rows{.payments = payments, .years = years, .withExtra = loan.hasScenario(), .kept = {}};
+      JsonRows<A> rows{
+          .payments = payments,
+          .years = years,
+          .withExtra = loan.hasScenario(),
+          .kept = {},
+          .dated = loan.changes(),
+          .rates = loan.changes() ? stepRatesOf(loan) : std::vector<std::string>{}};
       walkScheduleRows(table, loan.terms, rows);
       payments.character(']');
     }

@@ -24,6 +24,10 @@ struct ScheduleWriterSettings {
   // csv: the columns of a scenario (a payment's extra; by loan, the loan as
   // agreed and what is saved), for every loan of the run.
   bool scenarioColumns = false;
+  // csv: the columns of a loan that changes (each payment's date and rate;
+  // by loan, its highest payment, its payments short of their interest and
+  // its steps of rate and payment), for every loan of the run.
+  bool changingColumns = false;
   // csv: the loan's id as the first column, for a portfolio.
   bool withId = false;
   // csv: the header row first.
@@ -58,6 +62,10 @@ inline constexpr std::string_view kScenarioPaymentColumns =
 inline constexpr std::string_view kLoanColumns = "id,payments,level_payment,last_payment,payoff,total_interest";
 inline constexpr std::string_view kScenarioLoanColumns =
     ",baseline_payments,baseline_payoff,baseline_total_interest,interest_saved,payments_saved";
+// After the others, with changingColumns.
+inline constexpr std::string_view kChangingPaymentColumns = ",date,rate";
+inline constexpr std::string_view kChangingLoanColumns =
+    ",highest_payment,highest_payment_from,highest_payment_rate,first_short_payment,short_payments,changes";
 inline constexpr std::string_view kYearColumns =
     "year,principal,interest,principal_to_date,interest_to_date,tax_saving,tax_saving_to_date";
 

@@ -26,6 +26,8 @@ constexpr std::string_view kPlainWords[] = {
     "must not be below -100%",
     "must be below 100%",
     "must be from 1 to 12",
+    "must not be below 0",
+    "must be 480 or less",
 };
 static_assert(std::size(kPlainWords) == static_cast<size_t>(Condition::count),
               "every condition needs its refusal in plain words");
@@ -62,6 +64,10 @@ bool passes(Condition condition, float value) {
       return value < 1 && std::isfinite(value * 100);
     case Condition::oneToTwelve:
       return !(value < 1 || value > 12);
+    case Condition::notNegative:
+      return value >= 0;
+    case Condition::notAbove480:
+      return value <= 480;
     case Condition::count:
       break;
   }

@@ -28,6 +28,10 @@ enum class Condition {
   belowOneAsPercentage,
   // the calculator's payments per year
   oneToTwelve,
+  // a cap, a margin, years of interest alone
+  notNegative,
+  // months between the changes of a rate, within the longest term
+  notAbove480,
   count,
 };
 

@@ -56,8 +56,37 @@ LoanAnswers LoanAnswers::over(const LoanAnswers& defaults) const {
   return merged;
 }
 
+LoanAnswers LoanAnswers::rowOver(const LoanAnswers& defaults) const {
+  LoanAnswers merged = over(defaults);
+  if (merged.given(LoanField::kind) && *merged[LoanField::kind] == "adjustable") return merged;
+  for (size_t i = static_cast<size_t>(LoanField::fixedYears); i <= static_cast<size_t>(LoanField::bestCase); ++i) {
+    const bool ownAnswer = texts[i] && !texts[i]->empty();
+    if (!ownAnswer) merged.texts[i].reset();
+  }
+  return merged;
+}
+
 bool isScenarioField(LoanField field) {
   return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
+}
+
+bool isChangingField(LoanField field) {
+  return static_cast<size_t>(field) >= static_cast<size_t>(LoanField::fixedYears) && field != LoanField::count;
+}
+
+bool givenOtherThanDefault(const LoanAnswers& answers, LoanField field) {
+  if (!answers.given(field)) return false;
+  const LoanFieldRow& row = rowOf(field);
+  return row.choices.empty() || *answers[field] != row.choices.front();
+}
+
+bool asksChanges(const LoanAnswers& answers) {
+  if (givenOtherThanDefault(answers, LoanField::kind) && *answers[LoanField::kind] == "adjustable") return true;
+  for (size_t i = 0; i < kLoanFields.size(); ++i) {
+    const LoanField field = static_cast<LoanField>(i);
+    if (isChangingField(field) && givenOtherThanDefault(answers, field)) return true;
+  }
+  return false;
 }
 
 bool asksScenario(const LoanAnswers& answers) {

@@ -34,6 +34,21 @@ enum class LoanField {
   extra,
   extraFrom,
   lump,
+  // A loan that changes.
+  fixedYears,
+  adjustMonths,
+  margin,
+  index,
+  rounding,
+  firstCap,
+  periodicCap,
+  lifetimeCap,
+  floor,
+  worstCase,
+  bestCase,
+  interestOnlyYears,
+  prepay,
+  frequency,
   count,
 };
 
@@ -49,7 +64,20 @@ inline constexpr std::string_view kBalloonSection = "A balloon loan, or a monthl
 inline constexpr std::string_view kBorrowerSection = "The borrower, for the report and the printouts";
 inline constexpr std::string_view kScenarioSection = "What if you pay more than agreed";
 
-inline constexpr std::array<std::string_view, 2> kLoanKinds = {"conventional", "balloon"};
+inline constexpr std::string_view kAdjustableHelpGroup =
+    "Adjustable rate (--kind adjustable; computed in exact arithmetic)";
+inline constexpr std::string_view kPaymentsHelpGroup = "Payments that change (computed in exact arithmetic)";
+inline constexpr std::string_view kAdjustableSection = "An adjustable rate: when it changes, its caps and its index";
+inline constexpr std::string_view kPaymentsSection = "Years of interest alone, a recast, payments every two weeks";
+
+inline constexpr std::array<std::string_view, 3> kLoanKinds = {"conventional", "balloon", "adjustable"};
+// The answers of a loan that changes; the first is the default.
+inline constexpr std::array<std::string_view, 3> kRateRoundings = {"nearest", "up", "down"};
+inline constexpr std::array<std::string_view, 2> kPrepayments = {"shorten", "recast"};
+inline constexpr std::array<std::string_view, 3> kFrequencies = {"monthly", "biweekly", "accelerated-biweekly"};
+// A flag's answers in a portfolio's column and on the form; the command
+// gives "yes" for the option alone.
+inline constexpr std::array<std::string_view, 2> kFlagAnswers = {"no", "yes"};
 
 // How a field's answer is read.
 enum class AnswerKind {
@@ -59,6 +87,8 @@ enum class AnswerKind {
   money,    // an amount of extra principal, to the cent
   month,    // MM-YYYY
   lumps,    // AMOUNT@MM-YYYY, several with ';' between
+  flag,     // an option of no value on the command line; yes or no elsewhere
+  indexPath,  // RATE or RATE@MM-YYYY, several with ';' between
 };
 
 // The conditions of each number, in the order they are checked.
@@ -70,6 +100,11 @@ inline constexpr Condition kYearsConditions[] = {Condition::notAboveForty, Condi
                                                  Condition::wholeMonths};
 inline constexpr Condition kMonthConditions[] = {Condition::monthOfYear, Condition::whole};
 inline constexpr Condition kYearConditions[] = {Condition::notBelow1900, Condition::whole};
+inline constexpr Condition kCapConditions[] = {Condition::belowOne, Condition::notNegative};
+inline constexpr Condition kAdjustMonthsConditions[] = {Condition::aboveZero, Condition::whole,
+                                                        Condition::notAbove480};
+inline constexpr Condition kInterestOnlyConditions[] = {Condition::notAboveForty, Condition::notNegative,
+                                                        Condition::wholeMonths};
 
 // One field: its name and, for one the command takes as an option, its
 // row of the help and its field of the web form; what its answer is, where
@@ -94,7 +129,7 @@ struct LoanFieldRow {
 // In the order of the enum, which is the order of the command's help.
 inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)> kLoanFields = {{
     {.name = "id"},
-    {.name = "kind", .description = "conventional (default) or balloon", .valueName = "KIND",
+    {.name = "kind", .description = "conventional (default), balloon or adjustable", .valueName = "KIND",
      .helpGroup = kLoanHelpGroup, .label = "Kind of loan", .section = kLoanSection, .choices = kLoanKinds,
      .answer = AnswerKind::choice},
     {.name = "amount", .description = "amount of the loan, as 300000 or $300,000", .valueName = "DOLLARS",
@@ -146,6 +181,59 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .valueName = "AMT@MM-YYYY", .helpGroup = kScenarioHelpGroup,
      .label = "One-time extra payments (as 10000@06-2030; several with ; between)", .section = kScenarioSection,
      .repeatable = true, .answer = AnswerKind::lumps},
+    {.name = "fixed-years", .description = "years the initial --rate holds, less than --years",
+     .valueName = "YEARS", .helpGroup = kAdjustableHelpGroup, .label = "Years the initial rate holds",
+     .section = kAdjustableSection, .answer = AnswerKind::number, .count = &LoanTerms::fixedYears,
+     .conditions = kYearsConditions},
+    {.name = "adjust-months", .description = "months from one change to the next (default 12)",
+     .valueName = "MONTHS", .helpGroup = kAdjustableHelpGroup,
+     .label = "Months from one change to the next (empty for 12)", .section = kAdjustableSection,
+     .answer = AnswerKind::number, .count = &LoanTerms::adjustMonths, .conditions = kAdjustMonthsConditions},
+    {.name = "margin", .description = "added to the index at each change, as 2.25%", .valueName = "RATE",
+     .helpGroup = kAdjustableHelpGroup, .label = "Margin added to the index", .section = kAdjustableSection,
+     .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::margin,
+     .conditions = kCapConditions},
+    {.name = "index", .description = "index from the first change, or from MM-YYYY; again",
+     .valueName = "RATE[@MM-YYYY]",
+     .helpGroup = kAdjustableHelpGroup,
+     .label = "Index (4.5%, or 4.5%@01-2032; several with ; between, in order)", .section = kAdjustableSection,
+     .repeatable = true, .answer = AnswerKind::indexPath},
+    {.name = "rounding", .description = "to 1/8 point: nearest (default), up or down",
+     .valueName = "WAY", .helpGroup = kAdjustableHelpGroup, .label = "Index + margin to 1/8 of a point",
+     .section = kAdjustableSection, .choices = kRateRoundings, .answer = AnswerKind::choice},
+    {.name = "first-cap", .description = "most the first change moves the rate, as 2%", .valueName = "RATE",
+     .helpGroup = kAdjustableHelpGroup, .label = "Cap of the first change", .section = kAdjustableSection,
+     .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::firstCap,
+     .conditions = kCapConditions},
+    {.name = "periodic-cap", .description = "most each later change moves it", .valueName = "RATE",
+     .helpGroup = kAdjustableHelpGroup, .label = "Cap of each later change", .section = kAdjustableSection,
+     .answer = AnswerKind::number, .form = NumberForm::rate, .typed = &LoanTerms::periodicCap,
+     .conditions = kCapConditions},
+    {.name = "lifetime-cap", .description = "most the rate goes above the initial --rate", .valueName = "RATE",
+     .helpGroup = kAdjustableHelpGroup, .label = "Lifetime cap above the initial rate",
+     .section = kAdjustableSection, .answer = AnswerKind::number, .form = NumberForm::rate,
+     .typed = &LoanTerms::lifetimeCap, .conditions = kCapConditions},
+    {.name = "floor", .description = "the lowest rate (default the margin)", .valueName = "RATE",
+     .helpGroup = kAdjustableHelpGroup, .label = "Lowest rate (empty for the margin)",
+     .section = kAdjustableSection, .answer = AnswerKind::number, .form = NumberForm::rate,
+     .typed = &LoanTerms::rateFloor, .conditions = kCapConditions},
+    {.name = "worst-case", .description = "every change up by its cap, instead of --index",
+     .helpGroup = kAdjustableHelpGroup, .label = "The worst case: every change up by its cap",
+     .section = kAdjustableSection, .choices = kFlagAnswers, .answer = AnswerKind::flag},
+    {.name = "best-case", .description = "every change down to the floor, instead of --index",
+     .helpGroup = kAdjustableHelpGroup, .label = "The best case: every change down to the floor",
+     .section = kAdjustableSection, .choices = kFlagAnswers, .answer = AnswerKind::flag},
+    {.name = "interest-only-years", .description = "years of interest alone, then level payments",
+     .valueName = "YEARS", .helpGroup = kPaymentsHelpGroup, .label = "Years of interest alone (any kind)",
+     .section = kPaymentsSection, .answer = AnswerKind::number, .count = &LoanTerms::interestOnlyYears,
+     .conditions = kInterestOnlyConditions},
+    {.name = "prepay", .description = "extra principal: shorten (default) or recast",
+     .valueName = "WAY", .helpGroup = kPaymentsHelpGroup,
+     .label = "Extra principal shortens the loan, or recasts a lower payment to the same end",
+     .section = kPaymentsSection, .choices = kPrepayments, .answer = AnswerKind::choice},
+    {.name = "frequency", .description = "monthly (default), biweekly, accelerated-biweekly",
+     .valueName = "HOW", .helpGroup = kPaymentsHelpGroup, .label = "Payments",
+     .section = kPaymentsSection, .choices = kFrequencies, .answer = AnswerKind::choice},
 }};
 static_assert(std::ranges::none_of(kLoanFields, [](const LoanFieldRow& row) { return row.name.empty(); }),
               "every loan field has its name");
@@ -206,11 +294,23 @@ struct LoanAnswers {
   bool given(LoanField field) const { return (*this)[field].has_value() && !(*this)[field]->empty(); }
   // Each one given here, else the one of `defaults`.
   LoanAnswers over(const LoanAnswers& defaults) const;
+  // The same for a portfolio's row, whose kind may differ from row to row:
+  // the defaults of an adjustable rate go only to a row of kind adjustable.
+  LoanAnswers rowOver(const LoanAnswers& defaults) const;
 };
 
 // Whether the answers hold a scenario field (extra, extra-from, lump).
 bool asksScenario(const LoanAnswers& answers);
 // Whether the field is one of a scenario.
 bool isScenarioField(LoanField field);
+
+// Whether the field is one of a loan that changes (fixed-years to frequency).
+bool isChangingField(LoanField field);
+// Whether the answers may make a loan that changes: kind adjustable, or a
+// field of one other than its default.
+bool asksChanges(const LoanAnswers& answers);
+// Whether the answer is given and says more than not giving it: a choice
+// other than its first (the default), a flag other than "no".
+bool givenOtherThanDefault(const LoanAnswers& answers, LoanField field);
 
 }  // namespace qx

@@ -1,7 +1,13 @@
 #include "loan/loan_request.h"
 
+#include <initializer_list>
+#include <iterator>
+#include <span>
+
 #include "schedule/amortization.h"
 #include "schedule/arithmetics.h"
+#include "schedule/payment_dates.h"
+#include "schedule/rate_path.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
 
@@ -14,6 +20,7 @@ class LoanReader {
   explicit LoanReader(const LoanAnswers& answers) : answers_(answers) {}
 
   bool given(LoanField field) const { return answers_.given(field); }
+  bool givenOtherThanDefault(LoanField field) const { return qx::givenOtherThanDefault(answers_, field); }
   const std::string& textOf(LoanField field) const { return *answers_[field]; }
   std::string textOr(LoanField field, std::string otherwise) const {
     return given(field) ? textOf(field) : otherwise;
@@ -23,6 +30,16 @@ class LoanReader {
     refusals_.push_back(Refusal{std::string(nameOf(field)), std::move(given), std::string(reason)});
   }
   bool refused() const { return !refusals_.empty(); }
+  // Whether every one of the fields was given and taken.
+  bool taken(std::initializer_list<LoanField> fields) const {
+    for (LoanField field : fields) {
+      if (!given(field)) return false;
+      for (const Refusal& refusal : refusals_) {
+        if (refusal.field == nameOf(field)) return false;
+      }
+    }
+    return true;
+  }
   Refusals& refusals() { return refusals_; }
 
   // A name or address, printed as given: no control character (it would
@@ -70,11 +87,33 @@ class LoanReader {
   Refusals refusals_;
 };
 
+// "must be conventional, balloon or adjustable": a choice's refusal.
+std::string oneOf(std::span<const std::string_view> choices) {
+  std::string words = "must be ";
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) words += i + 1 == choices.size() ? " or " : ", ";
+    words += choices[i];
+  }
+  return words;
+}
+
+// The place of the answer among the field's choices; the first, the
+// default, when it is not given or is refused.
+size_t choiceOf(LoanReader& reader, LoanField field) {
+  const std::span<const std::string_view> choices = rowOf(field).choices;
+  if (!reader.given(field)) return 0;
+  const std::string& text = reader.textOf(field);
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i] == text) return i;
+  }
+  reader.refuse(field, text, oneOf(choices));
+  return 0;
+}
+
 LoanKind kindOf(LoanReader& reader) {
-  const std::string kind = reader.textOr(LoanField::kind, "conventional");
-  if (kind == "balloon") return LoanKind::balloon;
-  if (kind != "conventional") reader.refuse(LoanField::kind, kind, "must be conventional or balloon");
-  return LoanKind::conventional;
+  constexpr LoanKind kKinds[] = {LoanKind::conventional, LoanKind::balloon, LoanKind::adjustable};
+  static_assert(std::size(kKinds) == kLoanKinds.size(), "a kind for each name");
+  return kKinds[choiceOf(reader, LoanField::kind)];
 }
 
 // A balloon's payment is typed (payment) or computed (payment-rate with
@@ -106,7 +145,10 @@ void refuseBalloonFields(LoanReader& reader) {
   }
 }
 
-// The loan's own answers, in the order the printer programs ask them.
+// The loan's own answers, in the order the printer programs ask them;
+// then those of a loan that changes.
+void readChangingTerms(LoanReader& reader, LoanTerms& terms);
+
 void readTerms(LoanReader& reader, LoanTerms& terms) {
   reader.number(LoanField::tax, terms, false);
   reader.number(LoanField::amount, terms);
@@ -118,6 +160,7 @@ void readTerms(LoanReader& reader, LoanTerms& terms) {
   for (LoanField field : {LoanField::rate, LoanField::years, LoanField::firstMonth, LoanField::firstYear}) {
     reader.number(field, terms);
   }
+  readChangingTerms(reader, terms);
 }
 
 constexpr std::string_view kMonthForm = "must be a month as MM-YYYY";
@@ -206,8 +249,13 @@ void readMonthlyExtra(LoanReader& reader, const AgreedMonths& months, Scenario& 
 // A conventional loan's chosen payment is a larger payment than its own
 // level payment: a smaller one would not repay it in its term.
 void readChosenPayment(LoanReader& reader, const LoanTerms& terms, Scenario& scenario) {
-  if (terms.kind != LoanKind::conventional || !reader.given(LoanField::payment)) return;
+  if (terms.kind == LoanKind::balloon || !reader.given(LoanField::payment)) return;
   const std::string& text = reader.textOf(LoanField::payment);
+  if (changesOverTime(terms)) {
+    reader.refuse(LoanField::payment, text,
+                  "is for a level monthly payment: this loan's payment changes as its terms say; give extra");
+    return;
+  }
   const Result<Cents, std::string> payment = extraAmount(text);
   if (!payment) {
     reader.refuse(LoanField::payment, text, payment.error());
@@ -225,20 +273,184 @@ void readChosenPayment(LoanReader& reader, const LoanTerms& terms, Scenario& sce
   scenario.chosenPayment = *payment;
 }
 
+// ---- A loan that changes ----------------------------------------------
+
+constexpr LoanField kAdjustableFields[] = {
+    LoanField::fixedYears,  LoanField::adjustMonths, LoanField::margin,      LoanField::index,
+    LoanField::rounding,    LoanField::firstCap,     LoanField::periodicCap, LoanField::lifetimeCap,
+    LoanField::floor,       LoanField::worstCase,    LoanField::bestCase,
+};
+
+// The most values an index path takes: one a month for forty years.
+constexpr size_t kMostIndexValues = 480;
+
+// "yes" or "no"; not given is no.
+bool flagOf(LoanReader& reader, LoanField field) { return choiceOf(reader, field) == 1; }
+
+// "4.5%", or "4.5%@01-2032", several with ';' between: one undated value
+// first at most, then dated ones in order of their months.
+void readIndexPath(LoanReader& reader, LoanTerms& terms) {
+  std::string_view all = reader.textOf(LoanField::index);
+  std::vector<IndexValue> path;
+  while (!all.empty()) {
+    const size_t end = all.find(';');
+    const std::string_view one = all.substr(0, end);
+    all = end == std::string_view::npos ? std::string_view{} : all.substr(end + 1);
+    const size_t at = one.find('@');
+    IndexValue value;
+    std::string reason;
+    if (at != std::string_view::npos) {
+      value.from = monthNamed(one.substr(at + 1));
+      if (!value.from) reason = "must be RATE or RATE@MM-YYYY, as 4.5%@01-2032";
+    }
+    const Result<NumberAnswer, std::string> rate = readFieldNumber(one.substr(0, at), NumberForm::rate);
+    if (reason.empty() && !rate) reason = rate.error();
+    if (reason.empty()) {
+      if (const std::optional<Condition> failed = failedCondition(LoanField::rate, rate->value)) {
+        reason = plainWords(*failed);
+      }
+    }
+    if (reason.empty() && !path.empty() && !value.from) reason = "an undated value comes first, alone";
+    if (reason.empty() && value.from && !path.empty() && path.back().from &&
+        paymentNumberIn(*value.from, *path.back().from) <= 1) {
+      reason = "is out of order: it must come after " + monthText(*path.back().from);
+    }
+    if (reason.empty() && path.size() == kMostIndexValues) reason = "is one value too many: 480 at most";
+    if (!reason.empty()) {
+      reader.refuse(LoanField::index, std::string(one), reason);
+      return;
+    }
+    value.rate = rate->typed;
+    path.push_back(value);
+  }
+  terms.index = std::move(path);
+}
+
+// Which way the changes go: along the index, or one of the cases; one of them.
+void readRatePath(LoanReader& reader, LoanTerms& terms) {
+  const bool worst = flagOf(reader, LoanField::worstCase);
+  const bool best = flagOf(reader, LoanField::bestCase);
+  if (worst && best) reader.refuse(LoanField::bestCase, "", "not with worst-case");
+  terms.ratePath = worst ? RatePath::worstCase : best ? RatePath::bestCase : RatePath::index;
+  if (!reader.given(LoanField::index)) {
+    if (!worst && !best) reader.refuse(LoanField::index, "", "required, or worst-case or best-case");
+    return;
+  }
+  if (worst || best) {
+    reader.refuse(LoanField::index, reader.textOf(LoanField::index),
+                  std::string("not with ") + (worst ? "worst-case" : "best-case"));
+    return;
+  }
+  readIndexPath(reader, terms);
+}
+
+// What the adjustable answers must say of each other, of those taken.
+void checkAdjustable(LoanReader& reader, const LoanTerms& terms) {
+  if (reader.taken({LoanField::fixedYears, LoanField::years}) && !(terms.fixedYears < terms.termYears)) {
+    reader.refuse(LoanField::fixedYears, reader.textOf(LoanField::fixedYears),
+                  "must be less than years, " + reader.textOf(LoanField::years) + ": the rate changes within the term");
+  }
+  const Decimal highest = exactRate(terms.annualRate) + exactRate(terms.lifetimeCap);
+  const LoanField lowest = reader.given(LoanField::floor) ? LoanField::floor : LoanField::margin;
+  if (!reader.taken({LoanField::rate, LoanField::lifetimeCap, lowest})) {
+    // Not both given: nothing to compare.
+  } else if (!(highest < Decimal::whole(1))) {
+    reader.refuse(LoanField::lifetimeCap, reader.textOf(LoanField::lifetimeCap),
+                  "takes the rate to 100% or more above the initial " + percentText(terms.annualRate));
+  } else if (highest < exactRate(terms.rateFloor)) {
+    // The floor not given is the margin.
+    reader.refuse(lowest, reader.textOf(lowest),
+                  "is above the highest rate, the initial rate and the lifetime cap: " + percentText(highest));
+  }
+  if (terms.ratePath != RatePath::index || reader.refused()) return;
+  const std::vector<PaymentMonth> changes = changeMonthsOf(terms, scheduledPayments(terms));
+  if (!changes.empty() && !indexAt(terms.index, changes.front())) {
+    reader.refuse(LoanField::index, reader.textOf(LoanField::index),
+                  "has no value for the first change, " + monthText(changes.front()) +
+                      ": date one then or before, or give one undated");
+  }
+}
+
+void readAdjustable(LoanReader& reader, LoanTerms& terms) {
+  if (terms.kind != LoanKind::adjustable) {
+    for (LoanField field : kAdjustableFields) {
+      if (reader.givenOtherThanDefault(field)) {
+        reader.refuse(field, reader.given(field) ? reader.textOf(field) : "", "only for kind adjustable");
+      }
+    }
+    return;
+  }
+  reader.number(LoanField::fixedYears, terms);
+  terms.adjustMonths = 12;
+  reader.number(LoanField::adjustMonths, terms, false);
+  reader.number(LoanField::margin, terms);
+  terms.rounding = std::array{RateRounding::nearest, RateRounding::up,
+                              RateRounding::down}[choiceOf(reader, LoanField::rounding)];
+  for (LoanField cap : {LoanField::firstCap, LoanField::periodicCap, LoanField::lifetimeCap}) reader.number(cap, terms);
+  terms.rateFloor = terms.margin;
+  reader.number(LoanField::floor, terms, false);
+  readRatePath(reader, terms);
+  checkAdjustable(reader, terms);
+}
+
+void readChangingTerms(LoanReader& reader, LoanTerms& terms) {
+  readAdjustable(reader, terms);
+  reader.number(LoanField::interestOnlyYears, terms, false);
+  if (reader.taken({LoanField::interestOnlyYears, LoanField::years}) && terms.interestOnlyYears > 0 &&
+      !(terms.interestOnlyYears < terms.termYears)) {
+    reader.refuse(LoanField::interestOnlyYears, reader.textOf(LoanField::interestOnlyYears),
+                  "must be less than years, " + reader.textOf(LoanField::years));
+  }
+  constexpr PaymentFrequency kFrequencies[] = {PaymentFrequency::monthly, PaymentFrequency::biweekly,
+                                               PaymentFrequency::acceleratedBiweekly};
+  terms.frequency = kFrequencies[choiceOf(reader, LoanField::frequency)];
+  if (terms.kind == LoanKind::balloon && terms.frequency != PaymentFrequency::monthly) {
+    reader.refuse(LoanField::frequency, reader.textOf(LoanField::frequency), "not for a balloon loan");
+  }
+  if (terms.kind == LoanKind::adjustable && terms.frequency != PaymentFrequency::monthly) {
+    reader.refuse(LoanField::frequency, reader.textOf(LoanField::frequency),
+                  "not for an adjustable loan, which is paid monthly");
+  }
+  terms.prepay = choiceOf(reader, LoanField::prepay) == 1 ? Prepayment::recast : Prepayment::shorten;
+}
+
+// A recast lowers the payment after extra principal, to the same end.
+void readRecast(LoanReader& reader, const LoanTerms& terms) {
+  if (terms.prepay != Prepayment::recast) return;
+  const std::string& text = reader.textOf(LoanField::prepay);
+  if (terms.kind == LoanKind::balloon) {
+    reader.refuse(LoanField::prepay, text, "not for a balloon loan, whose payment is as agreed");
+  } else if (terms.scenario.monthlyExtra == Cents{} && terms.scenario.lumps.empty()) {
+    reader.refuse(LoanField::prepay, text, "only with extra or lump");
+  }
+}
+
 // The scenario is checked against the loan as agreed, so only once the
 // loan's own answers are all taken.
 void readScenario(LoanReader& reader, LoanTerms& terms) {
   if (reader.refused()) return;
-  const PaymentMonth first = firstPaymentMonth(terms);
-  const AgreedMonths months{first, monthOfPayment(paymentsOver(terms.termYears), first)};
+  const PaymentCalendar calendar = paymentCalendarOf(terms);
+  const AgreedMonths months{calendar.first, calendar.monthOf(scheduledPayments(terms))};
   readChosenPayment(reader, terms, terms.scenario);
   readMonthlyExtra(reader, months, terms.scenario);
   readLumps(reader, months, terms.scenario);
+  readRecast(reader, terms);
 }
 
-// A scenario is computed in exact cents; an explicit single precision is refused.
+// A scenario and a loan that changes are computed in exact cents; an
+// explicit single precision is refused.
 Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice) {
-  if (reader.refused() || !terms.scenario.given()) return choice.arithmetic;
+  if (reader.refused() || !(terms.scenario.given() || changesOverTime(terms))) return choice.arithmetic;
+  if (choice.byOption && choice.arithmetic == Arithmetic::single && changesOverTime(terms)) {
+    for (size_t i = 0; i < kLoanFields.size(); ++i) {
+      const LoanField field = static_cast<LoanField>(i);
+      if ((field == LoanField::kind || isChangingField(field)) && reader.givenOtherThanDefault(field)) {
+        reader.refuse(field, reader.textOf(field),
+                      "a loan that changes is computed in exact arithmetic, not --arithmetic single");
+        return Arithmetic::exact;
+      }
+    }
+  }
   if (choice.byOption && choice.arithmetic == Arithmetic::single) {
     for (LoanField field : {LoanField::extra, LoanField::lump, LoanField::payment}) {
       if (reader.given(field)) {

@@ -163,7 +163,8 @@ void PrintedScheduleReportOf<A>::printPaymentSummary(const AmortizationTableOf<A
                                                      std::span<const std::string> scenario) {
   counted_.printLine(rules_.dashRule);
   counted_.printLine();
-  writePaymentCount(counted_, "   THERE WILL BE ###", table);
+  // Forty years of biweekly payments count to four digits.
+  writePaymentCount(counted_, table.paymentCount > 1000 ? "   THERE WILL BE ####" : "   THERE WILL BE ###", table);
   counted_.printLine();
   counted_.printLine(rules_.dashRule);
   counted_.printLine();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "report/change_lines.h"
 #include "report/scenario_lines.h"
 #include "schedule/calendar_walk.h"
 
@@ -33,7 +34,10 @@ template <class A>
 void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const ComputedLoanOf<A>& loan,
                  int16_t copiesAnswer, int16_t& copiesPrinted) {
   report.beginCopy(copiesAnswer > 1);
-  report.printPaymentSummary(loan.table, scenarioLinesOf(loan));
+  // A loan that changes says how before what its extra payments save.
+  std::vector<std::string> lines = changeLinesOf(loan);
+  for (std::string& line : scenarioLinesOf(loan)) lines.push_back(std::move(line));
+  report.printPaymentSummary(loan.table, lines);
   walkCalendarYears(loan.table, loan.terms, report);
   for (;;) {
     ++copiesPrinted;

@@ -16,10 +16,14 @@ float roundWithAddend(float x, float addend) {
   return floorSingle(hundredfold + addend) / 100.0f;
 }
 
+template <class A>
+constexpr int kRowsOf = A::kind == Arithmetic::exact ? kMostPayments : maxPayments;
+
 // Payment numbers are paymentCount rounded; terms beyond forty years are
 // taken as forty, so the arrays always have room.
+template <class A = SinglePrecision>
 int paymentNumber(float count) {
-  return std::clamp(static_cast<int>(roundToInt16(count)), 0, maxPayments);
+  return std::clamp(static_cast<int>(roundToInt16(count)), 0, kRowsOf<A>);
 }
 
 float cappedPaymentCount(float years) {
@@ -35,43 +39,154 @@ Money extraStillNeeded(Money offered, Money shortOf) {
   return shortOf < offered ? shortOf : offered;
 }
 
+// The office machine's columns are in place; a lender's are made for the
+// term's payments, and hold forty years of months at least, as the office
+// machine's do.
+void sizeColumns(AmortizationTable&, int) {}
+void sizeColumns(ExactAmortizationTable& table, int payments) {
+  const size_t rows = static_cast<size_t>(std::max(payments, maxPayments)) + 1;
+  for (std::vector<Cents>* column : {&table.principal, &table.interest, &table.balance, &table.extra}) {
+    column->assign(rows, Cents{});
+  }
+}
+
 thread_local long tablesBuilt = 0;
 
-// `extras`, when given, is indexed like the table.
+// A plain table's payment: the level one throughout.
 template <class A>
-AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate annualRate, float years,
-                                  typename A::Money levelPayment,
-                                  const std::array<typename A::Money, maxPayments + 1>* extras) {
+struct LevelPayments {
+  using Money = typename A::Money;
+  Money level;
+
+  void setFor(int /*k*/, Money /*balance*/, AmortizationTableOf<A>& /*table*/) {}
+  Money scheduled(Money /*interest*/) const { return level; }
+  void paid(int /*k*/, Money /*scheduled*/, Money /*interest*/, AmortizationTableOf<A>& /*table*/) {}
+};
+
+// The payments of a loan that changes, set along its plan as the table is
+// built: the rate of each step, interest alone for its first payments, a
+// payment set again at a change or after a recast.
+class ChangingPayments {
+ public:
+  explicit ChangingPayments(const ChangingPlan& plan) : plan_(plan) {}
+
+  void setFor(int k, Cents balance, ExactAmortizationTable& table) {
+    if (k == setAt_) return;  // the last payment asks again
+    setAt_ = k;
+    bool reset = k == 1 || k == plan_.interestOnly + 1 || recastDue(k - 1);
+    for (; step_ + 1 < plan_.rates.size() && plan_.rates[step_ + 1].fromPayment <= k; ++step_) {
+      const RateStep& next = plan_.rates[step_ + 1];
+      reset = reset || (next.change && (!(next.rate == plan_.rates[step_].rate) || extraSinceSet_));
+    }
+    table.monthlyRate = ExactMonthlyRate{plan_.rates[step_].rate, plan_.calendar.perYear()};
+    if (reset && k > plan_.interestOnly) {
+      payment_ = paymentAt(k, balance, table.monthlyRate);
+      extraSinceSet_ = false;
+    }
+  }
+
+  Cents scheduled(Cents interest) const { return setAt_ <= plan_.interestOnly ? interest : payment_; }
+
+  void paid(int k, Cents scheduled, Cents interest, ExactAmortizationTable& table) {
+    if (scheduled < interest) {
+      if (table.shortPayments++ == 0) table.firstShortPayment = k;
+    }
+    if (!plan_.extras.empty() && plan_.extras[static_cast<size_t>(k)] != Cents{}) extraSinceSet_ = true;
+    // The rates are compared only where a step begins: within one they are the same.
+    const Decimal& rate = table.monthlyRate.annual;
+    const bool newStep = step_ != recordedStep_;
+    recordedStep_ = step_;
+    if (table.changes.empty() || table.changes.back().payment != scheduled ||
+        (newStep && !(table.changes.back().rate == rate))) {
+      table.changes.push_back(PaymentChange{.fromPayment = k, .rate = rate, .payment = scheduled});
+    }
+  }
+
+ private:
+  bool recastDue(int after) {
+    while (recast_ < plan_.recastAfter.size() && plan_.recastAfter[recast_] < after) ++recast_;
+    return recast_ < plan_.recastAfter.size() && plan_.recastAfter[recast_] == after;
+  }
+
+  Cents paymentAt(int k, Cents balance, ExactMonthlyRate rate) const {
+    if (plan_.keptPayment) return *plan_.keptPayment;
+    std::optional<Cents> payment;
+    if (plan_.paymentRate) {
+      payment = exactLevelPayment(balance, *plan_.paymentRate, Decimal::whole(12),
+                                  Decimal::whole(plan_.amortizedMonths - (k - 1)));
+    } else if (plan_.halfMonthly) {
+      payment = exactLevelPayment(balance, rate.annual, Decimal::whole(12),
+                                  Decimal::whole(plan_.amortizedMonths - plan_.calendar.monthsTo(k)));
+      if (payment) payment = Cents{static_cast<int64_t>(roundedQuotient(payment->value, 2))};
+    } else {
+      payment = exactLevelPayment(balance, rate.annual, Decimal::whole(rate.periodsPerYear),
+                                  Decimal::whole(plan_.payments - (k - 1)));
+    }
+    // No payments left to spread it over: the balance is due.
+    return payment.value_or(balance);
+  }
+
+  const ChangingPlan& plan_;
+  size_t step_ = 0;
+  size_t recordedStep_ = 0;
+  size_t recast_ = 0;
+  int setAt_ = 0;
+  Cents payment_{};
+  bool extraSinceSet_ = false;
+};
+
+// `extras`, when given, is indexed like the table.
+template <class A, class Payments>
+AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::MonthlyRate rate, float paymentCount,
+                                  Payments& payments, const typename A::Money* extras) {
   using Money = typename A::Money;
   ++tablesBuilt;
   AmortizationTableOf<A> table;
-  table.monthlyRate = monthlyRateOf(annualRate);
-  table.paymentCount = cappedPaymentCount(years);
-  table.levelPayment = levelPayment;
+  table.monthlyRate = rate;
+  table.paymentCount = paymentCount;
   const int last = lastPaymentNumber(table);
   if (last < 1) return table;
+  sizeColumns(table, last);
   Money balance = amount;
   int k = 1;
   for (; k < last; ++k) {
+    payments.setFor(k, balance, table);
     const Money interest = interestFor(balance, table.monthlyRate);
-    Money principal = levelPayment - interest;
-    if (extras != nullptr) principal = principal + (*extras)[k];
+    const Money scheduled = payments.scheduled(interest);
+    Money principal = scheduled - interest;
+    if (extras != nullptr) principal = principal + extras[k];
     if (repaysBalance(principal, balance)) break;
     table.interest[k] = interest;
     table.principal[k] = principal;
     table.balance[k] = balance - principal;
-    if (extras != nullptr) table.extra[k] = (*extras)[k];
+    if (extras != nullptr) table.extra[k] = extras[k];
+    payments.paid(k, scheduled, interest, table);
+    if (k == 1) table.levelPayment = scheduled;
     balance = table.balance[k];
   }
   if (k < last) table.paymentCount = static_cast<float>(k);
   // The last payment repays exactly what is still owed, whatever the
   // rounding of the earlier interest left over.
+  payments.setFor(k, balance, table);
   const Money lastInterest = interestFor(balance, table.monthlyRate);
+  if (k == 1) table.levelPayment = payments.scheduled(lastInterest);
   table.finalPayment = lastInterest + balance;
   table.principal[k] = balance;
   table.balance[k] = Money{};
   table.interest[k] = lastInterest;
-  if (extras != nullptr) table.extra[k] = extraStillNeeded((*extras)[k], balance - (levelPayment - lastInterest));
+  if (extras != nullptr) {
+    table.extra[k] = extraStillNeeded(extras[k], balance - (payments.scheduled(lastInterest) - lastInterest));
+  }
+  return table;
+}
+
+template <class A>
+AmortizationTableOf<A> buildLevelTable(typename A::Money amount, typename A::Rate annualRate, float years,
+                                       typename A::Money levelPayment, const typename A::Money* extras) {
+  LevelPayments<A> payments{levelPayment};
+  AmortizationTableOf<A> table =
+      buildTable<A>(amount, monthlyRateOf(annualRate), cappedPaymentCount(years), payments, extras);
+  table.levelPayment = levelPayment;
   return table;
 }
 
@@ -105,17 +220,25 @@ long amortizationTablesBuilt() { return tablesBuilt; }
 int paymentsOver(float years) { return paymentNumber(cappedPaymentCount(years)); }
 
 AmortizationTable buildAmortizationTable(float amount, float annualRate, float years, float levelPayment) {
-  return buildTable<SinglePrecision>(amount, annualRate, years, levelPayment, nullptr);
+  return buildLevelTable<SinglePrecision>(amount, annualRate, years, levelPayment, nullptr);
 }
 
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
                                               Cents levelPayment, const ExtraPayments* extras) {
-  return buildTable<ExactCents>(amount, annualRate, years, levelPayment, extras);
+  return buildLevelTable<ExactCents>(amount, annualRate, years, levelPayment,
+                                     extras != nullptr ? extras->data() : nullptr);
+}
+
+ExactAmortizationTable buildChangingTable(Cents amount, const ChangingPlan& plan) {
+  ChangingPayments payments(plan);
+  const ExactMonthlyRate first{plan.rates.front().rate, plan.calendar.perYear()};
+  return buildTable<ExactCents>(amount, first, static_cast<float>(plan.payments), payments,
+                                plan.extras.empty() ? nullptr : plan.extras.data());
 }
 
 template <class A>
 int lastPaymentNumber(const AmortizationTableOf<A>& table) {
-  return paymentNumber(table.paymentCount);
+  return paymentNumber<A>(table.paymentCount);
 }
 
 template int lastPaymentNumber(const AmortizationTable&);

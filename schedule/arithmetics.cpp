@@ -43,7 +43,7 @@ ExactMonthlyRate monthlyRateOf(Decimal annualRate) { return {annualRate}; }
 float interestFor(float balance, float monthlyRate) { return roundToCent(balance * monthlyRate); }
 
 Cents interestFor(Cents balance, ExactMonthlyRate monthlyRate) {
-  return roundedProduct(balance, monthlyRate.annual, 12);
+  return roundedProduct(balance, monthlyRate.annual, monthlyRate.periodsPerYear);
 }
 
 float afterTaxPercent(float annualRate, float taxRate) {

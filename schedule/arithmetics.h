@@ -20,10 +20,11 @@ struct SinglePrecision {
   static constexpr Arithmetic kind = Arithmetic::single;
 };
 
-// The annual rate, divided by 12 only inside each month's interest so that
-// no place of it is lost.
+// The annual rate, divided by the payments a year (12, or 26 for biweekly
+// ones) only inside each payment's interest so that no place of it is lost.
 struct ExactMonthlyRate {
   Decimal annual;
+  int periodsPerYear = 12;
 };
 
 // A lender's: whole cents, rates exactly as typed.
@@ -76,7 +77,7 @@ inline Cents exactMoney(Decimal typed) { return toCents(typed); }
 float monthlyRateOf(float annualRate);
 ExactMonthlyRate monthlyRateOf(Decimal annualRate);
 
-// A month's interest on `balance`, to the nearest cent, halves up.
+// A period's interest on `balance`, to the nearest cent, halves up.
 float interestFor(float balance, float monthlyRate);
 Cents interestFor(Cents balance, ExactMonthlyRate monthlyRate);
 

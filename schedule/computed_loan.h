@@ -16,11 +16,23 @@ struct AgreedLoan {
   ExactAmortizationTable table;
 };
 
+// What a loan that changes comes to beside its table, for every writer:
+// the highest payment it can come to as agreed (an adjustable rate's in
+// its worst case, whatever path its table takes), from the first payment
+// that can have it, and at which rate. The steps of its rate and payment
+// are its table's `changes`; when each payment falls, `calendar`.
+struct LoanChanges {
+  PaymentChange highest;
+  bool worstCase = false;  // the highest is the worst case's
+  PaymentCalendar calendar;
+};
+
 // One loan computed once, in arithmetic A: its figures, its table (with its
 // scenario, when it has one) and, with a scenario, the loan as agreed.
 // Every writer, page, chart and report is handed this one value; none
 // builds a table of its own. A scenario's loan is two tables; any other
-// loan one. A plain value: it holds no reference to the terms it was
+// loan one; an adjustable rate's one more for its worst case, unless its
+// table or the one as agreed is that already. A plain value: it holds no reference to the terms it was
 // computed from. What a table comes to is walked from it when asked for,
 // as the rows are: an export of payment rows needs neither.
 template <class A>
@@ -29,8 +41,10 @@ struct ComputedLoanOf {
   TermFigures<A> figures;
   AmortizationTableOf<A> table;
   std::optional<AgreedLoan> agreed;  // only in exact arithmetic, with a scenario
+  std::optional<LoanChanges> changing;  // only in exact arithmetic, for a loan that changes
 
   bool hasScenario() const { return agreed.has_value(); }
+  bool changes() const { return changing.has_value(); }
   // The payments made, the payoff and the interest, of the table.
   LoanOutcomeOf<A> outcome() const { return outcomeOf(table, terms); }
   // What the scenario saves against the loan as agreed; only with one.

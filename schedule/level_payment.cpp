@@ -1,5 +1,7 @@
 #include "schedule/level_payment.h"
 
+#include "schedule/changing_loan.h"
+
 namespace qx {
 
 float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms) {
@@ -35,6 +37,7 @@ AmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms&
 }
 
 ExactAmortizationTable agreedTableOf(const LevelPaymentRule& rule, const LoanTerms& terms) {
+  if (changesOverTime(terms)) return changingTableOf(terms, terms.ratePath, false);
   const TermFigures<ExactCents> figures = figuresOf(terms, ExactCents{});
   return buildAmortizationTable(figures.loanAmount, figures.annualRate, terms.termYears,
                                 levelPaymentOf(rule, terms, ExactCents{}));
@@ -43,6 +46,7 @@ ExactAmortizationTable agreedTableOf(const LevelPaymentRule& rule, const LoanTer
 ExactAmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms& terms, ExactCents) {
   const Scenario& scenario = terms.scenario;
   if (!scenario.given()) return agreedTableOf(rule, terms);
+  if (changesOverTime(terms)) return changingTableOf(terms, terms.ratePath, true);
   const TermFigures<ExactCents> figures = figuresOf(terms, ExactCents{});
   const Cents payment = scenario.chosenPayment.value_or(levelPaymentOf(rule, terms, ExactCents{}));
   const ExtraPayments extras =

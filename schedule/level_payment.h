@@ -20,7 +20,9 @@ float levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, Singl
 Cents levelPaymentOf(const LevelPaymentRule& rule, const LoanTerms& terms, ExactCents);
 
 // The program's table of `terms` in arithmetic A, with the terms' scenario
-// in exact arithmetic (a single-precision run never has one).
+// in exact arithmetic (a single-precision run never has one). A loan that
+// changes has its own table (schedule/changing_loan.h) in exact arithmetic,
+// along the terms' rate path.
 AmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms& terms, SinglePrecision);
 ExactAmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanTerms& terms, ExactCents);
 template <class A>

@@ -6,4 +6,9 @@ PaymentMonth firstPaymentMonth(const LoanTerms& terms) {
   return {static_cast<int>(terms.firstMonth), static_cast<int>(terms.firstYear)};
 }
 
+bool changesOverTime(const LoanTerms& terms) {
+  return terms.kind == LoanKind::adjustable || terms.interestOnlyYears > 0 ||
+         terms.frequency != PaymentFrequency::monthly || terms.prepay == Prepayment::recast;
+}
+
 }  // namespace qx

@@ -1,11 +1,39 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "exact/decimal.h"
 #include "schedule/scenario.h"
 
 namespace qx {
 
-enum class LoanKind { conventional, balloon };
+enum class LoanKind { conventional, balloon, adjustable };
+
+// How often the payments come, and the period one payment's interest is for.
+enum class PaymentFrequency {
+  monthly,              // 12 a year, interest at the annual rate / 12
+  biweekly,             // 26 a year, every 14 days, interest at the annual rate / 26
+  acceleratedBiweekly,  // half the monthly payment every 14 days, interest as biweekly
+};
+
+// Where an adjustable rate goes at its changes: as the index path says,
+// each change at its cap upwards (the worst case) or down to the floor.
+enum class RatePath { index, worstCase, bestCase };
+
+// How index + margin is taken to an eighth of a point, as the note says.
+enum class RateRounding { nearest, up, down };
+
+// What extra principal does: an earlier payoff, or a lower payment to the
+// same end date (a recast).
+enum class Prepayment { shorten, recast };
+
+// One value of an adjustable rate's index: from the change in `from` on, or
+// from the first change when it names no month.
+struct IndexValue {
+  Decimal rate;
+  std::optional<PaymentMonth> from;
+};
 
 // The answers of a loan. Money and rates are kept once, as they were typed
 // and accepted (the exact decimal); each arithmetic derives its figures
@@ -28,7 +56,31 @@ struct LoanTerms {
   float firstYear = 0;
   // Extra payments or a chosen payment; computed in exact arithmetic only.
   Scenario scenario;
+
+  // A loan that changes, computed in exact arithmetic only. An adjustable
+  // rate: annualRate for fixedYears, then a change every adjustMonths to
+  // index + margin, rounded to an eighth of a point, moved at most firstCap
+  // (the first change) or periodicCap (the others), never above annualRate
+  // + lifetimeCap nor below rateFloor.
+  float fixedYears = 0;
+  float adjustMonths = 0;
+  Decimal margin;
+  std::vector<IndexValue> index;
+  RateRounding rounding = RateRounding::nearest;
+  Decimal firstCap;
+  Decimal periodicCap;
+  Decimal lifetimeCap;
+  Decimal rateFloor;
+  RatePath ratePath = RatePath::index;
+  // Payments of interest alone for so many years, for any kind of loan.
+  float interestOnlyYears = 0;
+  Prepayment prepay = Prepayment::shorten;
+  PaymentFrequency frequency = PaymentFrequency::monthly;
 };
+
+// Whether the loan's rate or payment changes, or its payments are not
+// monthly: a table of its own rates and payments, in exact cents.
+bool changesOverTime(const LoanTerms& terms);
 
 // The month of the first payment.
 PaymentMonth firstPaymentMonth(const LoanTerms& terms);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "schedule/payment_dates.h"
+
 namespace qx {
 
 std::string monthText(PaymentMonth month) {
@@ -27,11 +29,18 @@ bool paidByThen(PaymentMonth month, PaymentMonth first, int payments) {
 ExtraPayments extraPaymentsOf(const Scenario& scenario, PaymentMonth first, int payments) {
   ExtraPayments extras{};
   const int last = std::min(payments, static_cast<int>(extras.size()) - 1);
-  const int from = scenario.extraFrom ? std::max(1, paymentNumberIn(*scenario.extraFrom, first)) : 1;
-  for (int k = from; k <= last; ++k) extras[k] = scenario.monthlyExtra;
+  const std::vector<Cents> rows = extraPrincipalOf(scenario, PaymentCalendar{.first = first}, last);
+  std::copy(rows.begin(), rows.end(), extras.begin());
+  return extras;
+}
+
+std::vector<Cents> extraPrincipalOf(const Scenario& scenario, const PaymentCalendar& calendar, int payments) {
+  std::vector<Cents> extras(static_cast<size_t>(std::max(payments, 0)) + 1);
+  const int from = scenario.extraFrom ? std::max(1, calendar.firstPaymentIn(*scenario.extraFrom)) : 1;
+  for (int k = from; k <= payments; ++k) extras[static_cast<size_t>(k)] = scenario.monthlyExtra;
   for (const LumpSum& lump : scenario.lumps) {
-    const int k = paymentNumberIn(lump.month, first);
-    if (k >= 1 && k <= last) extras[k] += lump.amount;
+    const int k = calendar.firstPaymentIn(lump.month);
+    if (k >= 1 && k <= payments && calendar.monthOf(k) == lump.month) extras[static_cast<size_t>(k)] += lump.amount;
   }
   return extras;
 }

@@ -52,4 +52,10 @@ bool paidByThen(PaymentMonth month, PaymentMonth first, int payments);
 using ExtraPayments = std::array<Cents, 481>;
 ExtraPayments extraPaymentsOf(const Scenario& scenario, PaymentMonth first, int payments);
 
+// The same for payments that fall as `calendar` says (schedule/payment_dates.h),
+// as many as the term has: the extra "with every payment" with each payment
+// from the first in its month, a lump sum with the first payment in its month.
+struct PaymentCalendar;
+std::vector<Cents> extraPrincipalOf(const Scenario& scenario, const PaymentCalendar& calendar, int payments);
+
 }  // namespace qx

@@ -18,6 +18,13 @@ struct ScheduleLineOf {
   Money balance{};
   int month = 0;  // 1 to 12, the month of monthName
   Money extra{};  // a scenario's extra principal, within paymentAmount and principal
+  // For biweekly payments the day of the month it falls on (a monthly one
+  // falls on the 1st).
+  int day = 1;
+  // A loan that changes: the place of the payment's step of rate and
+  // payment among its table's changes. An index, not the rate itself: the
+  // line is made for every payment of every schedule, and stays small.
+  int step = 0;
 };
 
 // The totals at the end of a calendar year.

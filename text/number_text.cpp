@@ -678,6 +678,13 @@ std::string groupedWhole(long long value) {
   return text;
 }
 
+std::string percentText(Decimal rate, int leastPlaces) {
+  const Decimal percent = normalized(percentOf(rate));
+  std::string text;
+  appendPlainDecimal(text, percent, std::max(percent.scale, leastPlaces));
+  return text + "%";
+}
+
 void appendPlainDecimal(std::string& out, Decimal value, int places) {
   appendField(out, Field{.width = -1, .decimals = places}, value);
 }

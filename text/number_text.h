@@ -58,6 +58,10 @@ std::string moneyText(Cents value, bool dollar);
 // as every text of a count or of whole dollars writes it.
 std::string groupedWhole(long long value);
 
+// A rate as a percentage with the places it needs, `leastPlaces` at least:
+// .0225 is "2.25%", .08 is "8%" (with 3, "8.000%").
+std::string percentText(Decimal rate, int leastPlaces = 0);
+
 // What a number field asks of a number: the width before its point (below 0
 // for no field: the bare number), the places after it, a "$" in front and
 // commas between thousands.

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "export/figure_text.h"
+#include "chart/chart_layout.h"
 #include "export/schedule_figures.h"
 #include "text/markup.h"
 #include "web/request_fields.h"
@@ -111,7 +112,9 @@ struct FormGroup {
 constexpr FormGroup kScheduleGroups[] = {
     {.section = kLoanSection, .folded = false},
     {.section = kBalloonSection, .folded = true},
+    {.section = kAdjustableSection, .folded = true},
     {.section = kScenarioSection, .folded = true},
+    {.section = kPaymentsSection, .folded = true},
     {.section = kBorrowerSection, .folded = true},
     {.section = kPrintoutSection, .folded = true},
     {.section = kArithmeticSection, .folded = true},
@@ -125,11 +128,12 @@ bool isGroupKnown(std::string_view section) {
 }
 
 // A folded group opens when one of its fields is given or refused, and
-// the balloon's when the loan is a balloon.
+// the balloon's or the adjustable rate's when the loan is of that kind.
 bool groupOpen(std::string_view section, const FormState& state) {
-  if (section == kBalloonSection) {
-    const std::string* kind = givenValue(state.given, "kind");
-    if (kind && *kind == "balloon") return true;
+  const std::string* kind = givenValue(state.given, "kind");
+  if (kind && ((section == kBalloonSection && *kind == "balloon") ||
+               (section == kAdjustableSection && *kind == "adjustable"))) {
+    return true;
   }
   for (const FormField& field : scheduleFormFields()) {
     if (field.section != section) continue;
@@ -264,13 +268,26 @@ std::string summaryHtml(const ScheduleFigures& figures) {
   return "<section id=\"answer\">\n" + answerHtml(figures.saved, "saved") + comparisonHtml(figures) + "</section>\n";
 }
 
-std::string chartHtml(const std::string& query) {
+std::string chartHtml(const std::string& query, const ChartSeries& chart) {
   const std::string escaped = htmlEscaped(query);
   // A phone gets the chart drawn for its width, so its labels read at its size.
   return "<section id=\"chart-section\">\n<h2>The chart</h2>\n<picture><source media=\"(max-width: 40rem)\" srcset=\"/chart-narrow.svg?" +
          escaped + "\" width=\"360\" height=\"560\"><img class=\"chart\" id=\"chart\" src=\"/chart.svg?" + escaped +
-         "\" width=\"720\" height=\"440\" alt=\"The balance month by month, and each calendar year's principal and "
-         "interest as stacked bars\"></picture>\n</section>\n";
+         "\" width=\"720\" height=\"440\" alt=\"" + htmlEscaped(chartTitleOf(chart)) + "\"></picture>\n</section>\n";
+}
+
+// A loan that changes: each step of its rate and payment, the highest
+// payment it can come to, and where its payments fall short of their
+// interest; nothing for any other loan.
+std::string changesSectionHtml(const ScheduleFigures& figures) {
+  if (figures.changes.rows.empty()) return "";
+  std::string html = "<section id=\"changes\">\n<h2>Rate and payment changes</h2>\n";
+  if (!figures.shortfall.empty()) {
+    html += "<p class=\"notice\" role=\"alert\" id=\"shortfall\">" + htmlEscaped(figures.shortfall) + "</p>\n";
+  }
+  html += tableHtml(figures.changes, "changes", false) + "<h2>The highest payment</h2>\n" + itemsHtml(figures.highest, "highest");
+  if (!figures.highestWords.empty()) html += "<p>" + htmlEscaped(figures.highestWords) + "</p>\n";
+  return html + "</section>\n";
 }
 
 }  // namespace
@@ -309,8 +326,9 @@ std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const
   std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<nav><a href=\"/?" + htmlEscaped(query) +
                      "\">Change the terms</a></nav>\n" + summaryHtml(figures) +
                      "<section id=\"terms-section\">\n<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") +
-                     "</section>\n" + chartHtml(query) + "<section id=\"years\">\n" +
-                     tableHtml(figures.years, "years", true) + "</section>\n<section id=\"months\">\n"
+                     "</section>\n" + changesSectionHtml(figures) + chartHtml(query, figures.chart) +
+                     "<section id=\"years\">\n" + tableHtml(figures.years, "years", true) +
+                     "</section>\n<section id=\"months\">\n"
                      "<h2>Month by month</h2>\n";
   for (const std::vector<std::string>& year : figures.years.rows) {
     const ReportTable months = paymentsOfYear(figures.payments, year.front());

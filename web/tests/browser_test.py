@@ -151,6 +151,29 @@ class InTheBrowser(BrowserCase):
                          "Mortgage schedule for <script>alert(1)</script><img src=x onerror=alert(2)>")
         self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "main img:not(#chart)"), [])
 
+    def test_an_adjustable_rate_and_its_worst_case_at_two_widths(self):
+        """A 5/1 ARM in its worst case, shown at a laptop's width and a
+        phone's: its changes and highest payment (its screenshots and axe's
+        look are those of every page, below)."""
+        driver = self.driver
+        try:
+            for width, height in [(1366, 768), (390, 844)]:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                       {"width": width, "height": height, "deviceScaleFactor": 1,
+                                        "mobile": width < 600})
+                driver.get(self.server.url + "/schedule?" + urllib.parse.urlencode(ARM))
+                rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                        for row in driver.find_elements(By.CSS_SELECTOR, "#changes tbody tr")]
+                # Derived apart in Python's decimal: each payment computed again
+                # over the payments left, interest to the cent.
+                self.assertEqual([row[2] for row in rows], ["$910.66", "$1,122.64", "$1,349.95", "$1,467.45"])
+                highest = dict(zip([term.text for term in driver.find_elements(By.CSS_SELECTOR, "#highest dt")],
+                                   [value.text for value in driver.find_elements(By.CSS_SELECTOR, "#highest dd")]))
+                self.assertEqual(highest["Highest possible payment"], "$1,467.45")
+                self.assertLessEqual(driver.execute_script("return document.documentElement.scrollWidth"), width)
+        finally:
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
     def test_the_payment_calculator(self):
         driver = self.driver
         driver.get(self.server.url + "/")
@@ -166,6 +189,9 @@ class InTheBrowser(BrowserCase):
         self.assertEqual(driver.find_element(By.TAG_NAME, "h1").text, "The monthly payment")
 
 
+ARM = {"kind": "adjustable", "amount": "216000", "rate": "3%", "years": "30", "first-month": "1",
+       "first-year": "2026", "fixed-years": "5", "margin": "2.25%", "first-cap": "2%", "periodic-cap": "2%",
+       "lifetime-cap": "5%", "worst-case": "yes", "name": "ANA RIVERA", "date": "12-20-2026"}
 LOAN = {"amount": "$300,000", "rate": "6.5%", "years": "30", "first-month": "1", "first-year": "2027",
         "name": "Maria Lopez", "street": "12 Elm Street", "city": "Springfield, IL 62701", "date": "01-03-2027"}
 # Each page a person meets, as the form's fields bring it.
@@ -176,6 +202,7 @@ PAGES = [
     ("what-if", "/schedule?" + urllib.parse.urlencode(dict(LOAN, extra="200", lump="10000@06-2030"))),
     ("balloon", "/schedule?" + urllib.parse.urlencode(dict(LOAN, kind="balloon", years="7",
                                                            **{"payment-rate": "6.5%", "amortized-years": "30"}))),
+    ("adjustable", "/schedule?" + urllib.parse.urlencode(ARM)),
     ("payment", "/payment?" + urllib.parse.urlencode({"amount": "$300,000", "rate": "6.5%", "years": "30"})),
 ]
 SCREENS_OF = [("desktop", 1366, 768), ("phone", 390, 844)]

@@ -644,6 +644,124 @@ class Scenarios(ServerCase):
         self.assertEqual((done.returncode, done.stderr), (2, "QUORVALEX_ARITHMETIC=fast: must be single or exact\n"))
 
 
+# $216,000 at 3% for 30 years from January 2026, a 5/1 ARM: the index +
+# 2.25%, at most 2 points a change and 5 over the life of the loan.
+FIVE_ONE_ARM = {"kind": "adjustable", "amount": "$216,000", "rate": "3%", "years": "30", "first-month": "1",
+                "first-year": "2026", "fixed-years": "5", "margin": "2.25%", "first-cap": "2%", "periodic-cap": "2%",
+                "lifetime-cap": "5%", "worst-case": "yes", "name": "ANA <ARM> & CO"}
+INTEREST_ONLY = {"amount": "300000", "rate": "6%", "years": "30", "first-month": "1", "first-year": "2026",
+                 "interest-only-years": "10"}
+BIWEEKLY = {"amount": "300000", "rate": "6.5%", "years": "30", "first-month": "1", "first-year": "2026",
+            "frequency": "accelerated-biweekly", "lump": "10000@06-2030", "prepay": "recast"}
+
+
+class ChangingLoans(ServerCase):
+    def test_downloads_of_loans_that_change_are_what_the_command_writes(self):
+        cases = [(dict(FIVE_ONE_ARM, **{"worst-case": "", "index": "4%@01-2031;5.5%@01-2033"}), "an index path"),
+                 (FIVE_ONE_ARM, "the worst case"), (INTEREST_ONLY, "interest alone"),
+                 (BIWEEKLY, "accelerated biweekly with a recast")]
+        for fields, what in cases:
+            for route, format_arguments in DOWNLOADS + [("/schedule.csv?by-loan=1", ["csv", "--by-loan"])]:
+                with self.subTest(route=route, case=what):
+                    asked = for_route(route, fields)
+                    status, _, body = self.server.get(with_query(route, asked))
+                    self.assertEqual(status, 200, body[:200])
+                    given = []
+                    for name, value in asked.items():
+                        if name == "worst-case":
+                            given += ["--worst-case"] if value == "yes" else []
+                        elif name == "index":
+                            for one in value.split(";"):
+                                given += ["--index", one]
+                        elif value:
+                            given += ["--" + name, value]
+                    code, out, err = self.server.run("schedule", *given, "--format", *format_arguments)
+                    self.assertEqual((code, err), (0, ""))
+                    self.assertEqual(body, out)
+
+    def test_the_result_page_shows_the_changes_and_the_worst_case(self):
+        # The payments derived apart (Python's decimal, interest in cents,
+        # the payment computed again at each change over the payments left):
+        # $910.66, then $1,122.64 at 5%, $1,349.95 at 7%, $1,467.45 at 8%.
+        status, _, body = self.server.get("/schedule?" + query(FIVE_ONE_ARM))
+        page = body.decode()
+        self.assertEqual(status, 200)
+        self.assertIn('<section id="changes">', page)
+        for row in [("1", "3%", "$910.66", "January 2026"), ("61", "5%", "$1,122.64", "January 2031"),
+                    ("73", "7%", "$1,349.95", "January 2032"), ("85", "8%", "$1,467.45", "January 2033")]:
+            self.assertIn('<tr><td class="num">%s</td><td class="num">%s</td><td class="num">%s</td><td>%s</td></tr>'
+                          % row, page)
+        self.assertIn("<div><dt>Highest possible payment</dt><dd>$1,467.45</dd></div>", page)
+        self.assertIn("<div><dt>First possible at payment</dt><dd>85</dd></div><div><dt>In</dt><dd>January 2033</dd>",
+                      page)
+        self.assertIn("First monthly payment", page)
+        self.assertIn("$910.66", page)
+        self.assertIn("<div><dt>Kind of loan</dt><dd>Adjustable rate</dd></div>", page)
+        # Each month shows its rate.
+        self.assertIn('<th scope="col" class="num">Rate</th>', page)
+        self.assertIn("ANA &lt;ARM&gt; &amp; CO", page)
+        # A loan that does not change has no such section.
+        self.assertNotIn('id="changes"', self.server.get("/schedule?" + query(THIRTY_YEARS))[2].decode())
+
+    def test_a_payment_short_of_its_interest_is_said_on_the_page(self):
+        fields = {"kind": "balloon", "amount": "300000", "rate": "6%", "years": "10", "first-month": "1",
+                  "first-year": "2026", "payment": "1000", "interest-only-years": "2"}
+        page = self.server.get("/schedule?" + query(fields))[2].decode()
+        self.assertIn('<p class="notice" role="alert" id="shortfall">From payment 25 (January 2028), 95 payments do '
+                      'not cover their interest: the balance grows.</p>', page)
+
+    def test_a_refused_answer_of_a_changing_loan_is_shown_at_its_field(self):
+        for option, value in [("floor", "9%"), ("index", "4%@01-2032;3%@01-2031"), ("first-cap", "-1"),
+                              ("fixed-years", "30"), ("frequency", "biweekly")]:
+            with self.subTest(option=option):
+                fields = dict(FIVE_ONE_ARM, **{option: value})
+                if option == "index":
+                    fields["worst-case"] = ""
+                given = []
+                for name, text in fields.items():
+                    if name == "worst-case":
+                        given += ["--worst-case"] if text == "yes" else []
+                    elif name == "index":
+                        for one in text.split(";"):
+                            given += ["--index", one]
+                    elif text:
+                        given += ["--" + name, text]
+                code, _, err = self.server.run("schedule", *given)
+                self.assertEqual(code, 2)
+                status, _, body = self.server.get("/schedule?" + query(fields))
+                self.assertEqual(status, 400)
+                self.assertIn('<p class="refusal" id="s-%s-refusal">%s</p>'
+                              % (option, html_escaped(words_of(err))), body.decode())
+
+    def test_the_form_takes_the_answers_of_a_loan_that_changes(self):
+        page = self.server.get("/")[2].decode()
+        for name in ["fixed-years", "adjust-months", "margin", "index", "rounding", "first-cap", "periodic-cap",
+                     "lifetime-cap", "floor", "worst-case", "best-case", "interest-only-years", "prepay", "frequency"]:
+            self.assertIn('<label for="s-%s">' % name, page)
+        self.assertIn('<option value="balloon">balloon</option><option value="adjustable">adjustable</option>', page)
+        self.assertIn('<option value="monthly" selected>monthly</option><option value="biweekly">biweekly</option>',
+                      page)
+        # The form's first answers, sent with every loan, change nothing.
+        defaults = dict(THIRTY_YEARS, rounding="nearest", prepay="shorten", frequency="monthly",
+                        **{"worst-case": "no", "best-case": "no"})
+        self.assertEqual(self.server.get("/schedule.csv?" + query(defaults))[2],
+                         self.server.get("/schedule.csv?" + query(THIRTY_YEARS))[2])
+
+    def test_the_chart_draws_the_payment_as_steps_beside_the_balance(self):
+        svg = "{http://www.w3.org/2000/svg}polyline"
+        payment = "#33853f"
+        lines = list(ElementTree.fromstring(self.server.get("/chart.svg?" + query(FIVE_ONE_ARM))[2]).iter(svg))
+        steps = [line for line in lines if line.get("stroke") == payment]
+        # The line and its key in the legend; the line holds the four
+        # payments of the worst case, each at a height of its own.
+        self.assertEqual(len(steps), 2)
+        line = max(steps, key=lambda line: len(line.get("points")))
+        heights = {round(float(point.split(",")[1]), 3) for point in line.get("points").split()}
+        self.assertEqual(len(heights), 4)
+        plain = list(ElementTree.fromstring(self.server.get("/chart.svg?" + query(THIRTY_YEARS))[2]).iter(svg))
+        self.assertEqual([line for line in plain if line.get("stroke") == payment], [])
+
+
 def html_escaped(text):
     import html
     return html.escape(text, quote=True).replace("&#x27;", "&#39;")
