@@ -666,16 +666,8 @@ class ChangingLoans(ServerCase):
                     asked = for_route(route, fields)
                     status, _, body = self.server.get(with_query(route, asked))
                     self.assertEqual(status, 200, body[:200])
-                    given = []
-                    for name, value in asked.items():
-                        if name == "worst-case":
-                            given += ["--worst-case"] if value == "yes" else []
-                        elif name == "index":
-                            for one in value.split(";"):
-                                given += ["--index", one]
-                        elif value:
-                            given += ["--" + name, value]
-                    code, out, err = self.server.run("schedule", *given, "--format", *format_arguments)
+                    code, out, err = self.server.run("schedule", *command_arguments(asked), "--format",
+                                                     *format_arguments)
                     self.assertEqual((code, err), (0, ""))
                     self.assertEqual(body, out)
 
@@ -717,16 +709,7 @@ class ChangingLoans(ServerCase):
                 fields = dict(FIVE_ONE_ARM, **{option: value})
                 if option == "index":
                     fields["worst-case"] = ""
-                given = []
-                for name, text in fields.items():
-                    if name == "worst-case":
-                        given += ["--worst-case"] if text == "yes" else []
-                    elif name == "index":
-                        for one in text.split(";"):
-                            given += ["--index", one]
-                    elif text:
-                        given += ["--" + name, text]
-                code, _, err = self.server.run("schedule", *given)
+                code, _, err = self.server.run("schedule", *command_arguments(fields))
                 self.assertEqual(code, 2)
                 status, _, body = self.server.get("/schedule?" + query(fields))
                 self.assertEqual(status, 400)
@@ -760,6 +743,21 @@ class ChangingLoans(ServerCase):
         self.assertEqual(len(heights), 4)
         plain = list(ElementTree.fromstring(self.server.get("/chart.svg?" + query(THIRTY_YEARS))[2]).iter(svg))
         self.assertEqual([line for line in plain if line.get("stroke") == payment], [])
+
+
+def command_arguments(fields):
+    """The command's options for a form's fields: a flag alone when yes, an
+    index value an option each."""
+    arguments = []
+    for name, value in fields.items():
+        if name == "worst-case":
+            arguments += ["--worst-case"] if value == "yes" else []
+        elif name == "index":
+            for one in value.split(";"):
+                arguments += ["--index", one]
+        elif value:
+            arguments += ["--" + name, value]
+    return arguments
 
 
 def html_escaped(text):
