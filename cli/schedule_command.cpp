@@ -112,8 +112,9 @@ Columns columnsOf(const std::vector<std::string>& header) {
   return columns;
 }
 
-// Whether a portfolio's columns may give a loan a scenario.
+// Whether a portfolio's columns may give a loan a scenario, or the home's answers.
 bool namesScenario(const Columns& columns) { return std::ranges::any_of(columns.fields, isScenarioField); }
+bool namesHome(const Columns& columns) { return std::ranges::any_of(columns.fields, isHomeField); }
 
 // A row's refusals on its one line: "rate 150: must be below 100%; years 41: ...".
 std::string rowRefusalOf(const Refusals& refusals) {
@@ -174,6 +175,7 @@ class PortfolioRun {
     if (!writer_) {
       ScheduleWriterSettings settings = run_.writer;
       settings.scenarioColumns = settings.scenarioColumns || namesScenario(columns_);
+      settings.housingColumns = settings.housingColumns || namesHome(columns_);
       writer_ = makeScheduleWriter(settings, output_, date_);
     }
     return *writer_;
@@ -243,6 +245,7 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   }
   run.writer.documentProgram = "quorvalex";
   run.writer.scenarioColumns = asksScenario(options.loan);
+  run.writer.housingColumns = asksHomeCosts(options.loan);
   int status = kExitDone;
   std::optional<OutputFile> output = openOutput(options, run.writer.format, errors, status);
   if (!output) return status;

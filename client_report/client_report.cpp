@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "chart/chart_drawing.h"
 #include "drawing/text_setting.h"
@@ -78,6 +79,82 @@ double setItems(cairo_t* cr, const std::string& title, const std::vector<ReportI
   return y - top;
 }
 
+// The fills of the parts of the whole monthly payment, in their order.
+constexpr double kPartFills[][3] = {
+    {0.12, 0.31, 0.47}, {0.96, 0.69, 0.51}, {0.44, 0.68, 0.28}, {0.56, 0.49, 0.76}, {0.75, 0, 0}};
+
+// The parts side by side in a bar `width` wide, each as wide as its share.
+void setShareBar(cairo_t* cr, const std::vector<ReportShare>& shares, double x, double y, double width,
+                 double height) {
+  double total = 0;
+  for (const ReportShare& share : shares) total += std::max(share.dollars, 0.0);
+  if (total <= 0) return;
+  for (size_t i = 0; i < shares.size(); ++i) {
+    const double* fill = kPartFills[i % std::size(kPartFills)];
+    const double part = std::max(shares[i].dollars, 0.0) / total * width;
+    cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
+    cairo_rectangle(cr, x, y, part, height);
+    cairo_fill(cr);
+    x += part;
+  }
+}
+
+// The parts' table beside a swatch of each part's fill; the height.
+double setPartsTable(cairo_t* cr, const ReportTable& parts, double x, double y, double width) {
+  const double top = y;
+  double shares = 0;
+  for (const ReportColumn& column : parts.columns) shares += column.width;
+  auto setRow = [&](const std::vector<std::string>& cells, bool bold) {
+    double left = x + 14;
+    double height = 0;
+    for (size_t i = 0; i < parts.columns.size() && i < cells.size(); ++i) {
+      const double cell = (width - 14) * parts.columns[i].width / shares;
+      height = std::max(height, setText(cr, cells[i], left, y, cell - 4,
+                                        {.size = 9, .bold = bold,
+                                         .align = parts.columns[i].figures ? Anchor::end : Anchor::start,
+                                         .figures = parts.columns[i].figures}));
+      left += cell;
+    }
+    y += std::max(height, 11.0) + 2;
+  };
+  std::vector<std::string> headings;
+  for (const ReportColumn& column : parts.columns) headings.push_back(column.heading);
+  setRow(headings, true);
+  for (size_t row = 0; row < parts.rows.size(); ++row) {
+    const bool total = row + 1 == parts.rows.size();
+    if (!total) {
+      const double* fill = kPartFills[row % std::size(kPartFills)];
+      cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
+      cairo_rectangle(cr, x, y + 2, 8, 8);
+      cairo_fill(cr);
+    }
+    setRow(parts.rows[row], total);
+  }
+  return y - top;
+}
+
+// The whole monthly payment: its title, the total large, how it changes, a
+// bar of its parts, the parts' table and beside it the notes; the height.
+double setBreakdown(cairo_t* cr, const ReportBreakdown& breakdown, double y) {
+  const double top = y;
+  y += setText(cr, breakdown.title, kMargin, y, kContentWidth, {.size = 12, .bold = true}) + 2;
+  y += setText(cr, breakdown.headline, kMargin, y, kContentWidth, {.size = 16, .bold = true, .figures = true});
+  if (!breakdown.subline.empty()) {
+    y += setText(cr, breakdown.subline, kMargin, y, kContentWidth, {.size = 9, .grey = 0.3});
+  }
+  y += 4;
+  setShareBar(cr, breakdown.shares, kMargin, y, kContentWidth, 10);
+  y += 16;
+  const double tableWidth = kContentWidth * 0.56;
+  const double notesWidth = kContentWidth - tableWidth - 18;
+  const double tableHeight = setPartsTable(cr, breakdown.parts, kMargin, y, tableWidth);
+  double notes = y;
+  for (const std::string& note : breakdown.notes) {
+    notes += setText(cr, note, kMargin + tableWidth + 18, notes, notesWidth, {.size = 9}) + 3;
+  }
+  return std::max(y + tableHeight, notes) - top;
+}
+
 void setFirstPage(cairo_t* cr, const ClientReport& report) {
   double y = kMargin;
   y += setText(cr, report.documentTitle, kMargin, y, kContentWidth, {.size = 18, .bold = true}) + 8;
@@ -93,10 +170,15 @@ void setFirstPage(cairo_t* cr, const ClientReport& report) {
   const double termsHeight = setItems(cr, "Terms of the loan", report.terms, kMargin, y, column);
   const double summaryHeight = setItems(cr, "Summary", report.summary, kMargin + column + 24, y, column);
   y += std::max(termsHeight, summaryHeight) + 12;
-  const double chartHeight = kContentWidth * ChartStyle::kHeight / ChartStyle::kWidth;
+  if (report.breakdown) y += setBreakdown(cr, *report.breakdown, y) + 12;
+  // The chart in the room left above the foot, smaller where the page is full.
+  const double fullHeight = kContentWidth * ChartStyle::kHeight / ChartStyle::kWidth;
+  const double chartHeight = report.breakdown ? std::min(fullHeight, std::max(kFootTop - 16 - y, fullHeight / 2))
+                                              : fullHeight;
+  const double chartWidth = chartHeight * ChartStyle::kWidth / ChartStyle::kHeight;
   cairo_save(cr);
-  cairo_translate(cr, kMargin, std::min(y, kFootTop - 16 - chartHeight));
-  drawChart(cr, report.chart, kContentWidth, chartHeight);
+  cairo_translate(cr, kMargin + (kContentWidth - chartWidth) / 2, std::min(y, kFootTop - 16 - chartHeight));
+  drawChart(cr, report.chart, chartWidth, chartHeight);
   cairo_restore(cr);
 }
 

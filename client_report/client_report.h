@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,23 @@ struct ReportTable {
   std::vector<std::vector<std::string>> rows;  // a cell per column
 };
 
+// One part of a figure, for a bar of its parts.
+struct ReportShare {
+  std::string label;
+  double dollars = 0;
+};
+
+// A figure shown large with what it is made of, and notes under it: the
+// whole monthly payment on page 1.
+struct ReportBreakdown {
+  std::string title;     // "The whole monthly payment"
+  std::string headline;  // "$1,199.13 a month"
+  std::string subline;   // how it changes, or empty
+  std::vector<ReportShare> shares;  // the headline's parts, for a bar
+  ReportTable parts;                // a row per part
+  std::vector<std::string> notes;
+};
+
 // The client report as texts ready to set: the report itself computes and
 // formats no figure, so they are the ones the other formats write.
 struct ClientReport {
@@ -40,6 +58,9 @@ struct ClientReport {
   std::vector<ReportItem> summary;
   ChartSeries chart;
   std::vector<ReportTable> tables;     // each from a page of its own
+  // The whole monthly payment, on page 1 under the summary; none without
+  // the home's answers.
+  std::optional<ReportBreakdown> breakdown;
 };
 
 // Where the PDF's bytes go as cairo makes them.

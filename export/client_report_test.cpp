@@ -64,5 +64,40 @@ TEST(ClientReport, PagesTitleAndFiguresAsTheReaderSeesThem) {
   }
 }
 
+// The anchor loan with the home's answers ($162,000 at 3.875% on a
+// $180,000 home, the figures of cli/whole_payment_test.cpp): the whole
+// monthly payment on page 1, its parts year by year on the page after the
+// year table, then the months.
+TEST(ClientReport, TheWholePaymentOnPageOneAndItsYearsAfterTheYearTable) {
+  LoanAnswers loan;
+  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
+           {LoanField::homePrice, "180000"}, {LoanField::downPayment, "10%"}, {LoanField::rate, "3.875%"},
+           {LoanField::years, "30"}, {LoanField::firstMonth, "1"}, {LoanField::firstYear, "2025"},
+           {LoanField::propertyTax, "2160"}, {LoanField::insurance, "1200"}, {LoanField::hoa, "50"},
+           {LoanField::pmiMonthly, "82.35"}}) {
+    loan[field] = text;
+  }
+  ExportOptions options;
+  options.format = "report";
+  options.date = "01-03-2025";
+  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
+  ASSERT_TRUE(job.ok());
+  StringOutput output;
+  ASSERT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
+  ScratchFolder folder;
+  std::ofstream(folder / "report.pdf", std::ios::binary) << output.bytes();
+  const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
+  // Page 1, the 30 years, their parts, and 360 months at 45 a page.
+  ASSERT_EQ(pages.size(), 11u);
+  for (const char* shown : {"The whole monthly payment", "$1,174.13 a month", "From September 2031: $1,091.78",
+                            "Mortgage insurance ends August 2031 (78% of the original value)", "82.35 a month",
+                            "Loan-to-value at the start: 90.00%"}) {
+    EXPECT_NE(pages[0].find(shown), std::string::npos) << shown << " in " << pages[0];
+  }
+  EXPECT_NE(pages[2].find("Year by year: the whole payment"), std::string::npos) << pages[2];
+  EXPECT_NE(pages[2].find("2031 12 9141.36 2160.00 1200.00 600.00 658.80 13760.16"), std::string::npos)
+      << pages[2];
+}
+
 }  // namespace
 }  // namespace qx

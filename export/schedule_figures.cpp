@@ -13,6 +13,7 @@
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
 #include "export/term_texts.h"
+#include "export/whole_payment_figures.h"
 #include "schedule/loan_outcome.h"
 
 namespace qx {
@@ -77,6 +78,7 @@ std::vector<ReportItem> termsItems(const ComputedLoanOf<A>& loan) {
     }
   }
   if (taxProjected(terms)) items.push_back({"Tax rate", percentText(texts.tax)});
+  if (loan.housing) std::ranges::move(homeTermsOf(*loan.housing), std::back_inserter(items));
   addScenarioItems(items, terms.scenario);
   if (A::kind == Arithmetic::exact) items.push_back({"Arithmetic", "exact cents"});
   return items;
@@ -186,7 +188,9 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
                           .scenarioLines = {},
                           .years = yearTable(loan.terms, rows),
                           .payments = paymentTable(rows, loan.hasScenario()),
-                          .chart = chartSeriesOf(loan, rows)};
+                          .chart = chartSeriesOf(loan, rows),
+                          .wholePayment = std::nullopt,
+                          .yearParts = {}};
   if (loan.hasScenario()) {
     const ScenarioSavings savings = loan.savings();
     // The loan as agreed is walked as the scenario is, in exact cents.
@@ -199,10 +203,16 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
       figures.chart.baselineBalance.push_back(dollarsOf(payment.line.balance));
     }
   }
+  if (loan.housing) {
+    figures.wholePayment = wholePaymentOf(*loan.housing, firstPaymentMonth(loan.terms));
+    figures.yearParts = yearPartsOf(*loan.housing);
+  }
   return figures;
 }
 
 }  // namespace
+
+std::string monthAndYearText(PaymentMonth month) { return monthAndYear(month); }
 
 ScheduleFigures scheduleFiguresOf(const ComputedLoan& loan) {
   return withComputedLoan(loan, [](const auto& computed) { return figuresIn(computed); });
@@ -220,6 +230,13 @@ std::string documentDate(const CalendarDate& date) {
   char iso[32];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT00:00:00", date.year, date.month, date.day);
   return iso;
+}
+
+// The whole monthly payment on page 1, its year table after the year table.
+void addWholePayment(ClientReport& report, ScheduleFigures& figures) {
+  if (!figures.wholePayment) return;
+  report.breakdown = std::move(figures.wholePayment);
+  report.tables.insert(report.tables.begin() + 1, std::move(figures.yearParts));
 }
 
 ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan, const CalendarDate& date) {
@@ -240,6 +257,7 @@ ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan
   for (const ReportItem& item : figures.agreed) report.summary.push_back({"As agreed: " + item.label, item.value});
   report.chart = std::move(figures.chart);
   report.tables = {std::move(figures.years), std::move(figures.payments)};
+  addWholePayment(report, figures);
   return report;
 }
 

@@ -28,9 +28,17 @@ struct ScheduleFigures {
   ReportTable years;     // a row per calendar year; the tax savings when a tax rate is given
   ReportTable payments;  // a row per payment; the year in column 2
   ChartSeries chart;     // with a scenario, the loan as agreed as its baseline
+  // With the home's answers: the whole monthly payment, and its parts by
+  // calendar year (a table beside the year table, whose columns fill the
+  // report's page already). Nothing, and no rows, without them.
+  std::optional<ReportBreakdown> wholePayment;
+  ReportTable yearParts;
 };
 
 ScheduleFigures scheduleFiguresOf(const ComputedLoan& loan);
+
+// "August 2031", as the page and the report name a payment's month.
+std::string monthAndYearText(PaymentMonth month);
 
 // The rows of `payments` in the calendar year `year` (its text).
 ReportTable paymentsOfYear(const ReportTable& payments, const std::string& year);

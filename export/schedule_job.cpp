@@ -10,6 +10,7 @@ namespace qx {
 ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterSettings settings) {
   settings.documentProgram = printoutProfileOf(loan.terms.kind).program;
   settings.scenarioColumns = loan.terms.scenario.given();
+  settings.housingColumns = loan.terms.home.has_value();
   return settings;
 }
 

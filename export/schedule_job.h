@@ -25,7 +25,7 @@ Result<ScheduleJob, Refusals> readScheduleJob(const LoanAnswers& loan, const Exp
                                               const ExportContext& context = {});
 
 // The writer settings of a loan read under `settings`: its printout
-// program, and the scenario's columns when it has one.
+// program, and the scenario's and the home's columns when it has them.
 ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterSettings settings);
 
 // Writes the job's loan, computed once, to `output` and closes it: the one

@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <initializer_list>
 #include <vector>
 
@@ -99,6 +102,84 @@ void appendCells(std::string& row, std::initializer_list<std::string> cells) {
   }
 }
 
+// ---- The whole monthly payment's cells -------------------------------------
+
+// The parts of a payment or a year, tax to mortgage insurance, then their total.
+constexpr Cents PaymentParts::*kCsvParts[] = {&PaymentParts::propertyTax, &PaymentParts::insurance,
+                                              &PaymentParts::hoa, &PaymentParts::mortgageInsurance};
+constexpr size_t kHousingCells = std::size(kCsvParts) + 1;
+
+// ",tax,insurance,hoa,mortgage insurance,total" of `parts`, or empty cells
+// for a loan without them; `p` has room for kHousingCells figures.
+char* writePartCells(char* p, const PaymentParts* parts) {
+  for (Cents PaymentParts::*part : kCsvParts) {
+    *p++ = ',';
+    if (parts != nullptr) p = writeFigure(p, parts->*part);
+  }
+  *p++ = ',';
+  if (parts != nullptr) p = writeFigure(p, parts->total());
+  return p;
+}
+
+const PaymentParts* partsOfPayment(const std::optional<HousingFigures>& housing, int number) {
+  if (!housing || number < 1 || static_cast<size_t>(number) > housing->payments.size()) return nullptr;
+  return &housing->payments[static_cast<size_t>(number - 1)];
+}
+
+const PaymentParts* partsOfYear(const std::optional<HousingFigures>& housing, int year) {
+  if (!housing) return nullptr;
+  for (const YearParts& parts : housing->years) {
+    if (parts.year == year) return &parts.sum;
+  }
+  return nullptr;
+}
+
+// "automatic_termination": how the mortgage insurance ends, for CSV and JSON.
+std::string_view insuranceEndKey(InsuranceEnd end) {
+  switch (end) {
+    case InsuranceEnd::notRequired:
+      return "not_required";
+    case InsuranceEnd::automaticTermination:
+      return "automatic_termination";
+    case InsuranceEnd::finalTermination:
+      return "final_termination";
+    case InsuranceEnd::loanRepaid:
+      return "loan_repaid";
+  }
+  return "";
+}
+
+std::string loanToValueText(const Decimal& loanToValue) {
+  std::string text;
+  appendPlainDecimal(text, loanToValue, kLoanToValuePlaces);
+  return text;
+}
+
+// The month of the last payment that carries mortgage insurance, or nothing.
+std::optional<PaymentMonth> insuranceEndMonth(const HousingFigures& housing, PaymentMonth first) {
+  if (!housing.insuranceCharged()) return std::nullopt;
+  return monthOfPayment(housing.insurance->lastCharged, first);
+}
+
+// The by-loan cells of kHousingLoanColumns, each after a comma.
+std::string housingLoanCells(const std::optional<HousingFigures>& housing, PaymentMonth first) {
+  if (!housing) return std::string(std::count(kHousingLoanColumns.begin(), kHousingLoanColumns.end(), ','), ',');
+  const HousingSummary& summary = housing->summary;
+  const std::optional<PaymentMonth> ends = insuranceEndMonth(*housing, first);
+  std::string cells = ",";
+  appendCells(cells, {figureText(summary.first.total()),
+                      summary.insuranceStops ? figureText(summary.afterInsurance.total()) : "",
+                      ends ? monthText(*ends) : "",
+                      housing->insurance && housing->monthlyPremium.value != 0
+                          ? std::string(insuranceEndKey(housing->insurance->end))
+                          : "",
+                      housing->insurance ? loanToValueText(housing->insurance->startLoanToValue) : "",
+                      figureText(summary.overLoan.principalAndInterest), figureText(summary.overLoan.propertyTax),
+                      figureText(summary.overLoan.insurance), figureText(summary.overLoan.hoa),
+                      figureText(summary.overLoan.mortgageInsurance), figureText(summary.overLoan.total())});
+  return cells;
+}
+
 class CsvWriter : public ScheduleWriter {
  public:
   CsvWriter(const ScheduleWriterSettings& settings, ByteOutput& output)
@@ -107,7 +188,8 @@ class CsvWriter : public ScheduleWriter {
         byLoan_(settings.byLoan),
         withId_(settings.withId),
         headerDue_(settings.header),
-        scenarioColumns_(settings.scenarioColumns) {}
+        scenarioColumns_(settings.scenarioColumns),
+        housingColumns_(settings.housingColumns) {}
 
   void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
     writeHeaderOnce();
@@ -134,13 +216,15 @@ class CsvWriter : public ScheduleWriter {
     bool byYear;
     bool projected;
     bool extraColumn;
+    bool housingColumns;
+    const std::optional<HousingFigures>& housing;
     KeptPaymentFigures<A> kept;
 
     void payment(int number, const ScheduleLineOf<A>& line) {
       if (byYear) return;
       row.block(lead.data(), lead.size());
-      // Room for five figures, two numbers and their commas.
-      char* p = row.room(8 * kPlainDecimalRoom);
+      // Room for five figures, two numbers and their commas, and the parts.
+      char* p = row.room((8 + (housingColumns ? kHousingCells : 0)) * kPlainDecimalRoom);
       p = writeWholeNumber(p, static_cast<uint64_t>(number));
       *p++ = ',';
       p = writeWholeNumber(p, static_cast<uint64_t>(line.month));
@@ -158,6 +242,7 @@ class CsvWriter : public ScheduleWriter {
       p = writeFigure(p, line.interest);
       *p++ = ',';
       p = writeFigure(p, line.balance);
+      if (housingColumns) p = writePartCells(p, partsOfPayment(housing, number));
       std::memcpy(p, "\r\n", 2);
       row.placed(p + 2);
       stopAfterRow(row);
@@ -178,6 +263,10 @@ class CsvWriter : public ScheduleWriter {
       } else {
         row.character(',');
       }
+      if (housingColumns) {
+        const int calendarYear = static_cast<int>(std::lround(year.calendarYear));
+        row.placed(writePartCells(row.room(kHousingCells * kPlainDecimalRoom), partsOfYear(housing, calendarYear)));
+      }
       row.text("\r\n");
       stopAfterRow(row);
     }
@@ -191,6 +280,8 @@ class CsvWriter : public ScheduleWriter {
                     .byYear = byYear_,
                     .projected = taxProjected(loan.terms),
                     .extraColumn = scenarioColumns_,
+                    .housingColumns = housingColumns_,
+                    .housing = loan.housing,
                     .kept = {}};
     // Room to be read as one block (RowText::block).
     rows.lead.reserve(RowText::kBlock);
@@ -221,6 +312,7 @@ class CsvWriter : public ScheduleWriter {
         text += ",,,,,";
       }
     }
+    if (housingColumns_) text += housingLoanCells(loan.housing, firstPaymentMonth(loan.terms));
     output_.write(text + "\r\n");
   }
 
@@ -238,9 +330,11 @@ class CsvWriter : public ScheduleWriter {
     if (byLoan_) {
       header = kLoanColumns;
       if (scenarioColumns_) header += kScenarioLoanColumns;
+      if (housingColumns_) header += kHousingLoanColumns;
     } else {
       header = withId_ ? "id," : "";
       header += byYear_ ? kYearColumns : scenarioColumns_ ? kScenarioPaymentColumns : kPaymentColumns;
+      if (housingColumns_) header += byYear_ ? kHousingYearColumns : kHousingPaymentColumns;
     }
     output_.write(header + "\r\n");
   }
@@ -251,6 +345,7 @@ class CsvWriter : public ScheduleWriter {
   bool withId_;
   bool headerDue_;
   bool scenarioColumns_;
+  bool housingColumns_;
 };
 
 // A JSON object written member by member: figures go in as the digits of
@@ -337,6 +432,117 @@ std::string termsJson(const LoanRequest& request, const ComputedLoanOf<A>& loan)
       .done();
 }
 
+// ---- The whole monthly payment in JSON ---------------------------------------
+
+// A literal text copied in place, its length known where it is copied.
+template <size_t N>
+[[gnu::always_inline]] inline char* put(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+
+std::string partsJson(const PaymentParts& parts) {
+  return JsonObject()
+      .number("principal_and_interest", figureText(parts.principalAndInterest))
+      .number("property_tax", figureText(parts.propertyTax))
+      .number("insurance", figureText(parts.insurance))
+      .number("hoa", figureText(parts.hoa))
+      .number("mortgage_insurance", figureText(parts.mortgageInsurance))
+      .number("total", figureText(parts.total()))
+      .done();
+}
+
+std::string reachedJson(const std::optional<ValueShareReached>& reached, PaymentMonth first) {
+  if (!reached) return "null";
+  return JsonObject()
+      .number("payment", std::to_string(reached->payment))
+      .string("month", monthText(monthOfPayment(reached->payment, first)))
+      .number("balance", figureText(reached->balance))
+      .number("loan_to_value", loanToValueText(reached->loanToValue))
+      .done();
+}
+
+std::string insuranceJson(const HousingFigures& housing, PaymentMonth first) {
+  const InsuranceTermination& insurance = *housing.insurance;
+  JsonObject object;
+  object.string("end", insuranceEndKey(insurance.end));
+  if (housing.insuranceCharged()) {
+    object.number("last_payment", std::to_string(insurance.lastCharged))
+        .string("last_month", monthText(monthOfPayment(insurance.lastCharged, first)));
+  } else {
+    object.null("last_payment").null("last_month");
+  }
+  object.number("midpoint", std::to_string(insurance.midpoint));
+  if (insurance.cancellationFrom && housing.insuranceCharged()) {
+    object.raw("cancellation_from", JsonObject()
+                                        .number("payment", std::to_string(*insurance.cancellationFrom))
+                                        .string("month", monthText(monthOfPayment(*insurance.cancellationFrom, first)))
+                                        .done());
+  } else {
+    object.null("cancellation_from");
+  }
+  return object.done();
+}
+
+std::string loanToValueJson(const InsuranceTermination& insurance, PaymentMonth first) {
+  return JsonObject()
+      .number("start", loanToValueText(insurance.startLoanToValue))
+      .raw("cancellation_scheduled", reachedJson(insurance.scheduledCancellation, first))
+      .raw("cancellation_actual", reachedJson(insurance.actualCancellation, first))
+      .raw("termination_scheduled", reachedJson(insurance.scheduledTermination, first))
+      .raw("termination_actual", reachedJson(insurance.actualTermination, first))
+      .done();
+}
+
+std::string optionalFigure(const std::optional<Cents>& figure) { return figure ? figureText(*figure) : "null"; }
+
+// The home's figures, the first payment's parts and how they change, the
+// sums over the loan, the mortgage insurance's end and the loan-to-value.
+std::string housingJson(const HousingFigures& housing, PaymentMonth first) {
+  const HomeCosts& costs = housing.costs;
+  const HousingSummary& summary = housing.summary;
+  JsonObject object;
+  object.number("loan_amount", figureText(costs.loanAmount))
+      .number("original_value", optionalFigure(costs.originalValue))
+      .number("down_payment", optionalFigure(costs.downPayment))
+      .number("property_tax_per_year", figureText(costs.propertyTaxPerYear))
+      .number("insurance_per_year", figureText(costs.insurancePerYear))
+      .number("hoa_per_month", figureText(costs.hoaPerMonth))
+      .number("mortgage_insurance_per_month", figureText(housing.monthlyPremium))
+      .raw("first_payment", partsJson(summary.first));
+  if (summary.insuranceStops) {
+    object.raw("mortgage_insurance_stops",
+               JsonObject()
+                   .number("payment", std::to_string(*summary.insuranceStops))
+                   .string("month", monthText(monthOfPayment(*summary.insuranceStops, first)))
+                   .raw("parts", partsJson(summary.afterInsurance))
+                   .done());
+  } else {
+    object.null("mortgage_insurance_stops");
+  }
+  object.raw("over_loan", partsJson(summary.overLoan));
+  if (housing.insurance) {
+    object.raw("mortgage_insurance", insuranceJson(housing, first))
+        .raw("loan_to_value", loanToValueJson(*housing.insurance, first));
+  } else {
+    object.null("mortgage_insurance").null("loan_to_value");
+  }
+  return object.done();
+}
+
+// The parts' members of a payment or a year row, written in place at `p`,
+// which has room for them (kJsonPartsRoom).
+constexpr size_t kJsonPartsRoom = kHousingCells * kPlainDecimalRoom + 96;
+// A payment's total is its "total_payment", a year's its "total_paid", as in CSV.
+char* writePartsJson(char* p, const PaymentParts& parts, bool year) {
+  p = writeFigure(put(p, ",\"property_tax\":"), parts.propertyTax);
+  p = writeFigure(put(p, ",\"insurance\":"), parts.insurance);
+  p = writeFigure(put(p, ",\"hoa\":"), parts.hoa);
+  p = writeFigure(put(p, ",\"mortgage_insurance\":"), parts.mortgageInsurance);
+  return writeFigure(year ? put(p, ",\"total_paid\":") : put(p, ",\"total_payment\":"), parts.total());
+}
+
 template <class A>
 std::string summaryJson(const ComputedLoanOf<A>& loan) {
   const LoanOutcomeOf<A> outcome = loan.outcome();
@@ -385,12 +591,6 @@ class JsonFigures {
   bool first_ = true;
 };
 
-// A literal text copied in place, its length known where it is copied.
-template <size_t N>
-[[gnu::always_inline]] inline char* put(char* at, const char (&text)[N]) {
-  std::memcpy(at, text, N - 1);
-  return at + N - 1;
-}
 
 // The most one payment's object takes: eight figures and their keys.
 constexpr size_t kJsonPaymentRoom = 8 * kPlainDecimalRoom + 128;
@@ -399,7 +599,7 @@ constexpr size_t kJsonPaymentRoom = 8 * kPlainDecimalRoom + 128;
 // bytes; returns its end. The keys are the writer's own, which need no escaping.
 template <class A>
 char* writePaymentJson(char* p, int number, const ScheduleLineOf<A>& line, bool withExtra,
-                       KeptPaymentFigures<A>& kept) {
+                       KeptPaymentFigures<A>& kept, const PaymentParts* parts) {
   p = writeWholeNumber(put(p, "{\"payment\":"), static_cast<uint64_t>(number));
   p = writeWholeNumber(put(p, ",\"month\":"), static_cast<uint64_t>(line.month));
   p = kept.year.writeAt(put(p, ",\"year\":"), line.calendarYear);
@@ -408,6 +608,7 @@ char* writePaymentJson(char* p, int number, const ScheduleLineOf<A>& line, bool 
   if (withExtra) p = writeFigure(put(p, ",\"extra\":"), line.extra);
   p = writeFigure(put(p, ",\"interest\":"), line.interest);
   p = writeFigure(put(p, ",\"balance\":"), line.balance);
+  if (parts != nullptr) p = writePartsJson(p, *parts, false);
   *p++ = '}';
   return p;
 }
@@ -419,20 +620,21 @@ struct JsonRows {
   RowText& payments;
   std::vector<YearRowOf<A>>& years;
   bool withExtra;
+  const std::optional<HousingFigures>& housing;
   KeptPaymentFigures<A> kept;
   bool first = true;
 
   void payment(int number, const ScheduleLineOf<A>& line) {
-    char* p = payments.room(kJsonPaymentRoom + 1);
+    char* p = payments.room(kJsonPaymentRoom + kJsonPartsRoom + 1);
     if (!first) *p++ = ',';
     first = false;
-    payments.placed(writePaymentJson(p, number, line, withExtra, kept));
+    payments.placed(writePaymentJson(p, number, line, withExtra, kept, partsOfPayment(housing, number)));
   }
   void year(const YearRowOf<A>& year) { years.push_back(year); }
 };
 
 template <class A>
-void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected) {
+void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected, const PaymentParts* parts) {
   const YearTotalsOf<A>& totals = year.totals;
   JsonFigures object(row);
   object["year"].whole(year.calendarYear);
@@ -447,6 +649,7 @@ void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected) {
     object["tax_saving"].text("null");
     object["tax_saving_to_date"].text("null");
   }
+  if (parts != nullptr) row.placed(writePartsJson(row.room(kJsonPartsRoom), *parts, true));
 }
 
 // The rows as a JSON array appended to `out`, each written in place by `write`.
@@ -480,6 +683,7 @@ class JsonWriter : public ScheduleWriter {
     JsonObject object(line_);
     if (withId_) object.string("id", request.id);
     object.raw("terms", termsJson(request, loan)).raw("summary", summaryJson(loan));
+    if (loan.housing) object.raw("housing", housingJson(*loan.housing, firstPaymentMonth(loan.terms)));
     std::vector<YearRowOf<A>> years;
     // What comes before the payments goes out first; they follow as written.
     object.member("payments");
@@ -488,12 +692,16 @@ class JsonWriter : public ScheduleWriter {
     {
       RowText payments(output_);
       payments.character('[');
-      JsonRows<A> rows{.payments = payments, .years = years, .withExtra = loan.hasScenario(), .kept = {}};
+      JsonRows<A> rows{
+          .payments = payments, .years = years, .withExtra = loan.hasScenario(), .housing = loan.housing, .kept = {}};
       walkScheduleRows(table, loan.terms, rows);
       payments.character(']');
     }
     appendJsonArray(object.member("years"), years,
-                    [&](RowText& row, const YearRowOf<A>& year) { appendYearJson(row, year, projected); });
+                    [&](RowText& row, const YearRowOf<A>& year) {
+                      appendYearJson(row, year, projected,
+                                     partsOfYear(loan.housing, static_cast<int>(std::lround(year.calendarYear))));
+                    });
     object.done();
     line_ += '\n';
     output_.write(line_);

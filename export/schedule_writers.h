@@ -24,6 +24,10 @@ struct ScheduleWriterSettings {
   // csv: the columns of a scenario (a payment's extra; by loan, the loan as
   // agreed and what is saved), for every loan of the run.
   bool scenarioColumns = false;
+  // csv: the parts of the whole monthly payment (tax, insurance, dues,
+  // mortgage insurance and the total) for every loan of the run, empty for
+  // a loan without the home's answers.
+  bool housingColumns = false;
   // csv: the loan's id as the first column, for a portfolio.
   bool withId = false;
   // csv: the header row first.
@@ -60,6 +64,14 @@ inline constexpr std::string_view kScenarioLoanColumns =
     ",baseline_payments,baseline_payoff,baseline_total_interest,interest_saved,payments_saved";
 inline constexpr std::string_view kYearColumns =
     "year,principal,interest,principal_to_date,interest_to_date,tax_saving,tax_saving_to_date";
+// The whole monthly payment's, after the others.
+inline constexpr std::string_view kHousingPaymentColumns =
+    ",property_tax,insurance,hoa,mortgage_insurance,total_payment";
+inline constexpr std::string_view kHousingYearColumns = ",property_tax,insurance,hoa,mortgage_insurance,total_paid";
+inline constexpr std::string_view kHousingLoanColumns =
+    ",first_total_payment,total_payment_after_insurance,mortgage_insurance_ends,mortgage_insurance_end,"
+    "start_loan_to_value,total_principal_and_interest,total_property_tax,total_insurance,total_hoa,"
+    "total_mortgage_insurance,total_paid";
 
 // A CSV field: as it is, or quoted with its quotes doubled when it holds a
 // comma, a quote or a line end.

@@ -67,4 +67,13 @@ bool asksScenario(const LoanAnswers& answers) {
   return false;
 }
 
+bool isHomeField(LoanField field) { return field >= LoanField::homePrice && field <= LoanField::pmiMonthly; }
+
+bool asksHomeCosts(const LoanAnswers& answers) {
+  for (size_t i = 0; i < answers.texts.size(); ++i) {
+    if (isHomeField(static_cast<LoanField>(i)) && answers.given(static_cast<LoanField>(i))) return true;
+  }
+  return false;
+}
+
 }  // namespace qx

@@ -34,6 +34,15 @@ enum class LoanField {
   extra,
   extraFrom,
   lump,
+  // The whole monthly payment: the home, its escrow and dues, mortgage insurance.
+  homePrice,
+  downPayment,
+  homeValue,
+  propertyTax,
+  insurance,
+  hoa,
+  pmi,
+  pmiMonthly,
   count,
 };
 
@@ -49,6 +58,9 @@ inline constexpr std::string_view kBalloonSection =
     "The payment: a balloon's, or the rate and years it is computed at; a chosen one for a conventional loan";
 inline constexpr std::string_view kBorrowerSection = "The borrower";
 inline constexpr std::string_view kScenarioSection = "What if: paid beyond the loan as agreed (computed in exact cents)";
+inline constexpr std::string_view kHomeHelpGroup = "The whole monthly payment (computed in exact arithmetic)";
+inline constexpr std::string_view kHomeSection =
+    "The home: taxes, insurance, dues and mortgage insurance beside the loan (computed in exact cents)";
 
 inline constexpr std::array<std::string_view, 2> kLoanKinds = {"conventional", "balloon"};
 
@@ -60,6 +72,10 @@ enum class AnswerKind {
   money,    // an amount of extra principal, to the cent
   month,    // MM-YYYY
   lumps,    // AMOUNT@MM-YYYY, several with ';' between
+  // A number in `form`, kept exactly beside the terms and checked with the
+  // answers it goes with (the home's, the cost of credit's).
+  figure,
+  dollarsOrPercent,  // dollars, or a percent of another amount: "60000", "20%"
 };
 
 // The conditions of each number, in the order they are checked.
@@ -147,6 +163,33 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .valueName = "AMT@MM-YYYY", .helpGroup = kScenarioHelpGroup,
      .label = "Lump sums (AMOUNT@MM-YYYY; several with ; between)", .section = kScenarioSection,
      .repeatable = true, .answer = AnswerKind::lumps},
+    {.name = "home-price", .description = "home price; the amount is it less the down payment",
+     .valueName = "DOLLARS", .helpGroup = kHomeHelpGroup, .label = "Home price (the loan is the price less the down payment)",
+     .section = kHomeSection, .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "down-payment", .description = "down payment, as 60000 or 20% of the price", .valueName = "DOLLARS|PCT%",
+     .helpGroup = kHomeHelpGroup, .label = "Down payment (dollars, or a percent of the price as 20%)",
+     .section = kHomeSection, .answer = AnswerKind::dollarsOrPercent},
+    {.name = "home-value", .description = "appraised value (a refinance's, or below the price)",
+     .valueName = "DOLLARS", .helpGroup = kHomeHelpGroup,
+     .label = "Appraised value (a refinance's, or one below the price)", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "property-tax", .description = "property tax a year, as 3600 or 1.25% of the value",
+     .valueName = "DOLLARS|PCT%", .helpGroup = kHomeHelpGroup,
+     .label = "Property tax a year (dollars, or a percent of the value as 1.25%)", .section = kHomeSection,
+     .answer = AnswerKind::dollarsOrPercent},
+    {.name = "insurance", .description = "homeowners insurance a year", .valueName = "DOLLARS",
+     .helpGroup = kHomeHelpGroup, .label = "Homeowners insurance a year", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "hoa", .description = "association (HOA) dues a month", .valueName = "DOLLARS",
+     .helpGroup = kHomeHelpGroup, .label = "HOA dues a month", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "pmi", .description = "mortgage insurance a year, as 0.55% of the loan", .valueName = "RATE",
+     .helpGroup = kHomeHelpGroup, .label = "Mortgage insurance, a yearly rate of the loan (as 0.55%)",
+     .section = kHomeSection, .answer = AnswerKind::figure, .form = NumberForm::rate},
+    {.name = "pmi-monthly", .description = "mortgage insurance a month, instead of --pmi",
+     .valueName = "DOLLARS", .helpGroup = kHomeHelpGroup,
+     .label = "Mortgage insurance a month (dollars, instead of the rate)", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
 }};
 static_assert(std::ranges::none_of(kLoanFields, [](const LoanFieldRow& row) { return row.name.empty(); }),
               "every loan field has its name");
@@ -213,5 +256,9 @@ struct LoanAnswers {
 bool asksScenario(const LoanAnswers& answers);
 // Whether the field is one of a scenario.
 bool isScenarioField(LoanField field);
+
+// The fields of the whole monthly payment, home-price to pmi-monthly.
+bool isHomeField(LoanField field);
+bool asksHomeCosts(const LoanAnswers& answers);
 
 }  // namespace qx

@@ -1,5 +1,8 @@
 #include "loan/loan_request.h"
 
+#include <algorithm>
+
+#include "loan/home_answers.h"
 #include "schedule/amortization.h"
 #include "schedule/arithmetics.h"
 #include "text/number_text.h"
@@ -23,7 +26,15 @@ class LoanReader {
     refusals_.push_back(Refusal{std::string(nameOf(field)), std::move(given), std::string(reason)});
   }
   bool refused() const { return !refusals_.empty(); }
+  bool refused(LoanField field) const {
+    return std::ranges::any_of(refusals_, [&](const Refusal& refusal) { return refusal.field == nameOf(field); });
+  }
   Refusals& refusals() { return refusals_; }
+  void refuseAll(Refusals refusals) {
+    refusals_.insert(refusals_.end(), std::make_move_iterator(refusals.begin()),
+                     std::make_move_iterator(refusals.end()));
+  }
+  const LoanAnswers& answers() const { return answers_; }
 
   // A name or address, printed as given: no control character (it would
   // move the paper or drive the printer) and nothing that is not UTF-8.
@@ -98,7 +109,8 @@ void refuseBalloonFields(LoanReader& reader) {
 // The loan's own answers, in the order the printer programs ask them.
 void readTerms(LoanReader& reader, LoanTerms& terms) {
   reader.number(LoanField::tax, terms, false);
-  reader.number(LoanField::amount, terms);
+  // A home price gives the amount: the price less the down payment.
+  reader.number(LoanField::amount, terms, !reader.given(LoanField::homePrice));
   if (terms.kind == LoanKind::balloon) {
     readBalloonPayment(reader, terms);
   } else {
@@ -107,6 +119,29 @@ void readTerms(LoanReader& reader, LoanTerms& terms) {
   for (LoanField field : {LoanField::rate, LoanField::years, LoanField::firstMonth, LoanField::firstYear}) {
     reader.number(field, terms);
   }
+}
+
+// The home's answers, checked with the loan's amount; where the amount is
+// not given, the price less the down payment is the amount.
+void readHome(LoanReader& reader, LoanTerms& terms) {
+  if (!asksHomeCosts(reader.answers())) return;
+  const bool amountGiven = reader.given(LoanField::amount) && !reader.refused(LoanField::amount);
+  const AmountAnswer amount{.amount = amountGiven ? std::optional(exactMoney(terms.loanAmount)) : std::nullopt,
+                            .refused = reader.refused(LoanField::amount)};
+  Result<HomeCosts, Refusals> costs = readHomeCosts(reader.answers(), amount);
+  if (!costs) {
+    reader.refuseAll(std::move(costs).error());
+    return;
+  }
+  if (!reader.given(LoanField::amount)) {
+    terms.loanAmount = asDecimal(costs->loanAmount);
+    if (const std::optional<Condition> failed = failedCondition(LoanField::amount, nearestSingle(terms.loanAmount))) {
+      reader.refuse(LoanField::homePrice, reader.textOf(LoanField::homePrice),
+                    "makes a loan amount that " + std::string(plainWords(*failed)));
+      return;
+    }
+  }
+  terms.home = std::move(costs).value();
 }
 
 constexpr std::string_view kMonthForm = "must be a month as MM-YYYY";
@@ -225,17 +260,36 @@ void readScenario(LoanReader& reader, LoanTerms& terms) {
   readLumps(reader, months, terms.scenario);
 }
 
-// A scenario is computed in exact cents; an explicit single precision is refused.
-Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice) {
-  if (reader.refused() || !terms.scenario.given()) return choice.arithmetic;
-  if (choice.byOption && choice.arithmetic == Arithmetic::single) {
+// The first field given of those that select exact arithmetic, and the
+// words of its refusal beside an explicit single precision.
+struct ExactOnly {
+  std::optional<LoanField> field;
+  std::string_view what;
+};
+ExactOnly exactOnlyField(const LoanReader& reader, const LoanTerms& terms) {
+  if (terms.scenario.given()) {
     for (LoanField field : {LoanField::extra, LoanField::lump, LoanField::payment}) {
-      if (reader.given(field)) {
-        reader.refuse(field, reader.textOf(field),
-                      "a scenario is computed in exact arithmetic, not --arithmetic single");
-        break;
-      }
+      if (reader.given(field)) return {field, "a scenario"};
     }
+  }
+  if (terms.home) {
+    for (size_t i = 0; i < static_cast<size_t>(LoanField::count); ++i) {
+      const LoanField field = static_cast<LoanField>(i);
+      if (isHomeField(field) && reader.given(field)) return {field, "the whole monthly payment"};
+    }
+  }
+  return {};
+}
+
+// A scenario and the whole monthly payment are computed in exact cents;
+// an explicit single precision is refused.
+Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice) {
+  if (reader.refused()) return choice.arithmetic;
+  const ExactOnly exactOnly = exactOnlyField(reader, terms);
+  if (!exactOnly.field) return choice.arithmetic;
+  if (choice.byOption && choice.arithmetic == Arithmetic::single) {
+    reader.refuse(*exactOnly.field, reader.textOf(*exactOnly.field),
+                  std::string(exactOnly.what) + " is computed in exact arithmetic, not --arithmetic single");
   }
   return Arithmetic::exact;
 }
@@ -248,6 +302,7 @@ Result<LoanRequest, Refusals> readLoan(const LoanAnswers& answers, ArithmeticCho
   loan.id = reader.textOr(LoanField::id, "");
   loan.terms.kind = kindOf(reader);
   readTerms(reader, loan.terms);
+  readHome(reader, loan.terms);
   loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};
   readScenario(reader, loan.terms);
   loan.arithmetic = settleArithmetic(reader, loan.terms, arithmetic);

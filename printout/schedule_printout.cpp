@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "report/housing_lines.h"
 #include "report/scenario_lines.h"
 #include "schedule/calendar_walk.h"
 
@@ -26,6 +27,17 @@ const PrintoutProfile& printoutProfileOf(LoanKind kind) {
 
 namespace {
 
+// The blocks before the schedule, a blank line between two: the what-if's,
+// then the whole monthly payment's.
+template <class A>
+std::vector<std::string> summaryBlocksOf(const ComputedLoanOf<A>& loan) {
+  std::vector<std::string> lines = scenarioLinesOf(loan);
+  const std::vector<std::string> housing = housingLinesOf(loan);
+  if (!lines.empty() && !housing.empty()) lines.emplace_back();
+  lines.insert(lines.end(), housing.begin(), housing.end());
+  return lines;
+}
+
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies. `copiesPrinted` counts the copies sent, also when a signal
 // ends the printout. The first copy is made, and kept for the others.
@@ -33,7 +45,7 @@ template <class A>
 void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const ComputedLoanOf<A>& loan,
                  int16_t copiesAnswer, int16_t& copiesPrinted) {
   report.beginCopy(copiesAnswer > 1);
-  report.printPaymentSummary(loan.table, scenarioLinesOf(loan));
+  report.printPaymentSummary(loan.table, summaryBlocksOf(loan));
   walkCalendarYears(loan.table, loan.terms, report);
   for (;;) {
     ++copiesPrinted;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "housing/housing_figures.h"
 #include "schedule/amortization.h"
 #include "schedule/level_payment.h"
 #include "schedule/loan_outcome.h"
@@ -17,7 +18,8 @@ struct AgreedLoan {
 };
 
 // One loan computed once, in arithmetic A: its figures, its table (with its
-// scenario, when it has one) and, with a scenario, the loan as agreed.
+// scenario, when it has one), with a scenario the loan as agreed, and with
+// the home's answers the whole monthly payment of each payment.
 // Every writer, page, chart and report is handed this one value; none
 // builds a table of its own. A scenario's loan is two tables; any other
 // loan one. A plain value: it holds no reference to the terms it was
@@ -29,6 +31,10 @@ struct ComputedLoanOf {
   TermFigures<A> figures;
   AmortizationTableOf<A> table;
   std::optional<AgreedLoan> agreed;  // only in exact arithmetic, with a scenario
+  // Each payment's parts, the mortgage insurance's end and the
+  // loan-to-value, from the table as paid and the loan as agreed; only in
+  // exact arithmetic, with terms.home.
+  std::optional<HousingFigures> housing;
 
   bool hasScenario() const { return agreed.has_value(); }
   // The payments made, the payoff and the interest, of the table.

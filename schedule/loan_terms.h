@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "exact/decimal.h"
+#include "housing/home_costs.h"
 #include "schedule/scenario.h"
 
 namespace qx {
@@ -28,6 +31,9 @@ struct LoanTerms {
   float firstYear = 0;
   // Extra payments or a chosen payment; computed in exact arithmetic only.
   Scenario scenario;
+  // The costs of owning beside the loan, checked; nothing when none was
+  // asked about. Computed in exact arithmetic only.
+  std::optional<HomeCosts> home;
 };
 
 // The month of the first payment.

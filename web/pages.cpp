@@ -5,6 +5,7 @@
 #include "client_report/client_report.h"
 #include "export/schedule_figures.h"
 #include "web/request_fields.h"
+#include "web/whole_payment_section.h"
 
 namespace qx {
 
@@ -265,11 +266,15 @@ std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const
       address.scheduleName.empty() ? "Mortgage schedule" : "Mortgage schedule for " + address.scheduleName;
   std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<nav><a href=\"/?" + htmlEscaped(query) +
                      "\">Change the terms</a></nav>\n<section>\n<h2>Summary</h2>\n" +
-                     summaryHtml(figures) + "<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") + "</section>\n<section>\n<h2>The chart</h2>\n" +
+                     summaryHtml(figures) + "<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") + "</section>\n" +
+                     (figures.wholePayment ? wholePaymentSectionHtml(*figures.wholePayment) : "") +
+                     "<section>\n<h2>The chart</h2>\n" +
                      "<img class=\"chart\" id=\"chart\" src=\"/chart.svg?" + htmlEscaped(query) +
                      "\" width=\"720\" height=\"440\" alt=\"The balance month by month, and each calendar year's "
                      "principal and interest as stacked bars\">\n</section>\n<section id=\"years\">\n" +
-                     tableHtml(figures.years, true) + "</section>\n<section id=\"months\">\n"
+                     tableHtml(figures.years, true) +
+                     (figures.yearParts.rows.empty() ? "" : tableHtml(figures.yearParts, true)) +
+                     "</section>\n<section id=\"months\">\n"
                      "<h2>Month by month</h2>\n";
   for (const std::vector<std::string>& year : figures.years.rows) {
     const ReportTable months = paymentsOfYear(figures.payments, year.front());

@@ -7,6 +7,7 @@
 #include "export/payment_answer.h"
 #include "export/schedule_formats.h"
 #include "export/schedule_job.h"
+#include "web/cost_routes.h"
 #include "web/pages.h"
 #include "web/request_fields.h"
 
@@ -92,6 +93,7 @@ HttpReply answerRequest(const HttpRequest& request) {
   if (path == "/schedule") return schedulePage(request);
   if (path == "/payment") return paymentPage(request);
   if (path == "/payment.json") return paymentJson(request);
+  if (std::optional<HttpReply> reply = answerCostRequest(request)) return *std::move(reply);
   for (const ScheduleFormatRow& kind : kScheduleFormats) {
     if (path == kind.webPath) return download(request, kind);
   }

@@ -5,26 +5,20 @@ its field; a screenshot of the result page is saved.
 
 usage: browser_test.py QUORVALEX SCREENSHOT.png"""
 import json
-import os
-import shutil
 import sys
-import tempfile
 import unittest
 import urllib.parse
 import urllib.request
 
-from selenium import webdriver
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 from selenium.common.exceptions import NoAlertPresentException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from served import Served
+from served import BrowserCase, ServedCase
 
-COMMAND = None
 SCREENSHOT = None
 
 TERMS = {"amount": "100000", "rate": ".12", "years": "30", "first-month": "1", "first-year": "1986", "tax": ".22",
@@ -32,32 +26,7 @@ TERMS = {"amount": "100000", "rate": ".12", "years": "30", "first-month": "1", "
          "date": "12-20-2026"}
 
 
-def browser(profile):
-    options = webdriver.ChromeOptions()
-    for flag in ["--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-                 "--no-first-run", "--disable-sync", "--window-size=1100,1900", "--user-data-dir=" + profile]:
-        options.add_argument(flag)
-    # Chromium's sandbox does not start as root; anyone else keeps it.
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.binary_location = "/usr/bin/chromium"
-    return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)
-
-
-class InTheBrowser(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Served(COMMAND)
-        cls.profile = tempfile.mkdtemp(prefix="quorvalex-chromium-")
-        cls.driver = browser(cls.profile)
-        cls.driver.set_page_load_timeout(30)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.profile, ignore_errors=True)
-        cls.server.stop()
-
+class InTheBrowser(BrowserCase):
     def fill(self, terms):
         """Types each answer into its field, found by its label."""
         driver = self.driver
@@ -138,6 +107,6 @@ class InTheBrowser(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    COMMAND = sys.argv.pop(1)
+    ServedCase.command = sys.argv.pop(1)
     SCREENSHOT = sys.argv.pop(1)
     unittest.main()

@@ -15,7 +15,7 @@ import unittest
 import urllib.parse
 import xml.etree.ElementTree as ElementTree
 
-from served import Served
+from served import Served, ServedCase, arguments, query
 
 COMMAND = None
 
@@ -40,20 +40,9 @@ def for_route(route, fields):
     return fields
 
 
-def query(fields):
-    return urllib.parse.urlencode(fields, quote_via=urllib.parse.quote)
-
-
 def with_query(route, fields):
     path, _, extra = route.partition("?")
     return path + "?" + query(fields) + ("&" + extra if extra else "")
-
-
-def arguments(fields):
-    listed = []
-    for name, value in fields.items():
-        listed += ["--" + name, value]
-    return listed
 
 
 def raw_exchange(port, data, wait=5.0):
@@ -76,14 +65,8 @@ def raw_exchange(port, data, wait=5.0):
         return received
 
 
-class ServerCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Served(COMMAND)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
+class ServerCase(ServedCase):
+    pass
 
 
 class Routes(ServerCase):
@@ -698,5 +681,5 @@ class Stopping(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    COMMAND = sys.argv.pop(1)
+    COMMAND = ServedCase.command = sys.argv.pop(1)
     unittest.main()

@@ -1,0 +1,84 @@
+#include "export/whole_payment_figures.h"
+
+#include <algorithm>
+
+#include "export/figure_text.h"
+#include "export/schedule_figures.h"
+#include "report/housing_lines.h"
+#include "text/number_text.h"
+
+namespace qx {
+
+ReportBreakdown wholePaymentOf(const HousingFigures& housing, PaymentMonth firstPayment) {
+  const HousingSummary& summary = housing.summary;
+  const std::optional<int> stops = summary.insuranceStops;
+  const std::string from = stops ? "From " + monthAndYearText(monthOfPayment(*stops, firstPayment)) : "";
+  ReportBreakdown breakdown{.title = "The whole monthly payment",
+                            .headline = moneyText(summary.first.total(), true) + " a month",
+                            .subline = stops ? from + ": " + moneyText(summary.afterInsurance.total(), true) +
+                                                   " a month, without the mortgage insurance"
+                                             : "",
+                            .shares = {},
+                            .parts = {"The whole monthly payment", {{"Part", 1.6}, {"First payment", 1, true}}, {}},
+                            .notes = {}};
+  if (stops) breakdown.parts.columns.push_back({from, 1, true});
+  for (const PaymentPartRow& row : paymentPartRowsOf(housing)) {
+    std::vector<std::string> cells = {row.label, figureText(row.first)};
+    if (stops) cells.push_back(figureText(row.afterInsurance));
+    if (row.label != "Total") breakdown.shares.push_back({row.label, static_cast<double>(row.first.value) / 100});
+    breakdown.parts.rows.push_back(std::move(cells));
+  }
+  breakdown.notes = housingSentences(housing, firstPayment, monthAndYearText);
+  return breakdown;
+}
+
+std::vector<ReportItem> homeTermsOf(const HousingFigures& housing) {
+  const HomeCosts& costs = housing.costs;
+  std::vector<ReportItem> items;
+  if (costs.downPayment) {
+    items.push_back({"Home price", figureText(costs.loanAmount + *costs.downPayment)});
+    items.push_back({"Down payment", figureText(*costs.downPayment)});
+  }
+  if (costs.originalValue) items.push_back({"Original value", figureText(*costs.originalValue)});
+  if (costs.propertyTaxPerYear.value != 0) {
+    items.push_back({"Property tax a year", figureText(costs.propertyTaxPerYear)});
+  }
+  if (costs.insurancePerYear.value != 0) items.push_back({"Insurance a year", figureText(costs.insurancePerYear)});
+  if (costs.hoaPerMonth.value != 0) items.push_back({"HOA dues a month", figureText(costs.hoaPerMonth)});
+  const InsurancePremium& premium = costs.mortgageInsurance;
+  if (premium.basis == InsurancePremium::Basis::yearlyRate) {
+    // The fraction as a percent: the point two places on, at least two shown.
+    const Decimal& yearly = premium.yearlyRate;
+    const Decimal percent = yearly.scale >= 2 ? Decimal{yearly.mantissa, yearly.scale - 2}
+                                              : Decimal{yearly.mantissa * (yearly.scale == 1 ? 10 : 100), 0};
+    std::string rate;
+    appendPlainDecimal(rate, percent, std::min(std::max(2, percent.scale), kPlainDecimalPlaces));
+    items.push_back({"Mortgage insurance", rate + "% a year, " + figureText(housing.monthlyPremium) + " a month"});
+  } else if (premium.basis == InsurancePremium::Basis::monthlyAmount) {
+    items.push_back({"Mortgage insurance", figureText(housing.monthlyPremium) + " a month"});
+  }
+  return items;
+}
+
+ReportTable yearPartsOf(const HousingFigures& housing) {
+  ReportTable table{"Year by year: the whole payment",
+                    {{"Year", 0.7},
+                     {"Months", 0.8, true},
+                     {"Loan payments", 1.4, true},
+                     {"Property tax", 1.2, true},
+                     {"Insurance", 1.1, true},
+                     {"HOA dues", 1, true},
+                     {"Mortgage ins.", 1.2, true},
+                     {"Total paid", 1.2, true}},
+                    {}};
+  for (const YearParts& year : housing.years) {
+    const PaymentParts& sum = year.sum;
+    table.rows.push_back({std::to_string(year.year), std::to_string(year.payments),
+                          figureText(sum.principalAndInterest), figureText(sum.propertyTax),
+                          figureText(sum.insurance), figureText(sum.hoa), figureText(sum.mortgageInsurance),
+                          figureText(sum.total())});
+  }
+  return table;
+}
+
+}  // namespace qx

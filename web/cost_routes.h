@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "web/http_server.h"
+
+namespace qx {
+
+// The pages of the cost of a loan beside the schedule's, GET alone:
+//   /costs.css   the style of their sections (the whole monthly payment,
+//                the cost of credit, the offers side by side)
+// Nothing for any other path.
+std::optional<HttpReply> answerCostRequest(const HttpRequest& request);
+
+// The link to that style, for a page that shows one of the sections.
+inline constexpr const char* kCostStyleLink = "<link rel=\"stylesheet\" href=\"/costs.css\">\n";
+
+}  // namespace qx
