@@ -1,100 +1,14 @@
 #include "chart/chart_drawing.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "chart/chart_axes.h"
 #include "drawing/text_setting.h"
-#include "text/number_text.h"
 
 namespace qx {
 namespace {
-
-constexpr double kLabelSize = 10;
-
-void setColour(cairo_t* cr, const double (&rgb)[3]) { cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]); }
-
-// A label placed by its box: `x` at its start, middle or end, `y` at its
-// vertical middle. Its width.
-double drawText(cairo_t* cr, const std::string& text, double x, double y, Anchor align, double size = kLabelSize,
-                bool bold = false) {
-  return setText(cr, text, {.x = x, .y = y, .horizontal = align, .vertical = Anchor::middle},
-                 {.size = size, .bold = bold})
-      .width;
-}
-
-// "$120,000": whole dollars with thousands marks, for an axis.
-std::string dollarLabel(double value) {
-  const long long whole = std::llround(std::fabs(value));
-  return (value < 0 && whole != 0 ? "-$" : "$") + groupedWhole(whole);
-}
-
-// A step of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at
-// most `most` parts.
-double tickStep(double span, int most) {
-  if (span <= 0) return 1;
-  const double rough = span / most;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    if (factor * power >= rough) return factor * power;
-  }
-  return 10 * power;
-}
-
-// A panel of the chart: a box in points and the dollars it spans upwards.
-struct Panel {
-  double left, top, width, height;
-  double low, high;  // dollars at the bottom and the top
-  double step;       // between the dollar axis's marks
-  double yearFrom, yearTo;  // the time at the left and right edge, in years
-
-  double x(double year) const { return left + (year - yearFrom) / (yearTo - yearFrom) * width; }
-  double y(double dollars) const { return top + height - (dollars - low) / (high - low) * height; }
-};
-
-// Dollars from `low` to `high`, with a little room above.
-void fitDollars(Panel& panel, double low, double high) {
-  low = std::min(low, 0.0);
-  if (high <= low) high = low + 1;
-  panel.step = tickStep(high - low, 5);
-  panel.low = std::floor(low / panel.step) * panel.step;
-  panel.high = std::ceil(high / panel.step) * panel.step;
-}
-
-void drawDollarAxis(cairo_t* cr, const Panel& panel, const std::string& title) {
-  cairo_set_line_width(cr, 0.5);
-  for (double value = panel.low; value <= panel.high + panel.step / 2; value += panel.step) {
-    const double y = panel.y(value);
-    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_move_to(cr, panel.left, y);
-    cairo_line_to(cr, panel.left + panel.width, y);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    drawText(cr, dollarLabel(value), panel.left - 6, y, Anchor::end);
-  }
-  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-  drawText(cr, title, panel.left, panel.top - 12, Anchor::start, kLabelSize, true);
-  cairo_set_line_width(cr, 1);
-  cairo_move_to(cr, panel.left, panel.top);
-  cairo_line_to(cr, panel.left, panel.top + panel.height);
-  cairo_line_to(cr, panel.left + panel.width, panel.top + panel.height);
-  cairo_stroke(cr);
-}
-
-void drawYearAxis(cairo_t* cr, const Panel& panel, const ChartSeries& series) {
-  if (series.years.empty()) return;
-  const int first = series.years.front().year;
-  const int last = static_cast<int>(std::ceil(panel.yearTo)) - 1;
-  const int step = std::max(1, static_cast<int>(tickStep(last - first + 1, 10)));
-  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-  const double below = panel.top + panel.height;
-  for (int year = first; year <= last; ++year) {
-    if ((year - first) % step != 0) continue;
-    drawText(cr, std::to_string(year), panel.x(year + 0.5), below + 10, Anchor::middle);
-  }
-  drawText(cr, "Year", panel.left + panel.width / 2, below + 26, Anchor::middle, kLabelSize, true);
-}
 
 // The balance at the end of each month, from the amount before the first
 // payment.
@@ -158,7 +72,7 @@ void drawYearPanel(cairo_t* cr, Panel panel, const ChartSeries& series) {
     setColour(cr, ChartStyle::kInterest);
     fillBox(cr, panel, left, right, base, base + year.interest);
   }
-  drawYearAxis(cr, panel, series);
+  if (!series.years.empty()) drawYearAxis(cr, panel, series.years.front().year);
 }
 
 // Line keys as short strokes, bar keys as boxes, along the top.

@@ -30,11 +30,15 @@ void nameTheGroup(std::string& svg) {
 }  // namespace
 
 Result<std::string> chartSvg(const ChartSeries& series) {
+  return drawingSvg(ChartStyle::kWidth, ChartStyle::kHeight,
+                    [&](cairo_t* cr) { drawChart(cr, series, ChartStyle::kWidth, ChartStyle::kHeight); });
+}
+
+Result<std::string> drawingSvg(double width, double height, const std::function<void(cairo_t*)>& draw) {
   std::string svg;
-  cairo_surface_t* surface =
-      cairo_svg_surface_create_for_stream(appendTo, &svg, ChartStyle::kWidth, ChartStyle::kHeight);
+  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendTo, &svg, width, height);
   cairo_t* cr = cairo_create(surface);
-  drawChart(cr, series, ChartStyle::kWidth, ChartStyle::kHeight);
+  draw(cr);
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   cairo_surface_finish(surface);

@@ -115,6 +115,7 @@ Columns columnsOf(const std::vector<std::string>& header) {
 // Whether a portfolio's columns may give a loan a scenario, or the home's answers.
 bool namesScenario(const Columns& columns) { return std::ranges::any_of(columns.fields, isScenarioField); }
 bool namesHome(const Columns& columns) { return std::ranges::any_of(columns.fields, isHomeField); }
+bool namesCredit(const Columns& columns) { return std::ranges::any_of(columns.fields, isCreditField); }
 
 // A row's refusals on its one line: "rate 150: must be below 100%; years 41: ...".
 std::string rowRefusalOf(const Refusals& refusals) {
@@ -176,6 +177,7 @@ class PortfolioRun {
       ScheduleWriterSettings settings = run_.writer;
       settings.scenarioColumns = settings.scenarioColumns || namesScenario(columns_);
       settings.housingColumns = settings.housingColumns || namesHome(columns_);
+      settings.creditColumns = settings.creditColumns || namesCredit(columns_);
       writer_ = makeScheduleWriter(settings, output_, date_);
     }
     return *writer_;
@@ -246,6 +248,7 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   run.writer.documentProgram = "quorvalex";
   run.writer.scenarioColumns = asksScenario(options.loan);
   run.writer.housingColumns = asksHomeCosts(options.loan);
+  run.writer.creditColumns = asksCostOfCredit(options.loan);
   int status = kExitDone;
   std::optional<OutputFile> output = openOutput(options, run.writer.format, errors, status);
   if (!output) return status;

@@ -118,12 +118,9 @@ TEST_F(WholePayment, TheCsvPartsReconcile) {
     paid += centsOf(row[11]);
   }
 
-  CsvCells loanHeader;
-  const std::vector<CsvCells> byLoan =
-      csvRowsOf(ok(with(with(kTerms, kHome), {"--format", "csv", "--by-loan"})).out, &loanHeader);
+  const auto byLoan = csvRecordsOf(ok(with(with(kTerms, kHome), {"--format", "csv", "--by-loan"})).out);
   ASSERT_EQ(byLoan.size(), 1u);
-  std::map<std::string, std::string> loan;
-  for (size_t i = 0; i < loanHeader.size(); ++i) loan[loanHeader[i]] = byLoan[0][i];
+  std::map<std::string, std::string> loan = byLoan.front();
   EXPECT_EQ(loan["first_total_payment"], "1174.13");
   EXPECT_EQ(loan["total_payment_after_insurance"], "1091.78");
   EXPECT_EQ(loan["mortgage_insurance_ends"], "08-2031");

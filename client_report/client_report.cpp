@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <string_view>
 
 #include "chart/chart_drawing.h"
 #include "drawing/text_setting.h"
@@ -182,6 +184,27 @@ void setFirstPage(cairo_t* cr, const ClientReport& report) {
   cairo_restore(cr);
 }
 
+// A page of figures, each named with its value at the right and what it
+// means under it, then the notes.
+void setFiguresPage(cairo_t* cr, const ReportFigures& figures) {
+  double y = kMargin;
+  y += setText(cr, figures.title, kMargin, y, kContentWidth, {.size = 16, .bold = true}) + 4;
+  y += setText(cr, figures.intro, kMargin, y, kContentWidth, {.size = 10, .grey = 0.3}) + 12;
+  for (const ReportFigure& figure : figures.figures) {
+    const double label = setText(cr, figure.label, kMargin, y, kContentWidth * 0.62, {.size = 12, .bold = true});
+    setText(cr, figure.value, kMargin + kContentWidth * 0.62, y, kContentWidth * 0.38,
+            {.size = 12, .bold = true, .align = Anchor::end, .figures = true});
+    y += label + 1;
+    y += setText(cr, figure.meaning, kMargin, y, kContentWidth * 0.8, {.size = 9.5, .grey = 0.3}) + 9;
+  }
+  y += 6;
+  for (const std::string& note : figures.notes) {
+    rule(cr, y);
+    y += 8;
+    y += setText(cr, note, kMargin, y, kContentWidth, {.size = 11, .bold = true}) + 6;
+  }
+}
+
 // One page of a table: its title, the header row and rows [from, to).
 void setTablePage(cairo_t* cr, const ReportTable& table, size_t from, size_t to, bool continued) {
   double y = kMargin;
@@ -223,45 +246,132 @@ cairo_status_t sendBytes(void* closure, const unsigned char* data, unsigned int 
 }  // namespace
 
 int clientReportPages(const ClientReport& report) {
-  int pages = 1;
+  int pages = report.costOfCredit ? 2 : 1;
   for (const ReportTable& table : report.tables) pages += pagesOf(table);
   return pages;
 }
 
-Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
+namespace {
+
+// A PDF of `title` whose pages `setPages` sets; its bytes to `bytes`.
+Status makePdf(const std::string& title, const std::string& creationDate, const ReportBytes& bytes,
+               const std::function<void(cairo_t*)>& setPages, std::string_view what) {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(sendBytes, const_cast<ReportBytes*>(&bytes),
                                                                  kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, validUtf8(report.documentTitle).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "QUORVALEX");
-  if (!report.creationDate.empty()) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, report.creationDate.c_str());
+  if (!creationDate.empty()) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, creationDate.c_str());
   }
   cairo_t* cr = cairo_create(surface);
-  const int pages = clientReportPages(report);
-  int page = 1;
-  setFirstPage(cr, report);
-  setFoot(cr, report, page, pages);
-  cairo_show_page(cr);
-  const size_t perPage = static_cast<size_t>(rowsPerPage());
-  for (const ReportTable& table : report.tables) {
-    size_t from = 0;
-    do {
-      const size_t to = std::min(table.rows.size(), from + perPage);
-      setTablePage(cr, table, from, to, from > 0);
-      setFoot(cr, report, ++page, pages);
-      cairo_show_page(cr);
-      from = to;
-    } while (from < table.rows.size());
-  }
+  setPages(cr);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
-    return Status::failure(std::string("cannot make the client report: ") + cairo_status_to_string(status));
+    return Status::failure("cannot make the " + std::string(what) + ": " + cairo_status_to_string(status));
   }
   return Status::ok();
+}
+
+// The offers' table: the measures down the first column, an offer a
+// column, each row as tall as its tallest cell; the height.
+double setOfferTable(cairo_t* cr, const ReportTable& table, double y) {
+  const double top = y;
+  double shares = 0;
+  for (const ReportColumn& column : table.columns) shares += column.width;
+  auto setRow = [&](const std::vector<std::string>& cells, bool header, bool shaded) {
+    double height = 0;
+    double x = kMargin;
+    std::vector<double> widths;
+    for (const ReportColumn& column : table.columns) widths.push_back(kContentWidth * column.width / shares);
+    // Measured where it is set; a shaded row is filled first, then set again.
+    if (shaded) {
+      cairo_push_group(cr);
+    }
+    for (size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
+      // A measure in bold, a part of one (indented) plain.
+      ReportTextStyle style{.size = 9, .bold = header || (i == 0 && cells[i].rfind("  ", 0) != 0),
+                            .figures = table.columns[i].figures};
+      style.align = table.columns[i].figures ? Anchor::end : Anchor::start;
+      height = std::max(height, setText(cr, cells[i], x + 3, y + 2, widths[i] - 6, style));
+      x += widths[i];
+    }
+    if (shaded) {
+      cairo_pattern_t* row = cairo_pop_group(cr);
+      cairo_set_source_rgb(cr, 0.95, 0.96, 0.98);
+      cairo_rectangle(cr, kMargin, y, kContentWidth, height + 4);
+      cairo_fill(cr);
+      cairo_set_source(cr, row);
+      cairo_paint(cr);
+      cairo_pattern_destroy(row);
+    }
+    y += height + 4;
+  };
+  std::vector<std::string> headings;
+  for (const ReportColumn& column : table.columns) headings.push_back(column.heading);
+  setRow(headings, true, false);
+  rule(cr, y, 0.8);
+  for (size_t row = 0; row < table.rows.size(); ++row) setRow(table.rows[row], false, row % 2 == 1);
+  return y - top;
+}
+
+}  // namespace
+
+Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
+  return makePdf(report.documentTitle, report.creationDate, bytes, [&](cairo_t* cr) {
+    const int pages = clientReportPages(report);
+    int page = 1;
+    setFirstPage(cr, report);
+    setFoot(cr, report, page, pages);
+    cairo_show_page(cr);
+    if (report.costOfCredit) {
+      setFiguresPage(cr, *report.costOfCredit);
+      setFoot(cr, report, ++page, pages);
+      cairo_show_page(cr);
+    }
+    const size_t perPage = static_cast<size_t>(rowsPerPage());
+    for (const ReportTable& table : report.tables) {
+      size_t from = 0;
+      do {
+        const size_t to = std::min(table.rows.size(), from + perPage);
+        setTablePage(cr, table, from, to, from > 0);
+        setFoot(cr, report, ++page, pages);
+        cairo_show_page(cr);
+        from = to;
+      } while (from < table.rows.size());
+    }
+  }, "client report");
+}
+
+Status writeOfferSheet(const OfferSheet& sheet, const ReportBytes& bytes) {
+  return makePdf(sheet.documentTitle, sheet.creationDate, bytes, [&](cairo_t* cr) {
+    double y = kMargin;
+    y += setText(cr, sheet.documentTitle, kMargin, y, kContentWidth * 0.7, {.size = 16, .bold = true}) + 4;
+    setText(cr, sheet.date, kMargin, kMargin + 2, kContentWidth, {.size = 10, .align = Anchor::end});
+    for (const std::string& line : sheet.borrower) y += setText(cr, line, kMargin, y, kContentWidth, {.size = 10});
+    y += 8;
+    y += setOfferTable(cr, sheet.table, y) + 10;
+    double notes = 0;
+    for (const std::string& note : sheet.notes) {
+      notes += 4 + qx::setText(cr, note, {.x = -1000, .y = -1000}, {.size = 8, .boxWidth = kContentWidth}).height;
+    }
+    const double room = kFootTop - 12 - notes - y;
+    const double chartHeight = std::min(kContentWidth * CostChartStyle::kHeight / CostChartStyle::kWidth, room);
+    const double chartWidth = chartHeight * CostChartStyle::kWidth / CostChartStyle::kHeight;
+    cairo_save(cr);
+    cairo_translate(cr, kMargin + (kContentWidth - chartWidth) / 2, y);
+    drawCostChart(cr, sheet.chart, chartWidth, chartHeight);
+    cairo_restore(cr);
+    y += chartHeight + 8;
+    for (const std::string& note : sheet.notes) y += setText(cr, note, kMargin, y, kContentWidth, {.size = 8, .grey = 0.3}) + 4;
+    const ReportTextStyle small{.size = 8, .grey = 0.35};
+    rule(cr, kFootTop - 4);
+    setText(cr, sheet.documentTitle, kMargin, kFootTop, kContentWidth * 0.7, small);
+    cairo_show_page(cr);
+  }, "offers' page");
 }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/chart_series.h"
+#include "chart/cost_chart.h"
 #include "status/status.h"
 
 namespace qx {
@@ -47,6 +48,22 @@ struct ReportBreakdown {
   std::vector<std::string> notes;
 };
 
+// A figure named, with a line of what it means.
+struct ReportFigure {
+  std::string label;
+  std::string value;
+  std::string meaning;
+};
+
+// Figures that each need their meaning beside them, with notes after:
+// the cost of credit.
+struct ReportFigures {
+  std::string title;  // "The cost of credit"
+  std::string intro;  // what they are of ("the loan as agreed, closing on ...")
+  std::vector<ReportFigure> figures;
+  std::vector<std::string> notes;
+};
+
 // The client report as texts ready to set: the report itself computes and
 // formats no figure, so they are the ones the other formats write.
 struct ClientReport {
@@ -61,6 +78,9 @@ struct ClientReport {
   // The whole monthly payment, on page 1 under the summary; none without
   // the home's answers.
   std::optional<ReportBreakdown> breakdown;
+  // The cost of credit, on a page of its own after page 1; none without
+  // the closing's answers.
+  std::optional<ReportFigures> costOfCredit;
 };
 
 // Where the PDF's bytes go as cairo makes them.
@@ -73,5 +93,20 @@ Status writeClientReport(const ClientReport& report, const ReportBytes& bytes);
 
 // The pages the report takes.
 int clientReportPages(const ClientReport& report);
+
+// Offers of a loan side by side on one page for the borrower: the table
+// of their columns, the chart of what each has cost to date, the notes.
+struct OfferSheet {
+  std::string documentTitle;
+  std::string creationDate;           // as ClientReport's
+  std::vector<std::string> borrower;  // name and address lines
+  std::string date;
+  ReportTable table;
+  CostChartSeries chart;
+  std::vector<std::string> notes;
+};
+
+// Sets the sheet as a one-page US Letter PDF.
+Status writeOfferSheet(const OfferSheet& sheet, const ReportBytes& bytes);
 
 }  // namespace qx

@@ -99,5 +99,35 @@ TEST(ClientReport, TheWholePaymentOnPageOneAndItsYearsAfterTheYearTable) {
       << pages[2];
 }
 
+// With a closing: the cost of credit on a page of its own after page 1,
+// each figure with its line of what it means (the figures of
+// cli/cost_of_credit_test.cpp).
+TEST(ClientReport, TheCostOfCreditOnThePageAfterPageOne) {
+  LoanAnswers loan;
+  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
+           {LoanField::amount, "162000"}, {LoanField::rate, "3.875%"}, {LoanField::years, "30"},
+           {LoanField::firstMonth, "2"}, {LoanField::firstYear, "2025"}, {LoanField::closingDate, "12-16-2024"}}) {
+    loan[field] = text;
+  }
+  ExportOptions options;
+  options.format = "report";
+  options.date = "12-16-2024";
+  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
+  ASSERT_TRUE(job.ok());
+  StringOutput output;
+  ASSERT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
+  ScratchFolder folder;
+  std::ofstream(folder / "report.pdf", std::ios::binary) << output.bytes();
+  const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
+  // Page 1, the cost of credit, the 30 years, 360 months at 45 a page.
+  ASSERT_EQ(pages.size(), 11u);
+  for (const char* shown : {"The cost of credit", "Total Interest Percentage (TIP) 69.458%",
+                            "In 5 Years: principal paid off $15,772.58", "Prepaid interest $279.04",
+                            "This is not your interest rate.", "Page 2 of 11"}) {
+    EXPECT_NE(pages[1].find(shown), std::string::npos) << shown << " in " << pages[1];
+  }
+  EXPECT_EQ(pages[0].find("The cost of credit"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qx

@@ -9,6 +9,7 @@
 
 #include "export/figure_text.h"
 #include "schedule/schedule_rows.h"
+#include "report/credit_lines.h"
 #include "report/scenario_lines.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
@@ -178,6 +179,19 @@ ChartSeries chartSeriesOf(const ComputedLoanOf<A>& loan, const ScheduleRowsOf<A>
   return series;
 }
 
+ReportFigures costOfCreditFigures(const CostOfCredit& cost) {
+  ReportFigures figures{.title = "The cost of credit",
+                        .intro = "The loan as agreed, closed on " + dateText(cost.terms.closingDate) +
+                                 ", as the Loan Estimate and the Closing Disclosure state it.",
+                        .figures = {},
+                        .notes = {}};
+  for (CreditFigure& figure : creditFiguresOf(cost)) {
+    figures.figures.push_back({std::move(figure.name), std::move(figure.value), std::move(figure.meaning)});
+  }
+  if (cost.disclosed) figures.notes.push_back(disclosedAprSentence(cost));
+  return figures;
+}
+
 template <class A>
 ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
   const ScheduleRowsOf<A> rows = scheduleRowsOf(loan);
@@ -190,7 +204,8 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
                           .payments = paymentTable(rows, loan.hasScenario()),
                           .chart = chartSeriesOf(loan, rows),
                           .wholePayment = std::nullopt,
-                          .yearParts = {}};
+                          .yearParts = {},
+                          .costOfCredit = std::nullopt};
   if (loan.hasScenario()) {
     const ScenarioSavings savings = loan.savings();
     // The loan as agreed is walked as the scenario is, in exact cents.
@@ -207,6 +222,7 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
     figures.wholePayment = wholePaymentOf(*loan.housing, firstPaymentMonth(loan.terms));
     figures.yearParts = yearPartsOf(*loan.housing);
   }
+  if (loan.credit) figures.costOfCredit = costOfCreditFigures(*loan.credit);
   return figures;
 }
 
@@ -232,12 +248,20 @@ std::string documentDate(const CalendarDate& date) {
   return iso;
 }
 
+namespace {
+
 // The whole monthly payment on page 1, its year table after the year table.
 void addWholePayment(ClientReport& report, ScheduleFigures& figures) {
   if (!figures.wholePayment) return;
   report.breakdown = std::move(figures.wholePayment);
   report.tables.insert(report.tables.begin() + 1, std::move(figures.yearParts));
 }
+
+void addCostOfCredit(ClientReport& report, ScheduleFigures& figures) {
+  report.costOfCredit = std::move(figures.costOfCredit);
+}
+
+}  // namespace
 
 ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan, const CalendarDate& date) {
   ScheduleFigures figures = scheduleFiguresOf(loan);
@@ -258,6 +282,7 @@ ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan
   report.chart = std::move(figures.chart);
   report.tables = {std::move(figures.years), std::move(figures.payments)};
   addWholePayment(report, figures);
+  addCostOfCredit(report, figures);
   return report;
 }
 

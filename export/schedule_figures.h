@@ -33,6 +33,8 @@ struct ScheduleFigures {
   // report's page already). Nothing, and no rows, without them.
   std::optional<ReportBreakdown> wholePayment;
   ReportTable yearParts;
+  // With the closing's answers: the cost of credit of the loan as agreed.
+  std::optional<ReportFigures> costOfCredit;
 };
 
 ScheduleFigures scheduleFiguresOf(const ComputedLoan& loan);

@@ -11,6 +11,7 @@ ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterS
   settings.documentProgram = printoutProfileOf(loan.terms.kind).program;
   settings.scenarioColumns = loan.terms.scenario.given();
   settings.housingColumns = loan.terms.home.has_value();
+  settings.creditColumns = loan.terms.credit.has_value();
   return settings;
 }
 

@@ -13,10 +13,12 @@
 #include "chart/chart_svg.h"
 #include "date/calendar_date.h"
 #include "export/figure_text.h"
+#include "export/json_object.h"
 #include "export/output_destination.h"
 #include "export/row_text.h"
 #include "export/schedule_figures.h"
 #include "export/term_texts.h"
+#include "export/whole_payment_figures.h"
 #include "pdf/pdf_printer.h"
 #include "printer/stop_signals.h"
 #include "printer/text_printer.h"
@@ -180,6 +182,25 @@ std::string housingLoanCells(const std::optional<HousingFigures>& housing, Payme
   return cells;
 }
 
+// ---- The cost of credit's cells and members ---------------------------------
+
+// A percent as the Loan Estimate shows it, a plain decimal for CSV and JSON.
+std::string disclosedPercentFigure(Quad percent) { return exactText(disclosedPercent(percent)); }
+
+// The by-loan cells of kCreditLoanColumns, each after a comma.
+std::string creditLoanCells(const std::optional<CostOfCredit>& credit) {
+  if (!credit) return std::string(std::count(kCreditLoanColumns.begin(), kCreditLoanColumns.end(), ','), ',');
+  std::string cells = ",";
+  appendCells(cells, {dateText(credit->terms.closingDate), credit->apr ? disclosedPercentFigure(credit->apr->percent) : "",
+                      figureText(credit->financeCharge), figureText(credit->amountFinanced),
+                      figureText(credit->totalOfPayments), exactText(credit->totalInterestPercent),
+                      figureText(credit->inFiveYears.totalPaid), figureText(credit->inFiveYears.principalPaid),
+                      figureText(credit->prepaidInterest.amount), figureText(credit->points + credit->terms.fees),
+                      credit->disclosed ? exactText(credit->disclosed->disclosed) : "",
+                      credit->disclosed ? (credit->disclosed->accurate() ? "yes" : "no") : ""});
+  return cells;
+}
+
 class CsvWriter : public ScheduleWriter {
  public:
   CsvWriter(const ScheduleWriterSettings& settings, ByteOutput& output)
@@ -189,7 +210,8 @@ class CsvWriter : public ScheduleWriter {
         withId_(settings.withId),
         headerDue_(settings.header),
         scenarioColumns_(settings.scenarioColumns),
-        housingColumns_(settings.housingColumns) {}
+        housingColumns_(settings.housingColumns),
+        creditColumns_(settings.creditColumns) {}
 
   void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
     writeHeaderOnce();
@@ -313,6 +335,7 @@ class CsvWriter : public ScheduleWriter {
       }
     }
     if (housingColumns_) text += housingLoanCells(loan.housing, firstPaymentMonth(loan.terms));
+    if (creditColumns_) text += creditLoanCells(loan.credit);
     output_.write(text + "\r\n");
   }
 
@@ -331,6 +354,7 @@ class CsvWriter : public ScheduleWriter {
       header = kLoanColumns;
       if (scenarioColumns_) header += kScenarioLoanColumns;
       if (housingColumns_) header += kHousingLoanColumns;
+      if (creditColumns_) header += kCreditLoanColumns;
     } else {
       header = withId_ ? "id," : "";
       header += byYear_ ? kYearColumns : scenarioColumns_ ? kScenarioPaymentColumns : kPaymentColumns;
@@ -346,65 +370,7 @@ class CsvWriter : public ScheduleWriter {
   bool headerDue_;
   bool scenarioColumns_;
   bool housingColumns_;
-};
-
-// A JSON object written member by member: figures go in as the digits of
-// their number text, which a JSON library would turn into a float's
-// shortest form; strings go through the library's escaping. It writes into
-// a string of its own, or appends to one it is given (a buffer kept from
-// loan to loan, so that the heap neither grows nor shrinks for each).
-class JsonObject {
- public:
-  JsonObject() : text_(own_) { text_ += '{'; }
-  explicit JsonObject(std::string& out) : text_(out) { text_ += '{'; }
-  JsonObject(const JsonObject&) = delete;
-  JsonObject& operator=(const JsonObject&) = delete;
-
-  JsonObject& number(std::string_view key, std::string_view digits) {
-    keyed(key);
-    text_ += digits;
-    return *this;
-  }
-  JsonObject& string(std::string_view key, std::string_view value) {
-    keyed(key);
-    text_ += nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return *this;
-  }
-  JsonObject& null(std::string_view key) { return number(key, "null"); }
-  JsonObject& raw(std::string_view key, std::string_view json) { return number(key, json); }
-  // The key, for a value the caller appends to the text in place.
-  std::string& member(std::string_view key) {
-    keyed(key);
-    return text_;
-  }
-  // The object closed: its text, or for a given string nothing (the text is in it).
-  std::string done() {
-    text_ += '}';
-    return std::move(own_);
-  }
-
- private:
-  // `,"key":` in one append: the keys are the writer's own short names.
-  void keyed(std::string_view key) {
-    char text[64];
-    char* p = text;
-    if (!first_) *p++ = ',';
-    first_ = false;
-    *p++ = '"';
-    if (key.size() > sizeof text - 4) {
-      text_.append(text, static_cast<size_t>(p - text));
-      text_ += key;
-      text_ += "\":";
-      return;
-    }
-    p += key.copy(p, key.size());
-    *p++ = '"';
-    *p++ = ':';
-    text_.append(text, static_cast<size_t>(p - text));
-  }
-  std::string own_;
-  std::string& text_;
-  bool first_ = true;
+  bool creditColumns_;
 };
 
 template <class A>
@@ -441,17 +407,6 @@ template <size_t N>
   return at + N - 1;
 }
 
-
-std::string partsJson(const PaymentParts& parts) {
-  return JsonObject()
-      .number("principal_and_interest", figureText(parts.principalAndInterest))
-      .number("property_tax", figureText(parts.propertyTax))
-      .number("insurance", figureText(parts.insurance))
-      .number("hoa", figureText(parts.hoa))
-      .number("mortgage_insurance", figureText(parts.mortgageInsurance))
-      .number("total", figureText(parts.total()))
-      .done();
-}
 
 std::string reachedJson(const std::optional<ValueShareReached>& reached, PaymentMonth first) {
   if (!reached) return "null";
@@ -541,6 +496,80 @@ char* writePartsJson(char* p, const PaymentParts& parts, bool year) {
   p = writeFigure(put(p, ",\"hoa\":"), parts.hoa);
   p = writeFigure(put(p, ",\"mortgage_insurance\":"), parts.mortgageInsurance);
   return writeFigure(year ? put(p, ",\"total_paid\":") : put(p, ",\"total_payment\":"), parts.total());
+}
+
+// ---- The cost of credit in JSON -----------------------------------------------
+
+std::string quadText(Quad value, int places) {
+  std::string text;
+  appendPlainDecimal(text, roundedPercent(value, places), places);
+  return text;
+}
+
+std::string disclosedJson(const CostOfCredit& cost) {
+  if (!cost.disclosed) return "null";
+  const DisclosedAprCheck& check = *cost.disclosed;
+  JsonObject object;
+  object.number("apr", exactText(check.disclosed))
+      .raw("accurate", check.accurate() ? "true" : "false")
+      .number("difference", quadText(check.rate.difference, 6))
+      .number("tolerance", quadText(check.rate.tolerance, 3))
+      .raw("within_tolerance", check.rate.accurate ? "true" : "false");
+  if (check.mortgage) {
+    const MortgageAprCheck& mortgage = *check.mortgage;
+    object.raw("finance_charge",
+               JsonObject()
+                   .number("disclosed", figureText(*cost.terms.disclosedFinanceCharge))
+                   .number("difference", figureText(mortgage.financeCharge.difference))
+                   .raw("accurate", mortgage.financeCharge.accurate ? "true" : "false")
+                   .number("apr_of_disclosed_charge", quadText(mortgage.aprOfDisclosedCharge, 6))
+                   .raw("apr_results_from_charge", mortgage.resultsFromCharge ? "true" : "false")
+                   .raw("apr_closer_than_charge", mortgage.closerThanCharge ? "true" : "false")
+                   .done());
+  } else {
+    object.null("finance_charge");
+  }
+  return object.done();
+}
+
+// The loan as agreed's disclosures, what is paid at closing, the APR and
+// how it was found, and a disclosed APR's check.
+std::string costOfCreditJson(const CostOfCredit& cost) {
+  const PrepaidInterest& prepaid = cost.prepaidInterest;
+  JsonObject object;
+  object.string("closing_date", dateText(cost.terms.closingDate))
+      .number("points", exactText(cost.terms.points))
+      .number("points_amount", figureText(cost.points))
+      .number("fees", figureText(cost.terms.fees))
+      .raw("prepaid_interest", JsonObject()
+                                   .string("from", dateText(prepaid.from))
+                                   .string("to", dateText(prepaid.to))
+                                   .number("days", std::to_string(prepaid.days))
+                                   .number("per_day", figureText(prepaid.perDay))
+                                   .number("amount", figureText(prepaid.amount))
+                                   .done())
+      .number("prepaid_finance_charges", figureText(cost.prepaidFinanceCharges));
+  if (cost.apr) {
+    object.number("apr", disclosedPercentFigure(cost.apr->percent))
+        .number("apr_unrounded", quadText(cost.apr->percent, 6))
+        .number("apr_iterations", std::to_string(cost.apr->iterations))
+        .raw("irregular", cost.shape.irregular() ? "true" : "false");
+  } else {
+    object.null("apr").string("apr_failure", reasonOf(cost.aprFailure.kind));
+  }
+  object.number("finance_charge", figureText(cost.financeCharge))
+      .number("amount_financed", figureText(cost.amountFinanced))
+      .number("total_of_payments", figureText(cost.totalOfPayments))
+      .number("total_interest", figureText(cost.totalInterest))
+      .number("total_interest_percent", exactText(cost.totalInterestPercent))
+      .number("mortgage_insurance", figureText(cost.mortgageInsurance))
+      .raw("in_5_years", JsonObject()
+                             .number("payments", std::to_string(cost.inFiveYears.payments))
+                             .number("total_paid", figureText(cost.inFiveYears.totalPaid))
+                             .number("principal_paid", figureText(cost.inFiveYears.principalPaid))
+                             .done())
+      .raw("disclosed", disclosedJson(cost));
+  return object.done();
 }
 
 template <class A>
@@ -684,6 +713,7 @@ class JsonWriter : public ScheduleWriter {
     if (withId_) object.string("id", request.id);
     object.raw("terms", termsJson(request, loan)).raw("summary", summaryJson(loan));
     if (loan.housing) object.raw("housing", housingJson(*loan.housing, firstPaymentMonth(loan.terms)));
+    if (loan.credit) object.raw("cost_of_credit", costOfCreditJson(*loan.credit));
     std::vector<YearRowOf<A>> years;
     // What comes before the payments goes out first; they follow as written.
     object.member("payments");

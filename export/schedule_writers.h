@@ -28,6 +28,9 @@ struct ScheduleWriterSettings {
   // mortgage insurance and the total) for every loan of the run, empty for
   // a loan without the home's answers.
   bool housingColumns = false;
+  // csv --by-loan: the cost of credit's figures for every loan of the run,
+  // empty for a loan without the closing's answers.
+  bool creditColumns = false;
   // csv: the loan's id as the first column, for a portfolio.
   bool withId = false;
   // csv: the header row first.
@@ -72,6 +75,10 @@ inline constexpr std::string_view kHousingLoanColumns =
     ",first_total_payment,total_payment_after_insurance,mortgage_insurance_ends,mortgage_insurance_end,"
     "start_loan_to_value,total_principal_and_interest,total_property_tax,total_insurance,total_hoa,"
     "total_mortgage_insurance,total_paid";
+inline constexpr std::string_view kCreditLoanColumns =
+    ",closing_date,apr,finance_charge,amount_financed,total_of_payments,total_interest_percent,"
+    "five_year_total_paid,five_year_principal_paid,prepaid_interest,points_and_fees,disclosed_apr,"
+    "disclosed_apr_accurate";
 
 // A CSV field: as it is, or quoted with its quotes doubled when it holds a
 // comma, a quote or a line end.

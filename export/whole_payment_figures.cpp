@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "export/figure_text.h"
+#include "export/json_object.h"
 #include "export/schedule_figures.h"
 #include "report/housing_lines.h"
 #include "text/number_text.h"
@@ -47,17 +48,23 @@ std::vector<ReportItem> homeTermsOf(const HousingFigures& housing) {
   if (costs.hoaPerMonth.value != 0) items.push_back({"HOA dues a month", figureText(costs.hoaPerMonth)});
   const InsurancePremium& premium = costs.mortgageInsurance;
   if (premium.basis == InsurancePremium::Basis::yearlyRate) {
-    // The fraction as a percent: the point two places on, at least two shown.
-    const Decimal& yearly = premium.yearlyRate;
-    const Decimal percent = yearly.scale >= 2 ? Decimal{yearly.mantissa, yearly.scale - 2}
-                                              : Decimal{yearly.mantissa * (yearly.scale == 1 ? 10 : 100), 0};
-    std::string rate;
-    appendPlainDecimal(rate, percent, std::min(std::max(2, percent.scale), kPlainDecimalPlaces));
-    items.push_back({"Mortgage insurance", rate + "% a year, " + figureText(housing.monthlyPremium) + " a month"});
+    items.push_back({"Mortgage insurance", exactText(percentOf(premium.yearlyRate)) + "% a year, " +
+                                               figureText(housing.monthlyPremium) + " a month"});
   } else if (premium.basis == InsurancePremium::Basis::monthlyAmount) {
     items.push_back({"Mortgage insurance", figureText(housing.monthlyPremium) + " a month"});
   }
   return items;
+}
+
+std::string partsJson(const PaymentParts& parts) {
+  return JsonObject()
+      .number("principal_and_interest", figureText(parts.principalAndInterest))
+      .number("property_tax", figureText(parts.propertyTax))
+      .number("insurance", figureText(parts.insurance))
+      .number("hoa", figureText(parts.hoa))
+      .number("mortgage_insurance", figureText(parts.mortgageInsurance))
+      .number("total", figureText(parts.total()))
+      .done();
 }
 
 ReportTable yearPartsOf(const HousingFigures& housing) {

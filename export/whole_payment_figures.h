@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "client_report/client_report.h"
 #include "housing/housing_figures.h"
@@ -18,6 +19,9 @@ ReportBreakdown wholePaymentOf(const HousingFigures& housing, PaymentMonth first
 // (or the value), the yearly tax and insurance, the dues and the mortgage
 // insurance given.
 std::vector<ReportItem> homeTermsOf(const HousingFigures& housing);
+
+// A payment's parts as a JSON object, a member each and "total".
+std::string partsJson(const PaymentParts& parts);
 
 // The parts of each calendar year's payments: a row per year.
 ReportTable yearPartsOf(const HousingFigures& housing);

@@ -69,11 +69,23 @@ bool asksScenario(const LoanAnswers& answers) {
 
 bool isHomeField(LoanField field) { return field >= LoanField::homePrice && field <= LoanField::pmiMonthly; }
 
-bool asksHomeCosts(const LoanAnswers& answers) {
+namespace {
+
+bool asksAny(const LoanAnswers& answers, bool (*among)(LoanField)) {
   for (size_t i = 0; i < answers.texts.size(); ++i) {
-    if (isHomeField(static_cast<LoanField>(i)) && answers.given(static_cast<LoanField>(i))) return true;
+    if (among(static_cast<LoanField>(i)) && answers.given(static_cast<LoanField>(i))) return true;
   }
   return false;
 }
+
+}  // namespace
+
+bool asksHomeCosts(const LoanAnswers& answers) { return asksAny(answers, isHomeField); }
+
+bool isCreditField(LoanField field) {
+  return field >= LoanField::closingDate && field <= LoanField::disclosedFinanceCharge;
+}
+
+bool asksCostOfCredit(const LoanAnswers& answers) { return asksAny(answers, isCreditField); }
 
 }  // namespace qx

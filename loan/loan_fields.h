@@ -43,6 +43,12 @@ enum class LoanField {
   hoa,
   pmi,
   pmiMonthly,
+  // The cost of credit: the closing, points and fees, a disclosure to check.
+  closingDate,
+  points,
+  fees,
+  disclosedApr,
+  disclosedFinanceCharge,
   count,
 };
 
@@ -61,6 +67,9 @@ inline constexpr std::string_view kScenarioSection = "What if: paid beyond the l
 inline constexpr std::string_view kHomeHelpGroup = "The whole monthly payment (computed in exact arithmetic)";
 inline constexpr std::string_view kHomeSection =
     "The home: taxes, insurance, dues and mortgage insurance beside the loan (computed in exact cents)";
+inline constexpr std::string_view kCreditHelpGroup = "The cost of credit (computed in exact arithmetic)";
+inline constexpr std::string_view kCreditSection =
+    "The cost of credit: the closing, points and fees, the APR (computed in exact cents)";
 
 inline constexpr std::array<std::string_view, 2> kLoanKinds = {"conventional", "balloon"};
 
@@ -76,6 +85,7 @@ enum class AnswerKind {
   // answers it goes with (the home's, the cost of credit's).
   figure,
   dollarsOrPercent,  // dollars, or a percent of another amount: "60000", "20%"
+  date,              // a day, MM-DD-YYYY
 };
 
 // The conditions of each number, in the order they are checked.
@@ -190,6 +200,23 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .valueName = "DOLLARS", .helpGroup = kHomeHelpGroup,
      .label = "Mortgage insurance a month (dollars, instead of the rate)", .section = kHomeSection,
      .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "closing-date", .description = "day of closing (default a month before payment 1)",
+     .valueName = "MM-DD-YYYY", .helpGroup = kCreditHelpGroup,
+     .label = "Closing date (MM-DD-YYYY; empty for a month before the first payment)", .section = kCreditSection,
+     .answer = AnswerKind::date},
+    {.name = "points", .description = "discount points, a percent of the loan (1.5)", .valueName = "PERCENT",
+     .helpGroup = kCreditHelpGroup, .label = "Points (a percent of the loan, as 1.5)", .section = kCreditSection,
+     .answer = AnswerKind::figure, .form = NumberForm::percent},
+    {.name = "fees", .description = "other prepaid finance charges (origination ...)", .valueName = "DOLLARS",
+     .helpGroup = kCreditHelpGroup, .label = "Fees that are finance charges (origination, underwriting, ...)",
+     .section = kCreditSection, .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "disclosed-apr", .description = "an APR as disclosed, to check its tolerance", .valueName = "RATE",
+     .helpGroup = kCreditHelpGroup, .label = "APR as disclosed, to check it", .section = kCreditSection,
+     .answer = AnswerKind::figure, .form = NumberForm::rate},
+    {.name = "disclosed-finance-charge", .description = "the finance charge disclosed with it",
+     .valueName = "DOLLARS", .helpGroup = kCreditHelpGroup,
+     .label = "Finance charge as disclosed, for a mortgage's tolerance", .section = kCreditSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
 }};
 static_assert(std::ranges::none_of(kLoanFields, [](const LoanFieldRow& row) { return row.name.empty(); }),
               "every loan field has its name");
@@ -260,5 +287,8 @@ bool isScenarioField(LoanField field);
 // The fields of the whole monthly payment, home-price to pmi-monthly.
 bool isHomeField(LoanField field);
 bool asksHomeCosts(const LoanAnswers& answers);
+// The fields of the cost of credit, closing-date to disclosed-finance-charge.
+bool isCreditField(LoanField field);
+bool asksCostOfCredit(const LoanAnswers& answers);
 
 }  // namespace qx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "loan/credit_answers.h"
 #include "loan/home_answers.h"
 #include "schedule/amortization.h"
 #include "schedule/arithmetics.h"
@@ -260,6 +261,18 @@ void readScenario(LoanReader& reader, LoanTerms& terms) {
   readLumps(reader, months, terms.scenario);
 }
 
+// The cost of credit's answers, checked against the loan once it is taken
+// (each answer's own form even when it is not).
+void readCredit(LoanReader& reader, LoanTerms& terms) {
+  if (!asksCostOfCredit(reader.answers())) return;
+  Result<CreditTerms, Refusals> credit = readCreditTerms(reader.answers(), terms, reader.refused());
+  if (!credit) {
+    reader.refuseAll(std::move(credit).error());
+    return;
+  }
+  terms.credit = *credit;
+}
+
 // The first field given of those that select exact arithmetic, and the
 // words of its refusal beside an explicit single precision.
 struct ExactOnly {
@@ -272,17 +285,24 @@ ExactOnly exactOnlyField(const LoanReader& reader, const LoanTerms& terms) {
       if (reader.given(field)) return {field, "a scenario"};
     }
   }
-  if (terms.home) {
-    for (size_t i = 0; i < static_cast<size_t>(LoanField::count); ++i) {
+  struct Group {
+    bool asked;
+    bool (*among)(LoanField);
+    std::string_view what;
+  };
+  const Group groups[] = {{terms.home.has_value(), isHomeField, "the whole monthly payment"},
+                          {terms.credit.has_value(), isCreditField, "the cost of credit"}};
+  for (const Group& group : groups) {
+    for (size_t i = 0; group.asked && i < static_cast<size_t>(LoanField::count); ++i) {
       const LoanField field = static_cast<LoanField>(i);
-      if (isHomeField(field) && reader.given(field)) return {field, "the whole monthly payment"};
+      if (group.among(field) && reader.given(field)) return {field, group.what};
     }
   }
   return {};
 }
 
-// A scenario and the whole monthly payment are computed in exact cents;
-// an explicit single precision is refused.
+// A scenario, the whole monthly payment and the cost of credit are
+// computed in exact cents; an explicit single precision is refused.
 Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice) {
   if (reader.refused()) return choice.arithmetic;
   const ExactOnly exactOnly = exactOnlyField(reader, terms);
@@ -305,6 +325,7 @@ Result<LoanRequest, Refusals> readLoan(const LoanAnswers& answers, ArithmeticCho
   readHome(reader, loan.terms);
   loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};
   readScenario(reader, loan.terms);
+  readCredit(reader, loan.terms);
   loan.arithmetic = settleArithmetic(reader, loan.terms, arithmetic);
   if (reader.refused()) return std::move(reader.refusals());
   return loan;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "report/credit_lines.h"
 #include "report/housing_lines.h"
 #include "report/scenario_lines.h"
 #include "schedule/calendar_walk.h"
@@ -28,13 +29,14 @@ const PrintoutProfile& printoutProfileOf(LoanKind kind) {
 namespace {
 
 // The blocks before the schedule, a blank line between two: the what-if's,
-// then the whole monthly payment's.
+// the whole monthly payment's, the cost of credit's.
 template <class A>
 std::vector<std::string> summaryBlocksOf(const ComputedLoanOf<A>& loan) {
-  std::vector<std::string> lines = scenarioLinesOf(loan);
-  const std::vector<std::string> housing = housingLinesOf(loan);
-  if (!lines.empty() && !housing.empty()) lines.emplace_back();
-  lines.insert(lines.end(), housing.begin(), housing.end());
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& block : {scenarioLinesOf(loan), housingLinesOf(loan), creditLinesOf(loan)}) {
+    if (!lines.empty() && !block.empty()) lines.emplace_back();
+    lines.insert(lines.end(), block.begin(), block.end());
+  }
   return lines;
 }
 

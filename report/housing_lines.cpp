@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "report/printed_text.h"
 #include "text/number_text.h"
 
 namespace qx {
@@ -95,15 +96,6 @@ std::string capitals(std::string text) {
   return text;
 }
 
-// "text" padded with blanks to `width` columns; the texts here are ASCII.
-std::string padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-std::string rightAligned(const std::string& text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 std::string monthDigits(PaymentMonth month) { return monthText(month); }
 
 }  // namespace
@@ -133,17 +125,20 @@ std::vector<std::string> housingLines(const HousingFigures& housing, PaymentMont
   constexpr size_t kLabelWidth = 36;
   constexpr size_t kFigureWidth = 16;
   const std::optional<int> stops = housing.summary.insuranceStops;
-  std::string heading = padded("THE WHOLE MONTHLY PAYMENT", kLabelWidth) + rightAligned("FIRST", kFigureWidth);
-  if (stops) heading += rightAligned("FROM " + monthText(monthOfPayment(*stops, firstPayment)), kFigureWidth);
+  std::string heading;
+  appendLeft(heading, "THE WHOLE MONTHLY PAYMENT", kLabelWidth);
+  appendRight(heading, "FIRST", kFigureWidth);
+  if (stops) appendRight(heading, "FROM " + monthText(monthOfPayment(*stops, firstPayment)), kFigureWidth);
   std::vector<std::string> lines = {heading};
   for (const PaymentPartRow& row : paymentPartRowsOf(housing)) {
-    std::string line = padded("  " + capitals(row.label), kLabelWidth) +
-                       rightAligned(moneyText(row.first, false), kFigureWidth);
-    if (stops) line += rightAligned(moneyText(row.afterInsurance, false), kFigureWidth);
+    std::string line = "  ";
+    appendLeft(line, capitals(row.label), kLabelWidth - 2);
+    appendRight(line, moneyText(row.first, false), kFigureWidth);
+    if (stops) appendRight(line, moneyText(row.afterInsurance, false), kFigureWidth);
     lines.push_back(line);
   }
   for (const std::string& sentence : housingSentences(housing, firstPayment, monthDigits)) {
-    lines.push_back(capitals(sentence));
+    for (std::string& line : wrappedLines(capitals(sentence))) lines.push_back(std::move(line));
   }
   return lines;
 }

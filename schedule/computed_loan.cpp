@@ -18,20 +18,43 @@ int amortizationPaymentsOf(const LoanTerms& terms) {
   return paymentsOver(terms.termYears);
 }
 
-HousingFigures housingOf(const ComputedLoanOf<ExactCents>& loan) {
-  const ExactAmortizationTable& paid = loan.table;
+// The parts of the payments of `paid`, the insurance ended by the schedule
+// of `agreed`.
+HousingFigures housingOf(const LoanTerms& terms, const ExactAmortizationTable& agreed,
+                         const ExactAmortizationTable& paid) {
   const std::vector<Cents> actual = balancesOf(paid);
-  const std::vector<Cents> scheduled = loan.agreed ? balancesOf(loan.agreed->table) : actual;
+  const std::vector<Cents> scheduled = &agreed == &paid ? actual : balancesOf(agreed);
   std::vector<Cents> payments;
   payments.reserve(actual.size());
   for (size_t k = 1; k <= actual.size(); ++k) payments.push_back(paid.principal[k] + paid.interest[k]);
+  const PaymentMonth first = firstPaymentMonth(terms);
+  return housingFiguresOf(*terms.home, {.scheduled = scheduled,
+                                        .actual = actual,
+                                        .loanPayments = payments,
+                                        .amortizationPayments = amortizationPaymentsOf(terms),
+                                        .firstMonth = first.month,
+                                        .firstYear = first.year});
+}
+
+// The cost of credit of the loan as agreed, its mortgage insurance with it.
+CostOfCredit creditOf(const ComputedLoanOf<ExactCents>& loan) {
+  const ExactAmortizationTable& agreed = loan.agreed ? loan.agreed->table : loan.table;
+  const int payments = lastPaymentNumber(agreed);
+  std::vector<Cents> principal(agreed.principal.begin() + 1, agreed.principal.begin() + 1 + payments);
+  std::vector<Cents> interest(agreed.interest.begin() + 1, agreed.interest.begin() + 1 + payments);
+  std::vector<Cents> insurance;
+  if (loan.housing) {
+    // A scenario's payments end the insurance sooner; the loan as agreed its own way.
+    const HousingFigures asAgreed = loan.agreed ? housingOf(loan.terms, agreed, agreed) : *loan.housing;
+    for (const PaymentParts& parts : asAgreed.payments) insurance.push_back(parts.mortgageInsurance);
+  }
   const PaymentMonth first = firstPaymentMonth(loan.terms);
-  return housingFiguresOf(*loan.terms.home, {.scheduled = scheduled,
-                                             .actual = actual,
-                                             .loanPayments = payments,
-                                             .amortizationPayments = amortizationPaymentsOf(loan.terms),
-                                             .firstMonth = first.month,
-                                             .firstYear = first.year});
+  return costOfCreditOf(*loan.terms.credit, {.loanAmount = loan.figures.loanAmount,
+                                             .annualRate = loan.figures.annualRate,
+                                             .firstPayment = {.year = first.year, .month = first.month, .day = 1},
+                                             .principal = principal,
+                                             .interest = interest,
+                                             .mortgageInsurance = insurance});
 }
 
 template <class A>
@@ -40,10 +63,12 @@ ComputedLoanOf<A> computed(const LoanTerms& terms, const LevelPaymentRule& rule)
                          .figures = figuresOf(terms, A{}),
                          .table = scheduleTableOf<A>(rule, terms),
                          .agreed = std::nullopt,
-                         .housing = std::nullopt};
+                         .housing = std::nullopt,
+                         .credit = std::nullopt};
   if constexpr (A::kind == Arithmetic::exact) {
     if (terms.scenario.given()) loan.agreed.emplace(AgreedLoan{.table = agreedTableOf(rule, terms)});
-    if (terms.home) loan.housing = housingOf(loan);
+    if (terms.home) loan.housing = housingOf(terms, loan.agreed ? loan.agreed->table : loan.table, loan.table);
+    if (terms.credit) loan.credit = creditOf(loan);
   }
   return loan;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "credit/cost_of_credit.h"
 #include "housing/housing_figures.h"
 #include "schedule/amortization.h"
 #include "schedule/level_payment.h"
@@ -18,8 +19,9 @@ struct AgreedLoan {
 };
 
 // One loan computed once, in arithmetic A: its figures, its table (with its
-// scenario, when it has one), with a scenario the loan as agreed, and with
-// the home's answers the whole monthly payment of each payment.
+// scenario, when it has one), with a scenario the loan as agreed, with the
+// home's answers the whole monthly payment of each payment, and with the
+// closing's answers the cost of credit.
 // Every writer, page, chart and report is handed this one value; none
 // builds a table of its own. A scenario's loan is two tables; any other
 // loan one. A plain value: it holds no reference to the terms it was
@@ -35,6 +37,9 @@ struct ComputedLoanOf {
   // loan-to-value, from the table as paid and the loan as agreed; only in
   // exact arithmetic, with terms.home.
   std::optional<HousingFigures> housing;
+  // The APR, the finance charge and the other disclosures of the loan as
+  // agreed; only in exact arithmetic, with terms.credit.
+  std::optional<CostOfCredit> credit;
 
   bool hasScenario() const { return agreed.has_value(); }
   // The payments made, the payoff and the interest, of the table.

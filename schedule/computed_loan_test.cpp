@@ -67,5 +67,27 @@ TEST(ComputedLoan, TheWholePaymentIsComputedOnceFromItsTables) {
   EXPECT_FALSE(single.housing.has_value());
 }
 
+// The cost of credit is of the loan as agreed, whatever the what-if: no
+// table of its own, and the what-if's extra changes none of its figures
+// (the 112,243.70 of interest of the anchor loan, credit/cost_of_credit_test.cpp).
+TEST(ComputedLoan, TheCostOfCreditIsOfTheLoanAsAgreed) {
+  LoanTerms terms = thirtyYears();
+  terms.loanAmount = Decimal::whole(162000);
+  terms.annualRate = Decimal{3875, 5};
+  terms.firstMonth = 2;
+  terms.firstYear = 2025;
+  terms.credit = CreditTerms{.closingDate = {.year = 2025, .month = 1, .day = 1}};
+  const ComputedLoanOf<ExactCents> agreed = computeLoan<ExactCents>(terms, kRule);
+  terms.scenario.monthlyExtra = Cents::of(50000);
+  const long before = amortizationTablesBuilt();
+  const ComputedLoanOf<ExactCents> paidFaster = computeLoan<ExactCents>(terms, kRule);
+  EXPECT_EQ(amortizationTablesBuilt() - before, 2);
+  ASSERT_TRUE(agreed.credit.has_value() && paidFaster.credit.has_value());
+  EXPECT_EQ(agreed.credit->financeCharge, Cents::of(11224370));
+  EXPECT_EQ(paidFaster.credit->financeCharge, agreed.credit->financeCharge);
+  EXPECT_EQ(paidFaster.credit->inFiveYears.principalPaid, Cents::of(1577258));
+  EXPECT_FALSE(computeLoan<SinglePrecision>(terms, kRule).credit.has_value());
+}
+
 }  // namespace
 }  // namespace qx

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "credit/credit_terms.h"
 #include "exact/decimal.h"
 #include "housing/home_costs.h"
 #include "schedule/scenario.h"
@@ -34,6 +35,9 @@ struct LoanTerms {
   // The costs of owning beside the loan, checked; nothing when none was
   // asked about. Computed in exact arithmetic only.
   std::optional<HomeCosts> home;
+  // The closing, points and fees the cost of credit is computed from;
+  // nothing when it is not asked for. Exact arithmetic only.
+  std::optional<CreditTerms> credit;
 };
 
 // The month of the first payment.

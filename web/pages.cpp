@@ -5,6 +5,7 @@
 #include "client_report/client_report.h"
 #include "export/schedule_figures.h"
 #include "web/request_fields.h"
+#include "web/credit_section.h"
 #include "web/whole_payment_section.h"
 
 namespace qx {
@@ -81,8 +82,6 @@ ul.downloads { padding-left: 1.2rem; }
 }
 )css";
 
-namespace {
-
 std::string pageOf(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
@@ -92,6 +91,8 @@ std::string pageOf(const std::string& title, const std::string& body) {
          body + "</main>\n</body>\n</html>\n";
 }
 
+namespace {
+
 const std::string* givenValue(const QueryFields& given, std::string_view name) {
   for (const auto& [field, value] : given) {
     if (field == name) return &value;
@@ -99,10 +100,12 @@ const std::string* givenValue(const QueryFields& given, std::string_view name) {
   return nullptr;
 }
 
+}  // namespace
+
 // One labelled field; the refusal, when it names this field, under it.
 std::string fieldHtml(std::string_view form, std::string_view name, std::string_view label,
                       std::span<const std::string_view> choices, const FormState& state,
-                      std::string (*whenNotGiven)() = nullptr) {
+                      std::string (*whenNotGiven)()) {
   const std::string id = std::string(form) + "-" + std::string(name);
   const std::string* value = givenValue(state.given, name);
   const bool refused = state.refusal && state.refusal->field == name;
@@ -130,6 +133,8 @@ std::string fieldHtml(std::string_view form, std::string_view name, std::string_
   }
   return html + "</div>\n";
 }
+
+namespace {
 
 // A refusal of a field the form does not show, above the form's fields.
 std::string strayRefusal(const FormState& state, std::span<const FormField> fields) {
@@ -169,6 +174,8 @@ std::string calculatorForm(const FormState& state, const std::optional<std::stri
   return html + "</form>\n";
 }
 
+}  // namespace
+
 std::string tableHtml(const ReportTable& table, bool caption) {
   std::string html = "<div class=\"scroll\"><table>";
   if (caption) html += "<caption>" + htmlEscaped(table.title) + "</caption>";
@@ -187,6 +194,8 @@ std::string tableHtml(const ReportTable& table, bool caption) {
   }
   return html + "</tbody></table></div>\n";
 }
+
+namespace {
 
 std::string itemsHtml(const std::vector<ReportItem>& items, const std::string& id) {
   std::string html = "<dl class=\"summary\" id=\"" + id + "\">";
@@ -255,7 +264,8 @@ std::string summaryHtml(const ScheduleFigures& figures) {
 std::string formPage(const FormState& schedule, const FormState& calculator,
                      const std::optional<std::string>& payment) {
   return pageOf("QUORVALEX mortgage schedules",
-                "<h1>Mortgage schedules</h1>\n" + scheduleForm(schedule) + calculatorForm(calculator, payment));
+                "<h1>Mortgage schedules</h1>\n<nav><a href=\"/compare\">Offers side by side</a></nav>\n" +
+                    scheduleForm(schedule) + calculatorForm(calculator, payment));
 }
 
 std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const QueryFields& fields) {
@@ -268,6 +278,7 @@ std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const
                      "\">Change the terms</a></nav>\n<section>\n<h2>Summary</h2>\n" +
                      summaryHtml(figures) + "<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") + "</section>\n" +
                      (figures.wholePayment ? wholePaymentSectionHtml(*figures.wholePayment) : "") +
+                     (figures.costOfCredit ? creditSectionHtml(*figures.costOfCredit) : "") +
                      "<section>\n<h2>The chart</h2>\n" +
                      "<img class=\"chart\" id=\"chart\" src=\"/chart.svg?" + htmlEscaped(query) +
                      "\" width=\"720\" height=\"440\" alt=\"The balance month by month, and each calendar year's "

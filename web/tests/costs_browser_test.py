@@ -23,6 +23,13 @@ FOLDER = None
 # The widths of a laptop's screen and of a phone's.
 SIZES = [(1366, 768), (390, 844)]
 
+# Three offers of one loan: the shared answers, then each offer's own.
+SHARED = {"home-price": "375000", "down-payment": "20%", "years": "30", "first-month": "2", "first-year": "2027",
+          "property-tax": "1.1%", "insurance": "1500", "closing-date": "12-10-2026", "name": "JOHN Q. SAMPLE"}
+OFFERS = {"offer1-label": "Bank A", "offer1-rate": "6.5%",
+          "offer2-label": "Bank B", "offer2-rate": "6.125%", "offer2-points": "1.5", "offer2-fees": "1200",
+          "offer3-label": "Credit Union", "offer3-rate": "5.875%", "offer3-points": "2.5", "offer3-fees": "2450"}
+
 HOME = {"home-price": "180000", "down-payment": "10%", "rate": "3.875%", "years": "30", "first-month": "1",
         "first-year": "2025", "property-tax": "2160", "insurance": "1200", "hoa": "50", "pmi-monthly": "82.35",
         "extra": "300"}
@@ -85,6 +92,36 @@ class InTheBrowser(BrowserCase):
                 self.assertTrue(any(note.startswith("The borrower may ask to cancel it from ") for note in notes))
                 self.fits("whole-payment")
                 self.shoot("whole-payment", "whole-payment", width)
+
+
+    def test_three_offers_side_by_side_at_both_widths(self):
+        with urllib.request.urlopen(self.server.url + "/compare.json?" +
+                                    urllib.parse.urlencode(dict(SHARED, **OFFERS))) as reply:
+            offers = json.load(reply)["offers"]
+        for width, height in SIZES:
+            with self.subTest(width=width):
+                self.size(width, height)
+                self.driver.get(self.server.url + "/compare")
+                self.fill("c", dict(SHARED, **OFFERS))
+                self.submit("c-offer1-rate")
+                self.assertTrue(self.driver.current_url.startswith(self.server.url + "/compare?"))
+                chart = self.driver.find_element(By.ID, "cost-chart")
+                self.assertGreater(self.driver.execute_script("return arguments[0].naturalWidth", chart), 0)
+                if width > 600:
+                    # The offers as columns, their APRs as the JSON has them.
+                    headings = [cell.text for cell in self.driver.find_elements(By.CSS_SELECTOR, "#offers-table th[scope=col]")]
+                    self.assertEqual(headings, ["Bank A", "Bank B", "Credit Union"])
+                    apr = [row for row in self.driver.find_elements(By.CSS_SELECTOR, "#offers-table tbody tr")
+                           if row.find_element(By.TAG_NAME, "th").text == "APR"][0]
+                    self.assertEqual([cell.text for cell in apr.find_elements(By.TAG_NAME, "td")],
+                                     ["%g%%" % offer["apr"] for offer in offers])
+                else:
+                    # An offer under the other on a phone.
+                    cards = self.driver.find_elements(By.CSS_SELECTOR, ".offer-card h3")
+                    self.assertEqual([card.text for card in cards], ["Bank A", "Bank B", "Credit Union"])
+                    self.assertFalse(self.driver.find_element(By.ID, "offers-table").is_displayed())
+                self.fits("offers")
+                self.shoot("offers", "compare", width)
 
 
 if __name__ == "__main__":
