@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "apr/apr.h"
 #include "apr/unit_period.h"
 
 namespace qx {
@@ -28,13 +29,42 @@ TransactionShape shapeOf(const Transaction& transaction) {
   return shape;
 }
 
+namespace {
+
+Quad quadOf(Decimal value) {
+  return static_cast<Quad>(value.mantissa) / static_cast<Quad>(powerOfTen128(value.scale));
+}
+
+}  // namespace
+
 ToleranceCheck checkDisclosedApr(Decimal disclosedPercent, Quad computedPercent, bool irregular) {
-  const Quad disclosed =
-      static_cast<Quad>(disclosedPercent.mantissa) / static_cast<Quad>(powerOfTen128(disclosedPercent.scale));
+  const Quad disclosed = quadOf(disclosedPercent);
   ToleranceCheck check;
   check.tolerance = static_cast<Quad>(irregular ? 0.25 : 0.125);
   check.difference = disclosed - computedPercent;
   check.accurate = check.difference <= check.tolerance && -check.difference <= check.tolerance;
+  return check;
+}
+
+FinanceChargeCheck checkDisclosedFinanceCharge(Cents disclosed, Cents actual) {
+  const Cents difference = disclosed - actual;
+  return {.difference = difference, .accurate = difference.value >= -kFinanceChargeTolerance.value};
+}
+
+MortgageAprCheck checkMortgageApr(Decimal disclosedPercent, Quad computedPercent, bool irregular,
+                                  FinanceChargeCheck financeCharge, Quad aprOfDisclosedCharge) {
+  MortgageAprCheck check{.rate = checkDisclosedApr(disclosedPercent, computedPercent, irregular),
+                         .financeCharge = financeCharge,
+                         .aprOfDisclosedCharge = aprOfDisclosedCharge};
+  // Its places as given: "3.950" claims three.
+  const int places = std::min(std::max(disclosedPercent.scale, 2), 12);
+  check.resultsFromCharge = roundedPercent(aprOfDisclosedCharge, places) == disclosedPercent;
+  const Quad disclosed = quadOf(disclosedPercent);
+  const bool understated = financeCharge.difference.value < 0 && disclosed < computedPercent;
+  const bool overstated = financeCharge.difference.value > 0 && disclosed > computedPercent;
+  // Closer to the actual APR than the APR of the disclosed charge is.
+  check.closerThanCharge = (understated && aprOfDisclosedCharge < disclosed) ||
+                           (overstated && disclosed < aprOfDisclosedCharge);
   return check;
 }
 

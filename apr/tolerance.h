@@ -2,6 +2,7 @@
 
 #include "apr/actuarial_equation.h"
 #include "apr/transaction.h"
+#include "exact/cents.h"
 #include "exact/decimal.h"
 
 namespace qx {
@@ -40,5 +41,38 @@ struct ToleranceCheck {
 // `disclosedPercent` as disclosed (9.75 for 9.75%); `computedPercent` as
 // AprFigure::percent. A difference of exactly the tolerance is accurate.
 ToleranceCheck checkDisclosedApr(Decimal disclosedPercent, Quad computedPercent, bool irregular);
+
+// A mortgage's disclosed finance charge beside the actual one: accurate
+// when understated by no more than $100, or overstated by any amount
+// (12 CFR 1026.18(d)(1) and 1026.38(o)(2)).
+inline constexpr Cents kFinanceChargeTolerance = {10000};
+struct FinanceChargeCheck {
+  Cents difference{};  // disclosed less actual
+  bool accurate = false;
+};
+FinanceChargeCheck checkDisclosedFinanceCharge(Cents disclosed, Cents actual);
+
+// The disclosed APR of a transaction secured by a dwelling (12 CFR
+// 1026.22(a)(4) and (a)(5)). Besides the tolerance of checkDisclosedApr it
+// is accurate when the disclosed finance charge is accurate and
+// - (a)(4) the APR results from the disclosed finance charge: the APR of
+//   the transaction with that finance charge, rounded to the places the
+//   disclosed APR has (at least two), halves up, is the disclosed APR; or
+// - (a)(5) the finance charge and the APR are both understated, or both
+//   overstated, and the APR is closer to the actual one than the APR of
+//   the disclosed charge is.
+struct MortgageAprCheck {
+  ToleranceCheck rate;               // (a)(2) or (a)(3)
+  FinanceChargeCheck financeCharge;
+  Quad aprOfDisclosedCharge = 0;     // percent
+  bool resultsFromCharge = false;    // (a)(4)
+  bool closerThanCharge = false;     // (a)(5)
+
+  bool accurate() const {
+    return rate.accurate || (financeCharge.accurate && (resultsFromCharge || closerThanCharge));
+  }
+};
+MortgageAprCheck checkMortgageApr(Decimal disclosedPercent, Quad computedPercent, bool irregular,
+                                  FinanceChargeCheck financeCharge, Quad aprOfDisclosedCharge);
 
 }  // namespace qx

@@ -76,5 +76,64 @@ TEST(DisclosedApr, IsAccurateWithinAnEighthOrAQuarterOfAPoint) {
   }
 }
 
+// A mortgage's finance charge may be understated by $100 at most, and
+// overstated by any amount.
+TEST(DisclosedFinanceCharge, IsAccurateUnderstatedByAHundredDollarsOrOverstated) {
+  struct Case {
+    int64_t disclosed;
+    bool accurate;
+  };
+  const int64_t actual = 11911074;  // $119,110.74
+  for (const Case& c : std::vector<Case>{{actual, true},
+                                         {actual - 10000, true},
+                                         {actual - 10001, false},
+                                         {actual + 500000, true},
+                                         {0, false}}) {
+    const FinanceChargeCheck check = checkDisclosedFinanceCharge(Cents::of(c.disclosed), Cents::of(actual));
+    EXPECT_EQ(check.accurate, c.accurate) << c.disclosed;
+    EXPECT_EQ(check.difference.value, c.disclosed - actual);
+  }
+}
+
+// The decimal as a quad as near as one holds it, as the solver's rates are.
+Quad exactly(const char* decimal) {
+  const Decimal value = *parseDecimal(decimal);
+  return static_cast<Quad>(value.mantissa) / static_cast<Quad>(powerOfTen128(value.scale));
+}
+
+// The rules beside the eighth of a point, with figures made up by hand: the
+// actual APR 7.2%, the APR of a finance charge understated by $75 7.05%
+// (or overstated by $75, 7.35%); an understatement of $150 is not accurate.
+TEST(DisclosedApr, OfAMortgageIsAlsoAccurateByItsFinanceCharge) {
+  struct Case {
+    const char* name;
+    const char* disclosed;
+    int64_t chargeDifference;  // disclosed less actual, cents
+    const char* aprOfCharge;
+    bool resultsFromCharge, closerThanCharge, accurate;
+  };
+  const std::vector<Case> cases = {
+      {"the APR of the understated charge", "7.05", -7500, "7.05", true, false, true},
+      {"to three places, as disclosed", "7.050", -7500, "7.0504", true, false, true},
+      {"three places that are not it", "7.051", -7500, "7.0504", false, true, true},
+      {"between it and the actual APR", "7.10", -7500, "7.05", false, true, true},
+      {"below the APR of the understated charge", "7.00", -7500, "7.05", false, false, false},
+      {"the APR of an overstated charge", "7.35", 7500, "7.35", true, false, true},
+      {"between the actual APR and an overstated charge's", "7.33", 7500, "7.35", false, true, true},
+      {"an understated APR beside an overstated charge", "7.05", 7500, "7.35", false, false, false},
+      {"a charge understated by too much", "7.05", -15000, "7.05", true, false, false},
+      {"within an eighth, whatever the charge", "7.10", -15000, "7.05", false, true, true},
+  };
+  for (const Case& c : cases) {
+    const FinanceChargeCheck charge{.difference = Cents::of(c.chargeDifference),
+                                    .accurate = c.chargeDifference >= -10000};
+    const MortgageAprCheck check =
+        checkMortgageApr(*parseDecimal(c.disclosed), exactly("7.2"), false, charge, exactly(c.aprOfCharge));
+    EXPECT_EQ(check.resultsFromCharge, c.resultsFromCharge) << c.name;
+    EXPECT_EQ(check.closerThanCharge, c.closerThanCharge) << c.name;
+    EXPECT_EQ(check.accurate(), c.accurate) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace qx

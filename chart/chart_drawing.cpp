@@ -1,6 +1,5 @@
 #include "chart/chart_drawing.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,14 +14,13 @@ void setColour(cairo_t* cr, ChartColour colour) {
   cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
 }
 
-constexpr double kDashes[] = {6, 4};
-
 struct CairoMarks {
   cairo_t* cr;
 
   void operator()(const ChartPolyline& line) const {
     if (line.points.empty()) return;
-    cairo_set_dash(cr, kDashes, line.dashed ? 2 : 0, 0);
+    const double dashes[] = {line.dashes.on, line.dashes.off};
+    cairo_set_dash(cr, dashes, line.dashes.solid() ? 0 : 2, 0);
     cairo_set_line_width(cr, line.width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setColour(cr, line.colour);

@@ -3,95 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_panel.h"
 #include "text/number_text.h"
 
 namespace qx {
 namespace {
-
-// The room kept around the panels, in points.
-constexpr double kRightMargin = 20;
-constexpr double kLegendTop = 16;
-constexpr double kLegendRow = 20;
-constexpr double kPanelTitleRoom = 26;  // a panel's title above it
-constexpr double kYearAxisRoom = 46;    // the years and "Year" below the bars
-constexpr double kLeastLabelGap = 14;   // between two year labels
-
-// A step of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at
-// most `most` parts.
-double tickStep(double span, int most) {
-  if (span <= 0) return 1;
-  const double rough = span / most;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    if (factor * power >= rough) return factor * power;
-  }
-  return 10 * power;
-}
-
-// A panel of the chart: a box in points and the dollars it spans upwards.
-struct Panel {
-  double left, top, width, height;
-  double low = 0, high = 1;  // dollars at the bottom and the top
-  double step = 1;           // between the dollar axis's marks
-  double yearFrom = 0, yearTo = 1;  // the time at the left and right edge, in years
-
-  double x(double year) const { return left + (year - yearFrom) / (yearTo - yearFrom) * width; }
-  double y(double dollars) const { return top + height - (dollars - low) / (high - low) * height; }
-};
-
-// Dollars from `low` to `high`, with a little room above; fewer marks on a
-// short panel.
-void fitDollars(Panel& panel, double low, double high) {
-  low = std::min(low, 0.0);
-  if (high <= low) high = low + 1;
-  panel.step = tickStep(high - low, panel.height < 120 ? 3 : 5);
-  panel.low = std::floor(low / panel.step) * panel.step;
-  panel.high = std::ceil(high / panel.step) * panel.step;
-}
-
-class Marks {
- public:
-  explicit Marks(std::vector<ChartMark>& marks) : marks_(marks) {}
-  void line(std::vector<ChartPoint> points, ChartColour colour, double width, bool dashed = false) {
-    marks_.push_back(ChartPolyline{std::move(points), colour, width, dashed});
-  }
-  void box(double x, double y, double width, double height, ChartColour colour, double outline = 0) {
-    marks_.push_back(ChartBox{x, y, width, height, colour, outline});
-  }
-  void label(std::string text, double x, double y, Anchor horizontal, bool bold = false) {
-    marks_.push_back(ChartLabel{std::move(text), x, y, horizontal, bold});
-  }
-
- private:
-  std::vector<ChartMark>& marks_;
-};
-
-void dollarAxis(Marks& marks, const Panel& panel, const std::string& title) {
-  for (double value = panel.low; value <= panel.high + panel.step / 2; value += panel.step) {
-    const double y = panel.y(value);
-    marks.line({{panel.left, y}, {panel.left + panel.width, y}}, ChartPalette::kGrid, 0.5);
-    marks.label(dollarLabel(value), panel.left - 6, y, Anchor::end);
-  }
-  marks.label(title, panel.left, panel.top - 13, Anchor::start, true);
-  marks.line({{panel.left, panel.top}, {panel.left, panel.top + panel.height}, {panel.left + panel.width, panel.top + panel.height}},
-             ChartPalette::kAxis, 1);
-}
-
-void yearAxis(Marks& marks, const Panel& panel, const ChartSeries& series) {
-  if (series.years.empty()) return;
-  const int first = series.years.front().year;
-  const int last = static_cast<int>(std::ceil(panel.yearTo)) - 1;
-  // As many labels as fit the width, a year's label being four digits.
-  const double labelWidth = measureText("0000", {.size = kChartLabelSize}).width + kLeastLabelGap;
-  const int most = std::max(1, static_cast<int>(panel.width / labelWidth));
-  int step = std::max(1, static_cast<int>(tickStep(last - first + 1, most)));
-  while ((last - first) / step + 1 > most) ++step;
-  const double below = panel.top + panel.height;
-  for (int year = first; year <= last; year += step) {
-    marks.label(std::to_string(year), panel.x(year + 0.5), below + 11, Anchor::middle);
-  }
-  marks.label("Year", panel.left + panel.width / 2, below + 31, Anchor::middle, true);
-}
 
 // When the first payment falls, in years.
 double startOf(const ChartSeries& series) { return series.firstYear + (series.firstMonth - 1) / 12.0; }
@@ -143,7 +59,7 @@ void balancePanel(Marks& marks, Panel panel, const ChartSeries& series) {
   fitDollars(panel, low, high);
   dollarAxis(marks, panel, "Balance");
   if (!series.baselineBalance.empty()) {
-    marks.line(balancePoints(panel, series, series.baselineBalance), ChartPalette::kBaseline, 2, true);
+    marks.line(balancePoints(panel, series, series.baselineBalance), ChartPalette::kBaseline, 2, kBaselineDashes);
   }
   marks.line(balancePoints(panel, series, series.balance), ChartPalette::kBalance, 2.5);
   if (!series.payment.empty()) paymentSteps(marks, panel, series);
@@ -174,43 +90,18 @@ void yearPanel(Marks& marks, Panel panel, const ChartSeries& series) {
     dollarBox(marks, panel, left, right, 0, year.principal, ChartPalette::kPrincipal);
     dollarBox(marks, panel, left, right, base, base + year.interest, ChartPalette::kInterest);
   }
-  yearAxis(marks, panel, series);
+  if (!series.years.empty()) yearAxis(marks, panel, series.years.front().year);
 }
 
-// Line keys as short strokes, bar keys as squares drawn as thick outlines
-// (a reader counting the bars by their fill finds the bars alone), along
-// the top, on as many rows as the width takes. The bottom of the legend.
-double legend(Marks& marks, const ChartSeries& series, double left, double right) {
-  struct Key {
-    const char* text;
-    ChartColour colour;
-    bool line;
-    bool dashed;
-  };
+// The keys of the lines, then of the bars.
+std::vector<LegendKey> legendKeys(const ChartSeries& series) {
   const bool scenario = !series.baselineBalance.empty();
-  std::vector<Key> keys = {{scenario ? "Balance with the scenario" : "Balance", ChartPalette::kBalance, true, false}};
-  if (scenario) keys.push_back({"Balance as agreed", ChartPalette::kBaseline, true, true});
-  if (!series.payment.empty()) keys.push_back({"Payment (right)", ChartPalette::kPayment, true, false});
-  keys.push_back({"Principal", ChartPalette::kPrincipal, false, false});
-  keys.push_back({"Interest", ChartPalette::kInterest, false, false});
-  double x = left;
-  double y = kLegendTop;
-  for (const Key& key : keys) {
-    const double mark = key.line ? 32 : 16;
-    const double width = mark + measureText(key.text, {.size = kChartLabelSize}).width;
-    if (x > left && x + width > right) {
-      x = left;
-      y += kLegendRow;
-    }
-    if (key.line) {
-      marks.line({{x, y}, {x + 26, y}}, key.colour, key.dashed ? 2 : 2.5, key.dashed);
-    } else {
-      marks.box(x + 2.5, y - 2.5, 5, 5, key.colour, 5);
-    }
-    marks.label(key.text, x + mark, y, Anchor::start);
-    x += width + 18;
-  }
-  return y + kLegendRow / 2;
+  std::vector<LegendKey> keys = {{scenario ? "Balance with the scenario" : "Balance", ChartPalette::kBalance}};
+  if (scenario) keys.push_back({"Balance as agreed", ChartPalette::kBaseline, true, kBaselineDashes});
+  if (!series.payment.empty()) keys.push_back({"Payment (right)", ChartPalette::kPayment});
+  keys.push_back({"Principal", ChartPalette::kPrincipal, false});
+  keys.push_back({"Interest", ChartPalette::kInterest, false});
+  return keys;
 }
 
 }  // namespace
@@ -248,16 +139,17 @@ ChartLayout chartLayoutOf(const ChartSeries& series, ChartFrame frame) {
   // Room for "$1,000,000" left of the axes.
   const double left = 12 + measureText("$1,000,000", {.size = kChartLabelSize}).width;
   // Room at the right for the payment's axis, when it has one.
-  const double right = series.payment.empty() ? kRightMargin : 12 + measureText("$10,000", {.size = kChartLabelSize}).width;
+  const double right =
+      series.payment.empty() ? kChartRightMargin : 12 + measureText("$10,000", {.size = kChartLabelSize}).width;
   const double plotWidth = frame.width - left - right;
-  const double legendBottom = legend(marks, series, left, frame.width - kRightMargin);
-  const double top = legendBottom + kPanelTitleRoom;
-  const double room = frame.height - top - kPanelTitleRoom - kYearAxisRoom;
+  const double legendBottom = legend(marks, legendKeys(series), left, frame.width - kChartRightMargin);
+  const double top = legendBottom + kChartPanelTitleRoom;
+  const double room = frame.height - top - kChartPanelTitleRoom - kChartYearAxisRoom;
   const double balanceHeight = room * 0.53;
   const ChartSpan span = chartSpanOf(series);
   balancePanel(marks, Panel{left, top, plotWidth, balanceHeight, 0, 1, 1, span.yearFrom, span.yearTo}, series);
   yearPanel(marks,
-            Panel{left, top + balanceHeight + kPanelTitleRoom, plotWidth, room - balanceHeight, 0, 1, 1, span.yearFrom,
+            Panel{left, top + balanceHeight + kChartPanelTitleRoom, plotWidth, room - balanceHeight, 0, 1, 1, span.yearFrom,
                   span.yearTo},
             series);
   return layout;

@@ -50,12 +50,20 @@ inline constexpr double kChartLabelSize = 12;
 struct ChartPoint {
   double x, y;
 };
+// A line's dashes: `on` points drawn, `off` left; a solid line has none.
+struct ChartDashes {
+  double on = 0;
+  double off = 0;
+  bool solid() const { return off == 0; }
+};
+// The dashes of the loan as agreed beside a scenario's balance.
+inline constexpr ChartDashes kBaselineDashes = {6, 4};
 // A line through the points.
 struct ChartPolyline {
   std::vector<ChartPoint> points;
   ChartColour colour;
   double width = 1;
-  bool dashed = false;
+  ChartDashes dashes = {};
 };
 // A filled box, or with `outline` a box drawn as a thick outline of that width.
 struct ChartBox {

@@ -37,7 +37,7 @@ struct SvgMarks {
     if (line.points.empty()) return;
     svg += "<polyline fill=\"none\" stroke=\"" + colourOf(line.colour) + "\" stroke-width=\"" + number(line.width) +
            "\" stroke-linejoin=\"round\"";
-    if (line.dashed) svg += " stroke-dasharray=\"6 4\"";
+    if (!line.dashes.solid()) svg += " stroke-dasharray=\"" + number(line.dashes.on) + " " + number(line.dashes.off) + "\"";
     svg += " points=\"";
     for (size_t k = 0; k < line.points.size(); ++k) {
       if (k > 0) svg += ' ';
@@ -63,8 +63,9 @@ struct SvgMarks {
 
 }  // namespace
 
-std::string chartSvg(const ChartSeries& series, ChartFrame frame) {
-  const ChartLayout layout = chartLayoutOf(series, frame);
+std::string chartSvg(const ChartSeries& series, ChartFrame frame) { return layoutSvg(chartLayoutOf(series, frame)); }
+
+std::string layoutSvg(const ChartLayout& layout) {
   const std::string width = number(layout.frame.width);
   const std::string height = number(layout.frame.height);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +

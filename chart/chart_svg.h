@@ -13,5 +13,7 @@ namespace qx {
 // text, escaped. Opened from a page, downloaded or read from disk it is the
 // same drawing.
 std::string chartSvg(const ChartSeries& series, ChartFrame frame = kWideChart);
+// Any layout of the folder (the chart, the offers' costs) as such an SVG document.
+std::string layoutSvg(const ChartLayout& layout);
 
 }  // namespace qx

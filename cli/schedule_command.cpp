@@ -17,6 +17,7 @@
 #include "export/schedule_formats.h"
 #include "export/schedule_job.h"
 #include "export/schedule_writers.h"
+#include "cli/command_output.h"
 #include "date/calendar_date.h"
 #include "printer/stop_signals.h"
 #include "text/utf8.h"
@@ -28,32 +29,14 @@ ExportContext contextOf(const ScheduleOptions& options) {
   return ExportContext{.outputPath = options.outputPath, .portfolio = options.loans.has_value()};
 }
 
-// The status a run that could not go on ends with, its reason told.
-struct Exit {
-  int status;
-};
-
 // The output; or, when it was refused or failed to open, the reason told
 // and the status to end with.
 Result<OutputFile, Exit> openOutput(const ScheduleOptions& options, ScheduleFormat format, std::FILE* errors) {
-  Result<OutputFile, OutputFile::Refusal> output =
-      OutputFile::open(options.outputPath.value_or("-"), options.force, &DeferredStopSignals::take);
-  if (!output) {
-    const OutputFile::Refusal& refusal = output.error();
-    tell(errors, refusal.signal != 0 ? refusal.reason : "-o " + shownInMessage(*options.outputPath) + ": " + refusal.reason);
-    return Exit{refusal.signal != 0 ? 128 + refusal.signal : refusal.refused ? kExitRefused : kExitFailed};
-  }
-  if (formatRow(format).binary && output->isTerminal()) {
-    tell(errors, "--format " + std::string(formatRow(format).name) + ": not written to a terminal; give -o FILE or a pipe");
-    return Exit{kExitRefused};
-  }
-  // Once the output is open, with the descriptors the drawing will have.
-  if (const Status fonts = fontsUsableFor(format); !fonts.isOk()) {
-    output->abandon();
-    tell(errors, "--format " + std::string(formatRow(format).name) + ": " + fonts.reason());
-    return Exit{kExitFailed};
-  }
-  return std::move(output).value();
+  return openCommandOutput(options.outputPath, options.force,
+                           {.formatName = formatRow(format).name,
+                            .binary = formatRow(format).binary,
+                            .drawable = [format] { return fontsUsableFor(format); }},
+                           errors);
 }
 
 int finished(ScheduleWriter& writer, std::FILE* errors, bool rowsFailed) {
@@ -120,10 +103,12 @@ Columns columnsOf(const std::vector<std::string>& header) {
   return columns;
 }
 
-// Whether a portfolio's columns may give a loan a scenario.
+// Whether a portfolio's columns may give a loan a scenario, or the home's answers.
 bool namesScenario(const Columns& columns) { return std::ranges::any_of(columns.fields, isScenarioField); }
 // Whether they may make a loan that changes.
 bool namesChanges(const Columns& columns) { return std::ranges::any_of(columns.fields, isChangingField); }
+bool namesHome(const Columns& columns) { return std::ranges::any_of(columns.fields, isHomeField); }
+bool namesCredit(const Columns& columns) { return std::ranges::any_of(columns.fields, isCreditField); }
 
 // A row's refusals on its one line: "rate 150: must be below 100%; years 41: ...".
 std::string rowRefusalOf(const Refusals& refusals) {
@@ -185,6 +170,8 @@ class PortfolioRun {
       ScheduleWriterSettings settings = run_.writer;
       settings.scenarioColumns = settings.scenarioColumns || namesScenario(columns_);
       settings.changingColumns = settings.changingColumns || namesChanges(columns_);
+      settings.housingColumns = settings.housingColumns || namesHome(columns_);
+      settings.creditColumns = settings.creditColumns || namesCredit(columns_);
       writer_ = makeScheduleWriter(settings, output_, date_);
     }
     return *writer_;
@@ -255,6 +242,8 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   run.writer.documentProgram = "quorvalex";
   run.writer.scenarioColumns = asksScenario(options.loan);
   run.writer.changingColumns = asksChanges(options.loan);
+  run.writer.housingColumns = asksHomeCosts(options.loan);
+  run.writer.creditColumns = asksCostOfCredit(options.loan);
   Result<OutputFile, Exit> output = openOutput(options, run.writer.format, errors);
   if (!output) return output.error().status;
   FixedDate date(run.date);

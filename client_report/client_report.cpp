@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "chart/chart_drawing.h"
 #include "drawing/text_setting.h"
@@ -126,6 +129,82 @@ double setItems(cairo_t* cr, const std::string& title, const std::vector<ReportI
   return y - top;
 }
 
+// The fills of the parts of the whole monthly payment, in their order.
+constexpr double kPartFills[][3] = {
+    {0.12, 0.31, 0.47}, {0.96, 0.69, 0.51}, {0.44, 0.68, 0.28}, {0.56, 0.49, 0.76}, {0.75, 0, 0}};
+
+// The parts side by side in a bar `width` wide, each as wide as its share.
+void setShareBar(cairo_t* cr, const std::vector<ReportShare>& shares, double x, double y, double width,
+                 double height) {
+  double total = 0;
+  for (const ReportShare& share : shares) total += std::max(share.dollars, 0.0);
+  if (total <= 0) return;
+  for (size_t i = 0; i < shares.size(); ++i) {
+    const double* fill = kPartFills[i % std::size(kPartFills)];
+    const double part = std::max(shares[i].dollars, 0.0) / total * width;
+    cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
+    cairo_rectangle(cr, x, y, part, height);
+    cairo_fill(cr);
+    x += part;
+  }
+}
+
+// The parts' table beside a swatch of each part's fill; the height.
+double setPartsTable(cairo_t* cr, const ReportTable& parts, double x, double y, double width) {
+  const double top = y;
+  double shares = 0;
+  for (const ReportColumn& column : parts.columns) shares += column.width;
+  auto setRow = [&](const std::vector<std::string>& cells, bool bold) {
+    double left = x + 14;
+    double height = 0;
+    for (size_t i = 0; i < parts.columns.size() && i < cells.size(); ++i) {
+      const double cell = (width - 14) * parts.columns[i].width / shares;
+      height = std::max(height, setText(cr, cells[i], left, y, cell - 4,
+                                        {.size = 9, .bold = bold,
+                                         .align = parts.columns[i].figures ? Anchor::end : Anchor::start,
+                                         .figures = parts.columns[i].figures}));
+      left += cell;
+    }
+    y += std::max(height, 11.0) + 2;
+  };
+  std::vector<std::string> headings;
+  for (const ReportColumn& column : parts.columns) headings.push_back(column.heading);
+  setRow(headings, true);
+  for (size_t row = 0; row < parts.rows.size(); ++row) {
+    const bool total = row + 1 == parts.rows.size();
+    if (!total) {
+      const double* fill = kPartFills[row % std::size(kPartFills)];
+      cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
+      cairo_rectangle(cr, x, y + 2, 8, 8);
+      cairo_fill(cr);
+    }
+    setRow(parts.rows[row], total);
+  }
+  return y - top;
+}
+
+// The whole monthly payment: its title, the total large, how it changes, a
+// bar of its parts, the parts' table and beside it the notes; the height.
+double setBreakdown(cairo_t* cr, const ReportBreakdown& breakdown, double y) {
+  const double top = y;
+  y += setText(cr, breakdown.title, kMargin, y, kContentWidth, {.size = 12, .bold = true}) + 2;
+  y += setText(cr, breakdown.headline, kMargin, y, kContentWidth, {.size = 16, .bold = true, .figures = true});
+  if (!breakdown.subline.empty()) {
+    y += setText(cr, breakdown.subline, kMargin, y, kContentWidth, {.size = 9, .grey = 0.3});
+  }
+  y += 4;
+  setShareBar(cr, breakdown.shares, kMargin, y, kContentWidth, 10);
+  y += 16;
+  const double tableWidth = kContentWidth * 0.56;
+  const double notesWidth = kContentWidth - tableWidth - 18;
+  const double tableHeight = setPartsTable(cr, breakdown.parts, kMargin, y, tableWidth);
+  double notes = y;
+  for (const std::string& note : breakdown.notes) {
+    notes += setText(cr, note, kMargin + tableWidth + 18, notes, notesWidth, {.size = 9}) + 3;
+  }
+  return std::max(y + tableHeight, notes) - top;
+}
+
 void setFirstPage(cairo_t* cr, const ClientReport& report) {
   double y = kMargin;
   y += setText(cr, report.documentTitle, kMargin, y, kContentWidth, {.size = 18, .bold = true}) + 8;
@@ -141,11 +220,37 @@ void setFirstPage(cairo_t* cr, const ClientReport& report) {
   const double termsHeight = setItems(cr, "Terms of the loan", report.terms, kMargin, y, column);
   const double summaryHeight = setItems(cr, "Summary", report.summary, kMargin + column + 24, y, column);
   y += std::max(termsHeight, summaryHeight) + 12;
-  const double chartHeight = kContentWidth * kWideChart.height / kWideChart.width;
+  if (report.breakdown) y += setBreakdown(cr, *report.breakdown, y) + 12;
+  // The chart in the room left above the foot, smaller where the page is full.
+  const double fullHeight = kContentWidth * kWideChart.height / kWideChart.width;
+  const double chartHeight = report.breakdown ? std::min(fullHeight, std::max(kFootTop - 16 - y, fullHeight / 2))
+                                              : fullHeight;
+  const double chartWidth = chartHeight * kWideChart.width / kWideChart.height;
   cairo_save(cr);
-  cairo_translate(cr, kMargin, std::min(y, kFootTop - 16 - chartHeight));
-  drawChart(cr, report.chart, kContentWidth, chartHeight);
+  cairo_translate(cr, kMargin + (kContentWidth - chartWidth) / 2, std::min(y, kFootTop - 16 - chartHeight));
+  drawChart(cr, report.chart, chartWidth, chartHeight);
   cairo_restore(cr);
+}
+
+// A page of figures, each named with its value at the right and what it
+// means under it, then the notes.
+void setFiguresPage(cairo_t* cr, const ReportFigures& figures) {
+  double y = kMargin;
+  y += setText(cr, figures.title, kMargin, y, kContentWidth, {.size = 16, .bold = true}) + 4;
+  y += setText(cr, figures.intro, kMargin, y, kContentWidth, {.size = 10, .grey = 0.3}) + 12;
+  for (const ReportFigure& figure : figures.figures) {
+    const double label = setText(cr, figure.label, kMargin, y, kContentWidth * 0.62, {.size = 12, .bold = true});
+    setText(cr, figure.value, kMargin + kContentWidth * 0.62, y, kContentWidth * 0.38,
+            {.size = 12, .bold = true, .align = Anchor::end, .figures = true});
+    y += label + 1;
+    y += setText(cr, figure.meaning, kMargin, y, kContentWidth * 0.8, {.size = 9.5, .grey = 0.3}) + 9;
+  }
+  y += 6;
+  for (const std::string& note : figures.notes) {
+    rule(cr, y);
+    y += 8;
+    y += setText(cr, note, kMargin, y, kContentWidth, {.size = 11, .bold = true}) + 6;
+  }
 }
 
 // One page of a table: its title, the header row and rows [from, to).
@@ -194,45 +299,132 @@ cairo_status_t sendBytes(void* closure, const unsigned char* data, unsigned int 
 }  // namespace
 
 int clientReportPages(const ClientReport& report) {
-  int pages = 1;
+  int pages = report.costOfCredit ? 2 : 1;
   for (const ReportTable& table : report.tables) pages += pagesOf(table);
   return pages;
 }
 
-Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
+namespace {
+
+// A PDF of `title` whose pages `setPages` sets; its bytes to `bytes`.
+Status makePdf(const std::string& title, const std::string& creationDate, const ReportBytes& bytes,
+               const std::function<void(cairo_t*)>& setPages, std::string_view what) {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(sendBytes, const_cast<ReportBytes*>(&bytes),
                                                                  kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, validUtf8(report.documentTitle).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "QUORVALEX");
-  if (!report.creationDate.empty()) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, report.creationDate.c_str());
+  if (!creationDate.empty()) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, creationDate.c_str());
   }
   cairo_t* cr = cairo_create(surface);
-  const int pages = clientReportPages(report);
-  int page = 1;
-  setFirstPage(cr, report);
-  setFoot(cr, report, page, pages);
-  cairo_show_page(cr);
-  for (const ReportTable& table : report.tables) {
-    const TableLayout layout = tableLayoutOf(table);
-    size_t from = 0;
-    do {
-      const size_t to = std::min(table.rows.size(), from + layout.rowsPerPage);
-      setTablePage(cr, table, layout, from, to, from > 0);
-      setFoot(cr, report, ++page, pages);
-      cairo_show_page(cr);
-      from = to;
-    } while (from < table.rows.size());
-  }
+  setPages(cr);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
-    return Status::failure(std::string("cannot make the client report: ") + cairo_status_to_string(status));
+    return Status::failure("cannot make the " + std::string(what) + ": " + cairo_status_to_string(status));
   }
   return Status::ok();
+}
+
+// The offers' table: the measures down the first column, an offer a
+// column, each row as tall as its tallest cell; the height.
+double setOfferTable(cairo_t* cr, const ReportTable& table, double y) {
+  const double top = y;
+  double shares = 0;
+  for (const ReportColumn& column : table.columns) shares += column.width;
+  auto setRow = [&](const std::vector<std::string>& cells, bool header, bool shaded) {
+    double height = 0;
+    double x = kMargin;
+    std::vector<double> widths;
+    for (const ReportColumn& column : table.columns) widths.push_back(kContentWidth * column.width / shares);
+    // Measured where it is set; a shaded row is filled first, then set again.
+    if (shaded) {
+      cairo_push_group(cr);
+    }
+    for (size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
+      // A measure in bold, a part of one (indented) plain.
+      ReportTextStyle style{.size = 9, .bold = header || (i == 0 && cells[i].rfind("  ", 0) != 0),
+                            .figures = table.columns[i].figures};
+      style.align = table.columns[i].figures ? Anchor::end : Anchor::start;
+      height = std::max(height, setText(cr, cells[i], x + 3, y + 2, widths[i] - 6, style));
+      x += widths[i];
+    }
+    if (shaded) {
+      cairo_pattern_t* row = cairo_pop_group(cr);
+      cairo_set_source_rgb(cr, 0.95, 0.96, 0.98);
+      cairo_rectangle(cr, kMargin, y, kContentWidth, height + 4);
+      cairo_fill(cr);
+      cairo_set_source(cr, row);
+      cairo_paint(cr);
+      cairo_pattern_destroy(row);
+    }
+    y += height + 4;
+  };
+  std::vector<std::string> headings;
+  for (const ReportColumn& column : table.columns) headings.push_back(column.heading);
+  setRow(headings, true, false);
+  rule(cr, y, 0.8);
+  for (size_t row = 0; row < table.rows.size(); ++row) setRow(table.rows[row], false, row % 2 == 1);
+  return y - top;
+}
+
+}  // namespace
+
+Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
+  return makePdf(report.documentTitle, report.creationDate, bytes, [&](cairo_t* cr) {
+    const int pages = clientReportPages(report);
+    int page = 1;
+    setFirstPage(cr, report);
+    setFoot(cr, report, page, pages);
+    cairo_show_page(cr);
+    if (report.costOfCredit) {
+      setFiguresPage(cr, *report.costOfCredit);
+      setFoot(cr, report, ++page, pages);
+      cairo_show_page(cr);
+    }
+    for (const ReportTable& table : report.tables) {
+      const TableLayout layout = tableLayoutOf(table);
+      size_t from = 0;
+      do {
+        const size_t to = std::min(table.rows.size(), from + layout.rowsPerPage);
+        setTablePage(cr, table, layout, from, to, from > 0);
+        setFoot(cr, report, ++page, pages);
+        cairo_show_page(cr);
+        from = to;
+      } while (from < table.rows.size());
+    }
+  }, "client report");
+}
+
+Status writeOfferSheet(const OfferSheet& sheet, const ReportBytes& bytes) {
+  return makePdf(sheet.documentTitle, sheet.creationDate, bytes, [&](cairo_t* cr) {
+    double y = kMargin;
+    y += setText(cr, sheet.documentTitle, kMargin, y, kContentWidth * 0.7, {.size = 16, .bold = true}) + 4;
+    setText(cr, sheet.date, kMargin, kMargin + 2, kContentWidth, {.size = 10, .align = Anchor::end});
+    for (const std::string& line : sheet.borrower) y += setText(cr, line, kMargin, y, kContentWidth, {.size = 10});
+    y += 8;
+    y += setOfferTable(cr, sheet.table, y) + 10;
+    double notes = 0;
+    for (const std::string& note : sheet.notes) {
+      notes += 4 + qx::setText(cr, note, {.x = -1000, .y = -1000}, {.size = 8, .boxWidth = kContentWidth}).height;
+    }
+    const double room = kFootTop - 12 - notes - y;
+    const double chartHeight = std::min(kContentWidth * kCostChartFrame.height / kCostChartFrame.width, room);
+    const double chartWidth = chartHeight * kCostChartFrame.width / kCostChartFrame.height;
+    cairo_save(cr);
+    cairo_translate(cr, kMargin + (kContentWidth - chartWidth) / 2, y);
+    drawChartLayout(cr, costChartLayoutOf(sheet.chart), chartWidth, chartHeight);
+    cairo_restore(cr);
+    y += chartHeight + 8;
+    for (const std::string& note : sheet.notes) y += setText(cr, note, kMargin, y, kContentWidth, {.size = 8, .grey = 0.3}) + 4;
+    const ReportTextStyle small{.size = 8, .grey = 0.35};
+    rule(cr, kFootTop - 4);
+    setText(cr, sheet.documentTitle, kMargin, kFootTop, kContentWidth * 0.7, small);
+    cairo_show_page(cr);
+  }, "offers' page");
 }
 
 }  // namespace qx

@@ -1,7 +1,7 @@
 // The suite's one command. Without arguments it starts the master menu;
 // `schedule` and `payment` run the engine without a dialog, `apr` the
-// annual percentage rate of any advances and payments; `serve` is the
-// office's web page.
+// annual percentage rate of any advances and payments, `compare` offers
+// side by side; `serve` is the office's web page.
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/apr_command.h"
+#include "cli/compare_command.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "cli/schedule_option_table.h"
@@ -184,6 +185,49 @@ void addAprOptions(CLI::App& apr, qx::AprOptions& options) {
       "See man quorvalex.");
 }
 
+// The loan's answers every offer shares, as the schedule's options; each
+// offer's own; the output's.
+void addCompareOptions(CLI::App& compare, qx::CompareOptions& options) {
+  for (size_t i = 0; i < qx::kLoanFields.size(); ++i) {
+    const qx::LoanFieldRow& row = qx::kLoanFields[i];
+    const qx::LoanField field = static_cast<qx::LoanField>(i);
+    // A what-if is not compared; an offer's label is its column's.
+    if (row.description.empty() || qx::isScenarioField(field)) continue;
+    const std::string valueName(row.valueName);
+    const std::string group(row.helpGroup);
+    const std::string description(row.description);
+    addText(compare, "--" + std::string(row.name), options.common[field],
+            {valueName.c_str(), group.c_str(), description.c_str()});
+  }
+  constexpr const char* kOffers = "Offers (two to four)";
+  addRepeatable(compare, "--offer", options.offers,
+                {"NAME=VALUE,...", kOffers, "one offer's own answers, as rate=6.5%,points=1"});
+  constexpr const char* kOutput = "Output";
+  addText(compare, "--format", options.format, {"FORMAT", kOutput, "text (default), csv, json, pdf or svg"});
+  addText(compare, "-o", options.outputPath, {"FILE", kOutput, "write to FILE (- stdout), in place once complete"});
+  compare.add_flag("--force", options.force, "replace the FILE of -o if it exists")->group(kOutput);
+  addText(compare, "--date", options.date, {"MM-DD-YYYY", kOutput, "date shown (default: the suite's)"});
+  compare.footer(
+      "Each offer is the shared options with its own answers over them: the\n"
+      "monthly payment and its parts, the APR, the points and fees at closing,\n"
+      "what is paid in 5 years, the total interest and the payment at which a\n"
+      "lower rate repays a higher cost at closing. pdf is one page for the\n"
+      "borrower, svg the chart of what each has cost to date.\n"
+      "\n"
+      "Example:\n"
+      "  quorvalex compare --amount 300000 --years 30 --first-month 1 \\\n"
+      "      --first-year 2027 --offer \"label=Bank A,rate=6.5%\" \\\n"
+      "      --offer \"label=Bank B,rate=6.125%,points=1.5,fees=1,200\"\n"
+      "\n"
+      "Exit status:\n"
+      "  0      done\n"
+      "  1      an output that cannot be opened or written\n"
+      "  2      a refused option, offer or value; nothing written\n"
+      "  128+n  ended by signal n\n"
+      "\n"
+      "See man quorvalex.");
+}
+
 // One line naming what was not understood, pointing to the help.
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
@@ -231,6 +275,11 @@ int main(int argc, char** argv) {
   aprCommand->allow_extras();
   addAprOptions(*aprCommand, apr);
 
+  qx::CompareOptions compare;
+  CLI::App* compareCommand = app.add_subcommand("compare", "offers of a loan side by side, with their APRs");
+  compareCommand->allow_extras();
+  addCompareOptions(*compareCommand, compare);
+
   qx::ServeOptions serve;
   CLI::App* serveCommand = app.add_subcommand("serve", "the office's web page of schedules");
   serveCommand->allow_extras();
@@ -252,7 +301,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> extras = app.remaining(true);
   if (!extras.empty()) return refuseArguments(extras);
-  for (const CLI::App* command : {scheduleCommand, paymentCommand, aprCommand, serveCommand}) {
+  for (const CLI::App* command : {scheduleCommand, paymentCommand, aprCommand, compareCommand, serveCommand}) {
     if (std::optional<std::string> repeat = repeatedOption(*command)) {
       qx::tell(stderr, *repeat);
       return qx::kExitRefused;
@@ -264,7 +313,8 @@ int main(int argc, char** argv) {
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
   if (aprCommand->parsed()) return qx::runAprCommand(apr, stdout, stderr);
+  if (compareCommand->parsed()) return qx::runCompareCommand(compare, stderr);
   if (serveCommand->parsed()) return qx::runServeCommand(serve, stdout, stderr);
-  std::fprintf(stderr, "quorvalex: name a command, schedule, payment, apr or serve; see quorvalex --help\n");
+  std::fprintf(stderr, "quorvalex: name a command, schedule, payment, apr, compare or serve; see quorvalex --help\n");
   return qx::kExitRefused;
 }

@@ -65,6 +65,16 @@ std::string dateText(const CalendarDate& date) {
   return text;
 }
 
+std::string monthName(int month) {
+  static constexpr const char* kNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
+  return month >= 1 && month <= 12 ? kNames[month - 1] : "";
+}
+
+std::string dateInWords(const CalendarDate& date) {
+  return monthName(date.month) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
+}
+
 std::string isoDateText(const CalendarDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);

@@ -30,6 +30,10 @@ std::optional<CalendarDate> parseDateText(std::string_view text);
 
 // MM-DD-YYYY.
 std::string dateText(const CalendarDate& date);
+// "January" for 1 to "December" for 12; nothing for another month.
+std::string monthName(int month);
+// "December 16, 2024", as a borrower reads a date.
+std::string dateInWords(const CalendarDate& date);
 // YYYY-MM-DD, as CSV and JSON readers take a date.
 std::string isoDateText(const CalendarDate& date);
 

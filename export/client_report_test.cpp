@@ -2,7 +2,10 @@
 // poppler, its pages, title and figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,21 @@ std::vector<std::string> pageTexts(const std::string& path) {
     pages.push_back(text);
   }
   return pages;
+}
+
+// The lines of a page as they stand on it: its words by their height, each
+// line's from the left. A table's row is one line, whatever order its cells
+// were set in.
+std::vector<std::string> pageLines(const std::vector<PdfWord>& words) {
+  std::map<long, std::map<double, std::string>> lines;
+  for (const PdfWord& word : words) lines[std::lround(word.yMin)][word.xMin] = word.text;
+  std::vector<std::string> texts;
+  for (const auto& [y, line] : lines) {
+    std::string text;
+    for (const auto& [x, word] : line) text += (text.empty() ? "" : " ") + word;
+    texts.push_back(text);
+  }
+  return texts;
 }
 
 TEST(ClientReport, PagesTitleAndFiguresAsTheReaderSeesThem) {
@@ -71,6 +89,74 @@ TEST(ClientReport, PagesTitleAndFiguresAsTheReaderSeesThem) {
     EXPECT_NE(pages[page].find("Payment Month Year Amount Principal Extra Interest Balance "), std::string::npos)
         << pages[page].substr(0, 200);
   }
+}
+
+// The anchor loan with the home's answers ($162,000 at 3.875% on a
+// $180,000 home, the figures of cli/whole_payment_test.cpp): the whole
+// monthly payment on page 1, its parts year by year on the page after the
+// year table, then the months.
+TEST(ClientReport, TheWholePaymentOnPageOneAndItsYearsAfterTheYearTable) {
+  LoanAnswers loan;
+  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
+           {LoanField::homePrice, "180000"}, {LoanField::downPayment, "10%"}, {LoanField::rate, "3.875%"},
+           {LoanField::years, "30"}, {LoanField::firstMonth, "1"}, {LoanField::firstYear, "2025"},
+           {LoanField::propertyTax, "2160"}, {LoanField::insurance, "1200"}, {LoanField::hoa, "50"},
+           {LoanField::pmiMonthly, "82.35"}}) {
+    loan[field] = text;
+  }
+  ExportOptions options;
+  options.format = "report";
+  options.date = "01-03-2025";
+  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
+  ASSERT_TRUE(job.ok());
+  StringOutput output;
+  ASSERT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
+  ScratchFolder folder;
+  std::ofstream(folder / "report.pdf", std::ios::binary) << output.bytes();
+  const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
+  // Page 1, the 30 years, their parts, and 360 months at 45 a page.
+  ASSERT_EQ(pages.size(), 11u);
+  for (const char* shown : {"The whole monthly payment", "$1,174.13 a month", "From September 2031: $1,091.78",
+                            "Mortgage insurance ends August 2031 (78% of the original value)", "82.35 a month",
+                            "Loan-to-value at the start: 90.00%"}) {
+    EXPECT_NE(pages[0].find(shown), std::string::npos) << shown << " in " << pages[0];
+  }
+  EXPECT_NE(pages[2].find("Year by year: the whole payment"), std::string::npos) << pages[2];
+  // The year the insurance ends: 7 of its 12 payments carry it (80 in all).
+  const std::vector<std::string> lines = pageLines(readPdfWords(folder / "report.pdf")[2]);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "2031 12 $9,141.36 $2,160.00 $1,200.00 $600.00 $658.80 $13,760.16"),
+            lines.end())
+      << pages[2];
+}
+
+// With a closing: the cost of credit on a page of its own after page 1,
+// each figure with its line of what it means (the figures of
+// cli/cost_of_credit_test.cpp).
+TEST(ClientReport, TheCostOfCreditOnThePageAfterPageOne) {
+  LoanAnswers loan;
+  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
+           {LoanField::amount, "162000"}, {LoanField::rate, "3.875%"}, {LoanField::years, "30"},
+           {LoanField::firstMonth, "2"}, {LoanField::firstYear, "2025"}, {LoanField::closingDate, "12-16-2024"}}) {
+    loan[field] = text;
+  }
+  ExportOptions options;
+  options.format = "report";
+  options.date = "12-16-2024";
+  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
+  ASSERT_TRUE(job.ok());
+  StringOutput output;
+  ASSERT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
+  ScratchFolder folder;
+  std::ofstream(folder / "report.pdf", std::ios::binary) << output.bytes();
+  const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
+  // Page 1, the cost of credit, the 30 years, 360 months at 45 a page.
+  ASSERT_EQ(pages.size(), 11u);
+  for (const char* shown : {"The cost of credit", "Total Interest Percentage (TIP) 69.458%",
+                            "In 5 Years: principal paid off $15,772.58", "Prepaid interest $279.04",
+                            "This is not your interest rate.", "Page 2 of 11"}) {
+    EXPECT_NE(pages[1].find(shown), std::string::npos) << shown << " in " << pages[1];
+  }
+  EXPECT_EQ(pages[0].find("The cost of credit"), std::string::npos);
 }
 
 }  // namespace

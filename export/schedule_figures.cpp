@@ -1,29 +1,25 @@
 #include "export/schedule_figures.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "date/calendar_date.h"
 #include "export/figure_text.h"
-#include "schedule/schedule_rows.h"
+#include "export/term_texts.h"
+#include "export/whole_payment_figures.h"
 #include "report/change_lines.h"
+#include "report/credit_lines.h"
 #include "report/scenario_lines.h"
 #include "report/schedule_body.h"
 #include "schedule/calendar_walk.h"
-#include "export/term_texts.h"
 #include "schedule/loan_outcome.h"
+#include "schedule/schedule_rows.h"
 
 namespace qx {
 namespace {
-
-constexpr std::array<const char*, 13> kMonthNames = {"",       "January",  "February", "March",  "April",
-                                                     "May",    "June",     "July",     "August", "September",
-                                                     "October", "November", "December"};
-
-std::string monthName(int month) { return month >= 1 && month <= 12 ? kMonthNames[static_cast<size_t>(month)] : ""; }
 
 // The decimal fraction "0.0875" as the percentage "8.75%", by moving the
 // point in the text: no rounding of its own.
@@ -172,6 +168,7 @@ std::vector<ReportItem> termsItems(const ComputedLoanOf<A>& loan) {
   }
   if (taxProjected(terms)) items.push_back({"Tax rate", percentText(texts.tax)});
   if (changesOverTime(terms)) addChangingItems(items, terms);
+  if (loan.housing) std::ranges::move(homeTermsOf(*loan.housing), std::back_inserter(items));
   addScenarioItems(items, loan);
   if (A::kind == Arithmetic::exact) items.push_back({"Arithmetic", "exact cents"});
   return items;
@@ -330,6 +327,19 @@ std::vector<ReportItem> savedItems(const ComputedLoanOf<A>& loan, const Scenario
           {"Time saved", yearsAndMonthsText(savings.paymentsSaved())}};
 }
 
+ReportFigures costOfCreditFigures(const CostOfCredit& cost) {
+  ReportFigures figures{.title = "The cost of credit",
+                        .intro = "The loan as agreed, closed on " + dateInWords(cost.terms.closingDate) +
+                                 ", as the Loan Estimate and the Closing Disclosure state it.",
+                        .figures = {},
+                        .notes = {}};
+  for (CreditFigure& figure : creditFiguresOf(cost)) {
+    figures.figures.push_back({std::move(figure.name), std::move(figure.value), std::move(figure.meaning)});
+  }
+  if (cost.disclosed) figures.notes.push_back(disclosedAprSentence(cost));
+  return figures;
+}
+
 template <class A>
 ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
   const ScheduleRowsOf<A> rows = scheduleRowsOf(loan);
@@ -343,7 +353,10 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
                           .changes = {},
                           .highest = {},
                           .highestWords = {},
-                          .shortfall = {}};
+                          .shortfall = {},
+                          .wholePayment = std::nullopt,
+                          .yearParts = {},
+                          .costOfCredit = std::nullopt};
   if constexpr (A::kind == Arithmetic::exact) {
     if (loan.changes()) addChangingFigures(figures, loan, rows);
   }
@@ -357,10 +370,17 @@ ScheduleFigures figuresIn(const ComputedLoanOf<A>& loan) {
       figures.chart.baselineBalance.push_back(dollarsOf(payment.line.balance));
     }
   }
+  if (loan.housing) {
+    figures.wholePayment = wholePaymentOf(*loan.housing, firstPaymentMonth(loan.terms));
+    figures.yearParts = yearPartsOf(*loan.housing);
+  }
+  if (loan.credit) figures.costOfCredit = costOfCreditFigures(*loan.credit);
   return figures;
 }
 
 }  // namespace
+
+std::string monthAndYearText(PaymentMonth month) { return monthAndYear(month); }
 
 ScheduleFigures scheduleFiguresOf(const ComputedLoan& loan) {
   return withComputedLoan(loan, [](const auto& computed) { return figuresIn(computed); });
@@ -380,6 +400,21 @@ std::string documentDate(const CalendarDate& date) {
   return iso;
 }
 
+namespace {
+
+// The whole monthly payment on page 1, its year table after the year table.
+void addWholePayment(ClientReport& report, ScheduleFigures& figures) {
+  if (!figures.wholePayment) return;
+  report.breakdown = std::move(figures.wholePayment);
+  report.tables.insert(report.tables.begin() + 1, std::move(figures.yearParts));
+}
+
+void addCostOfCredit(ClientReport& report, ScheduleFigures& figures) {
+  report.costOfCredit = std::move(figures.costOfCredit);
+}
+
+}  // namespace
+
 ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan, const CalendarDate& date) {
   ScheduleFigures figures = scheduleFiguresOf(loan);
   ClientReport report;
@@ -390,7 +425,7 @@ ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan
   for (const std::string* line : {&address.scheduleName, &address.streetAddress, &address.cityStateZip}) {
     if (!line->empty()) report.borrower.push_back(*line);
   }
-  report.date = monthName(date.month) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
+  report.date = dateInWords(date);
   report.terms = std::move(figures.terms);
   report.summary = std::move(figures.summary);
   // The scenario's savings under its own figures, then the loan as agreed.
@@ -402,6 +437,8 @@ ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan
   report.tables = {std::move(figures.years), std::move(figures.payments)};
   // A loan that changes: its steps first.
   if (!figures.changes.rows.empty()) report.tables.insert(report.tables.begin(), std::move(figures.changes));
+  addWholePayment(report, figures);
+  addCostOfCredit(report, figures);
   return report;
 }
 

@@ -35,9 +35,19 @@ struct ScheduleFigures {
   std::vector<ReportItem> highest;
   std::string highestWords;  // what the highest payment is of
   std::string shortfall;
+  // With the home's answers: the whole monthly payment, and its parts by
+  // calendar year (a table beside the year table, whose columns fill the
+  // report's page already). Nothing, and no rows, without them.
+  std::optional<ReportBreakdown> wholePayment;
+  ReportTable yearParts;
+  // With the closing's answers: the cost of credit of the loan as agreed.
+  std::optional<ReportFigures> costOfCredit;
 };
 
 ScheduleFigures scheduleFiguresOf(const ComputedLoan& loan);
+
+// "August 2031", as the page and the report name a payment's month.
+std::string monthAndYearText(PaymentMonth month);
 
 // The rows of `payments` in the calendar year `year` (its text).
 ReportTable paymentsOfYear(const ReportTable& payments, const std::string& year);

@@ -11,6 +11,8 @@ ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterS
   settings.documentProgram = printoutProfileOf(loan.terms.kind).program;
   settings.scenarioColumns = loan.terms.scenario.given();
   settings.changingColumns = changesOverTime(loan.terms);
+  settings.housingColumns = loan.terms.home.has_value();
+  settings.creditColumns = loan.terms.credit.has_value();
   return settings;
 }
 

@@ -25,8 +25,8 @@ Result<ScheduleJob, Refusals> readScheduleJob(const LoanAnswers& loan, const Exp
                                               const ExportContext& context = {});
 
 // The writer settings of a loan read under `settings`: its printout
-// program, the scenario's columns when it has one, and the columns of a
-// loan that changes when it does.
+// program, the scenario's and the home's columns when it has them, and
+// the columns of a loan that changes when it does.
 ScheduleWriterSettings writerSettingsOf(const LoanRequest& loan, ScheduleWriterSettings settings);
 
 // Writes the job's loan, computed once, to `output` and closes it: the one

@@ -2,18 +2,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <initializer_list>
 #include <vector>
 
 #include "chart/chart_svg.h"
 #include "date/calendar_date.h"
 #include "export/figure_text.h"
+#include "export/json_object.h"
 #include "export/output_destination.h"
 #include "export/row_text.h"
 #include "export/schedule_figures.h"
 #include "export/term_texts.h"
+#include "export/whole_payment_figures.h"
 #include "pdf/pdf_printer.h"
 #include "printer/stop_signals.h"
 #include "printer/text_printer.h"
@@ -188,6 +193,103 @@ std::string changingLoanCells(const ComputedLoanOf<A>& loan) {
   return ",,,,,,";
 }
 
+// ---- The whole monthly payment's cells -------------------------------------
+
+// The parts of a payment or a year, tax to mortgage insurance, then their total.
+constexpr Cents PaymentParts::*kCsvParts[] = {&PaymentParts::propertyTax, &PaymentParts::insurance,
+                                              &PaymentParts::hoa, &PaymentParts::mortgageInsurance};
+constexpr size_t kHousingCells = std::size(kCsvParts) + 1;
+
+// ",tax,insurance,hoa,mortgage insurance,total" of `parts`, or empty cells
+// for a loan without them; `p` has room for kHousingCells figures.
+char* writePartCells(char* p, const PaymentParts* parts) {
+  for (Cents PaymentParts::*part : kCsvParts) {
+    *p++ = ',';
+    if (parts != nullptr) p = writeFigure(p, parts->*part);
+  }
+  *p++ = ',';
+  if (parts != nullptr) p = writeFigure(p, parts->total());
+  return p;
+}
+
+const PaymentParts* partsOfPayment(const std::optional<HousingFigures>& housing, int number) {
+  if (!housing || number < 1 || static_cast<size_t>(number) > housing->payments.size()) return nullptr;
+  return &housing->payments[static_cast<size_t>(number - 1)];
+}
+
+const PaymentParts* partsOfYear(const std::optional<HousingFigures>& housing, int year) {
+  if (!housing) return nullptr;
+  for (const YearParts& parts : housing->years) {
+    if (parts.year == year) return &parts.sum;
+  }
+  return nullptr;
+}
+
+// "automatic_termination": how the mortgage insurance ends, for CSV and JSON.
+std::string_view insuranceEndKey(InsuranceEnd end) {
+  switch (end) {
+    case InsuranceEnd::notRequired:
+      return "not_required";
+    case InsuranceEnd::automaticTermination:
+      return "automatic_termination";
+    case InsuranceEnd::finalTermination:
+      return "final_termination";
+    case InsuranceEnd::loanRepaid:
+      return "loan_repaid";
+  }
+  return "";
+}
+
+std::string loanToValueText(const Decimal& loanToValue) {
+  std::string text;
+  appendPlainDecimal(text, loanToValue, kLoanToValuePlaces);
+  return text;
+}
+
+// The month of the last payment that carries mortgage insurance, or nothing.
+std::optional<PaymentMonth> insuranceEndMonth(const HousingFigures& housing, PaymentMonth first) {
+  if (!housing.insuranceCharged()) return std::nullopt;
+  return monthOfPayment(housing.insurance->lastCharged, first);
+}
+
+// The by-loan cells of kHousingLoanColumns, each after a comma.
+std::string housingLoanCells(const std::optional<HousingFigures>& housing, PaymentMonth first) {
+  if (!housing) return std::string(std::count(kHousingLoanColumns.begin(), kHousingLoanColumns.end(), ','), ',');
+  const HousingSummary& summary = housing->summary;
+  const std::optional<PaymentMonth> ends = insuranceEndMonth(*housing, first);
+  std::string cells = ",";
+  appendCells(cells, {figureText(summary.first.total()),
+                      summary.insuranceStops ? figureText(summary.afterInsurance.total()) : "",
+                      ends ? monthText(*ends) : "",
+                      housing->insurance && housing->monthlyPremium.value != 0
+                          ? std::string(insuranceEndKey(housing->insurance->end))
+                          : "",
+                      housing->insurance ? loanToValueText(housing->insurance->startLoanToValue) : "",
+                      figureText(summary.overLoan.principalAndInterest), figureText(summary.overLoan.propertyTax),
+                      figureText(summary.overLoan.insurance), figureText(summary.overLoan.hoa),
+                      figureText(summary.overLoan.mortgageInsurance), figureText(summary.overLoan.total())});
+  return cells;
+}
+
+// ---- The cost of credit's cells and members ---------------------------------
+
+// A percent as the Loan Estimate shows it, a plain decimal for CSV and JSON.
+std::string disclosedPercentFigure(Quad percent) { return exactText(disclosedPercent(percent)); }
+
+// The by-loan cells of kCreditLoanColumns, each after a comma.
+std::string creditLoanCells(const std::optional<CostOfCredit>& credit) {
+  if (!credit) return std::string(std::count(kCreditLoanColumns.begin(), kCreditLoanColumns.end(), ','), ',');
+  std::string cells = ",";
+  appendCells(cells, {dateText(credit->terms.closingDate), credit->apr ? disclosedPercentFigure(credit->apr->percent) : "",
+                      figureText(credit->financeCharge), figureText(credit->amountFinanced),
+                      figureText(credit->totalOfPayments), exactText(credit->totalInterestPercent),
+                      figureText(credit->inFiveYears.totalPaid), figureText(credit->inFiveYears.principalPaid),
+                      figureText(credit->prepaidInterest.amount), figureText(credit->points + credit->terms.fees),
+                      credit->disclosed ? exactText(credit->disclosed->disclosed) : "",
+                      credit->disclosed ? (credit->disclosed->accurate() ? "yes" : "no") : ""});
+  return cells;
+}
+
 class CsvWriter : public ScheduleWriter {
  public:
   CsvWriter(const ScheduleWriterSettings& settings, ByteOutput& output)
@@ -197,7 +299,9 @@ class CsvWriter : public ScheduleWriter {
         withId_(settings.withId),
         headerDue_(settings.header),
         scenarioColumns_(settings.scenarioColumns),
-        changingColumns_(settings.changingColumns) {}
+        changingColumns_(settings.changingColumns),
+        housingColumns_(settings.housingColumns),
+        creditColumns_(settings.creditColumns) {}
 
   void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
     writeHeaderOnce();
@@ -224,6 +328,8 @@ class CsvWriter : public ScheduleWriter {
     bool byYear;
     bool projected;
     bool extraColumn;
+    bool housingColumns;
+    const std::optional<HousingFigures>& housing;
     KeptPaymentFigures<A> kept;
     // With the columns of a loan that changes: the rate of each step.
     std::vector<std::string> rates;
@@ -231,8 +337,8 @@ class CsvWriter : public ScheduleWriter {
     void payment(int number, const ScheduleLineOf<A>& line) {
       if (byYear) return;
       row.block(lead.data(), lead.size());
-      // Room for five figures, two numbers and their commas, and a date.
-      char* p = row.room(8 * kPlainDecimalRoom + 32);
+      // Room for five figures, two numbers and their commas, a date and the parts.
+      char* p = row.room((8 + (housingColumns ? kHousingCells : 0)) * kPlainDecimalRoom + 32);
       p = writeWholeNumber(p, static_cast<uint64_t>(number));
       *p++ = ',';
       p = writeWholeNumber(p, static_cast<uint64_t>(line.month));
@@ -254,8 +360,9 @@ class CsvWriter : public ScheduleWriter {
         *p++ = ',';
         row.placed(writePaymentDate(p, line));
         row.character(',').text(rateOf(line, rates));
-        p = row.room(2);
+        p = row.room(2 + (housingColumns ? kHousingCells * kPlainDecimalRoom : 0));
       }
+      if (housingColumns) p = writePartCells(p, partsOfPayment(housing, number));
       std::memcpy(p, "\r\n", 2);
       row.placed(p + 2);
       stopAfterRow(row);
@@ -276,6 +383,10 @@ class CsvWriter : public ScheduleWriter {
       } else {
         row.character(',');
       }
+      if (housingColumns) {
+        const int calendarYear = static_cast<int>(std::lround(year.calendarYear));
+        row.placed(writePartCells(row.room(kHousingCells * kPlainDecimalRoom), partsOfYear(housing, calendarYear)));
+      }
       row.text("\r\n");
       stopAfterRow(row);
     }
@@ -289,6 +400,8 @@ class CsvWriter : public ScheduleWriter {
                     .byYear = byYear_,
                     .projected = taxProjected(loan.terms),
                     .extraColumn = scenarioColumns_,
+                    .housingColumns = housingColumns_,
+                    .housing = loan.housing,
                     .kept = {},
                     .rates = {}};
     if (changingColumns_) rows.rates = stepRatesOf(loan);
@@ -322,6 +435,8 @@ class CsvWriter : public ScheduleWriter {
       }
     }
     if (changingColumns_) text += changingLoanCells(loan);
+    if (housingColumns_) text += housingLoanCells(loan.housing, firstPaymentMonth(loan.terms));
+    if (creditColumns_) text += creditLoanCells(loan.credit);
     output_.write(text + "\r\n");
   }
 
@@ -340,10 +455,13 @@ class CsvWriter : public ScheduleWriter {
       header = kLoanColumns;
       if (scenarioColumns_) header += kScenarioLoanColumns;
       if (changingColumns_) header += kChangingLoanColumns;
+      if (housingColumns_) header += kHousingLoanColumns;
+      if (creditColumns_) header += kCreditLoanColumns;
     } else {
       header = withId_ ? "id," : "";
       header += byYear_ ? kYearColumns : scenarioColumns_ ? kScenarioPaymentColumns : kPaymentColumns;
       if (changingColumns_ && !byYear_) header += kChangingPaymentColumns;
+      if (housingColumns_) header += byYear_ ? kHousingYearColumns : kHousingPaymentColumns;
     }
     output_.write(header + "\r\n");
   }
@@ -355,65 +473,8 @@ class CsvWriter : public ScheduleWriter {
   bool headerDue_;
   bool scenarioColumns_;
   bool changingColumns_;
-};
-
-// A JSON object written member by member: figures go in as the digits of
-// their number text, which a JSON library would turn into a float's
-// shortest form; strings go through the library's escaping. It writes into
-// a string of its own, or appends to one it is given (a buffer kept from
-// loan to loan, so that the heap neither grows nor shrinks for each).
-class JsonObject {
- public:
-  JsonObject() : text_(own_) { text_ += '{'; }
-  explicit JsonObject(std::string& out) : text_(out) { text_ += '{'; }
-  JsonObject(const JsonObject&) = delete;
-  JsonObject& operator=(const JsonObject&) = delete;
-
-  JsonObject& number(std::string_view key, std::string_view digits) {
-    keyed(key);
-    text_ += digits;
-    return *this;
-  }
-  JsonObject& string(std::string_view key, std::string_view value) {
-    keyed(key);
-    text_ += nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return *this;
-  }
-  JsonObject& null(std::string_view key) { return number(key, "null"); }
-  JsonObject& raw(std::string_view key, std::string_view json) { return number(key, json); }
-  // The key, for a value the caller appends to the text in place.
-  std::string& member(std::string_view key) {
-    keyed(key);
-    return text_;
-  }
-  // The object closed: its text, or for a given string nothing (the text is in it).
-  std::string done() {
-    text_ += '}';
-    return std::move(own_);
-  }
-
- private:
-  // `,"key":` in one append: the keys are the writer's own short names.
-  void keyed(std::string_view key) {
-    char text[64];
-    char* p = text;
-    if (!first_) *p++ = ',';
-    first_ = false;
-    *p++ = '"';
-    if (key.size() > sizeof text - 4) {
-      text_.append(text, static_cast<size_t>(p - text));
-      text_ += key;
-      text_ += "\":";
-      return;
-    }
-    p += key.copy(p, key.size());
-    *p++ = '"';
-    *p++ = ':';
-    text_.append(text, static_cast<size_t>(p - text));
-  }
-  std::string own_;
-  std::string& text_;
-  bool first_ = true;
+  bool housingColumns_;
+  bool creditColumns_;
 };
 
 // The scenario as given: the extra and the month it starts (null for the
@@ -544,6 +605,180 @@ void addChangingSummary(JsonObject& object, const ComputedLoanOf<ExactCents>& lo
   }
 }
 
+// ---- The whole monthly payment in JSON ---------------------------------------
+
+// A literal text copied in place, its length known where it is copied.
+template <size_t N>
+[[gnu::always_inline]] inline char* put(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+
+std::string reachedJson(const std::optional<ValueShareReached>& reached, PaymentMonth first) {
+  if (!reached) return "null";
+  return JsonObject()
+      .number("payment", std::to_string(reached->payment))
+      .string("month", monthText(monthOfPayment(reached->payment, first)))
+      .number("balance", figureText(reached->balance))
+      .number("loan_to_value", loanToValueText(reached->loanToValue))
+      .done();
+}
+
+std::string insuranceJson(const HousingFigures& housing, PaymentMonth first) {
+  const InsuranceTermination& insurance = *housing.insurance;
+  JsonObject object;
+  object.string("end", insuranceEndKey(insurance.end));
+  if (housing.insuranceCharged()) {
+    object.number("last_payment", std::to_string(insurance.lastCharged))
+        .string("last_month", monthText(monthOfPayment(insurance.lastCharged, first)));
+  } else {
+    object.null("last_payment").null("last_month");
+  }
+  object.number("midpoint", std::to_string(insurance.midpoint));
+  if (insurance.cancellationFrom && housing.insuranceCharged()) {
+    object.raw("cancellation_from", JsonObject()
+                                        .number("payment", std::to_string(*insurance.cancellationFrom))
+                                        .string("month", monthText(monthOfPayment(*insurance.cancellationFrom, first)))
+                                        .done());
+  } else {
+    object.null("cancellation_from");
+  }
+  return object.done();
+}
+
+std::string loanToValueJson(const InsuranceTermination& insurance, PaymentMonth first) {
+  return JsonObject()
+      .number("start", loanToValueText(insurance.startLoanToValue))
+      .raw("cancellation_scheduled", reachedJson(insurance.scheduledCancellation, first))
+      .raw("cancellation_actual", reachedJson(insurance.actualCancellation, first))
+      .raw("termination_scheduled", reachedJson(insurance.scheduledTermination, first))
+      .raw("termination_actual", reachedJson(insurance.actualTermination, first))
+      .done();
+}
+
+std::string optionalFigure(const std::optional<Cents>& figure) { return figure ? figureText(*figure) : "null"; }
+
+// The home's figures, the first payment's parts and how they change, the
+// sums over the loan, the mortgage insurance's end and the loan-to-value.
+std::string housingJson(const HousingFigures& housing, PaymentMonth first) {
+  const HomeCosts& costs = housing.costs;
+  const HousingSummary& summary = housing.summary;
+  JsonObject object;
+  object.number("loan_amount", figureText(costs.loanAmount))
+      .number("original_value", optionalFigure(costs.originalValue))
+      .number("down_payment", optionalFigure(costs.downPayment))
+      .number("property_tax_per_year", figureText(costs.propertyTaxPerYear))
+      .number("insurance_per_year", figureText(costs.insurancePerYear))
+      .number("hoa_per_month", figureText(costs.hoaPerMonth))
+      .number("mortgage_insurance_per_month", figureText(housing.monthlyPremium))
+      .raw("first_payment", partsJson(summary.first));
+  if (summary.insuranceStops) {
+    object.raw("mortgage_insurance_stops",
+               JsonObject()
+                   .number("payment", std::to_string(*summary.insuranceStops))
+                   .string("month", monthText(monthOfPayment(*summary.insuranceStops, first)))
+                   .raw("parts", partsJson(summary.afterInsurance))
+                   .done());
+  } else {
+    object.null("mortgage_insurance_stops");
+  }
+  object.raw("over_loan", partsJson(summary.overLoan));
+  if (housing.insurance) {
+    object.raw("mortgage_insurance", insuranceJson(housing, first))
+        .raw("loan_to_value", loanToValueJson(*housing.insurance, first));
+  } else {
+    object.null("mortgage_insurance").null("loan_to_value");
+  }
+  return object.done();
+}
+
+// The parts' members of a payment or a year row, written in place at `p`,
+// which has room for them (kJsonPartsRoom).
+constexpr size_t kJsonPartsRoom = kHousingCells * kPlainDecimalRoom + 96;
+// A payment's total is its "total_payment", a year's its "total_paid", as in CSV.
+char* writePartsJson(char* p, const PaymentParts& parts, bool year) {
+  p = writeFigure(put(p, ",\"property_tax\":"), parts.propertyTax);
+  p = writeFigure(put(p, ",\"insurance\":"), parts.insurance);
+  p = writeFigure(put(p, ",\"hoa\":"), parts.hoa);
+  p = writeFigure(put(p, ",\"mortgage_insurance\":"), parts.mortgageInsurance);
+  return writeFigure(year ? put(p, ",\"total_paid\":") : put(p, ",\"total_payment\":"), parts.total());
+}
+
+// ---- The cost of credit in JSON -----------------------------------------------
+
+std::string quadText(Quad value, int places) {
+  std::string text;
+  appendPlainDecimal(text, roundedPercent(value, places), places);
+  return text;
+}
+
+std::string disclosedJson(const CostOfCredit& cost) {
+  if (!cost.disclosed) return "null";
+  const DisclosedAprCheck& check = *cost.disclosed;
+  JsonObject object;
+  object.number("apr", exactText(check.disclosed))
+      .raw("accurate", check.accurate() ? "true" : "false")
+      .number("difference", quadText(check.rate.difference, 6))
+      .number("tolerance", quadText(check.rate.tolerance, 3))
+      .raw("within_tolerance", check.rate.accurate ? "true" : "false");
+  if (check.mortgage) {
+    const MortgageAprCheck& mortgage = *check.mortgage;
+    object.raw("finance_charge",
+               JsonObject()
+                   .number("disclosed", figureText(*cost.terms.disclosedFinanceCharge))
+                   .number("difference", figureText(mortgage.financeCharge.difference))
+                   .raw("accurate", mortgage.financeCharge.accurate ? "true" : "false")
+                   .number("apr_of_disclosed_charge", quadText(mortgage.aprOfDisclosedCharge, 6))
+                   .raw("apr_results_from_charge", mortgage.resultsFromCharge ? "true" : "false")
+                   .raw("apr_closer_than_charge", mortgage.closerThanCharge ? "true" : "false")
+                   .done());
+  } else {
+    object.null("finance_charge");
+  }
+  return object.done();
+}
+
+// The loan as agreed's disclosures, what is paid at closing, the APR and
+// how it was found, and a disclosed APR's check.
+std::string costOfCreditJson(const CostOfCredit& cost) {
+  const PrepaidInterest& prepaid = cost.prepaidInterest;
+  JsonObject object;
+  object.string("closing_date", dateText(cost.terms.closingDate))
+      .number("points", exactText(cost.terms.points))
+      .number("points_amount", figureText(cost.points))
+      .number("fees", figureText(cost.terms.fees))
+      .raw("prepaid_interest", JsonObject()
+                                   .string("from", dateText(prepaid.from))
+                                   .string("to", dateText(prepaid.to))
+                                   .number("days", std::to_string(prepaid.days))
+                                   .number("per_day", figureText(prepaid.perDay))
+                                   .number("amount", figureText(prepaid.amount))
+                                   .done())
+      .number("prepaid_finance_charges", figureText(cost.prepaidFinanceCharges));
+  if (cost.apr) {
+    object.number("apr", disclosedPercentFigure(cost.apr->percent))
+        .number("apr_unrounded", quadText(cost.apr->percent, 6))
+        .number("apr_iterations", std::to_string(cost.apr->iterations))
+        .raw("irregular", cost.shape.irregular() ? "true" : "false");
+  } else {
+    object.null("apr").string("apr_failure", reasonOf(cost.aprFailure.kind));
+  }
+  object.number("finance_charge", figureText(cost.financeCharge))
+      .number("amount_financed", figureText(cost.amountFinanced))
+      .number("total_of_payments", figureText(cost.totalOfPayments))
+      .number("total_interest", figureText(cost.totalInterest))
+      .number("total_interest_percent", exactText(cost.totalInterestPercent))
+      .number("mortgage_insurance", figureText(cost.mortgageInsurance))
+      .raw("in_5_years", JsonObject()
+                             .number("payments", std::to_string(cost.inFiveYears.payments))
+                             .number("total_paid", figureText(cost.inFiveYears.totalPaid))
+                             .number("principal_paid", figureText(cost.inFiveYears.principalPaid))
+                             .done())
+      .raw("disclosed", disclosedJson(cost));
+  return object.done();
+}
+
 template <class A>
 std::string summaryJson(const ComputedLoanOf<A>& loan) {
   const LoanOutcomeOf<A> outcome = loan.outcome();
@@ -596,12 +831,6 @@ class JsonFigures {
   bool first_ = true;
 };
 
-// A literal text copied in place, its length known where it is copied.
-template <size_t N>
-[[gnu::always_inline]] inline char* put(char* at, const char (&text)[N]) {
-  std::memcpy(at, text, N - 1);
-  return at + N - 1;
-}
 
 // The most one payment's object takes: eight figures and their keys.
 constexpr size_t kJsonPaymentRoom = 8 * kPlainDecimalRoom + 128;
@@ -610,7 +839,7 @@ constexpr size_t kJsonPaymentRoom = 8 * kPlainDecimalRoom + 128;
 // bytes; returns its end. The keys are the writer's own, which need no escaping.
 template <class A>
 char* writePaymentJson(char* p, int number, const ScheduleLineOf<A>& line, bool withExtra,
-                       KeptPaymentFigures<A>& kept) {
+                       KeptPaymentFigures<A>& kept, const PaymentParts* parts) {
   p = writeWholeNumber(put(p, "{\"payment\":"), static_cast<uint64_t>(number));
   p = writeWholeNumber(put(p, ",\"month\":"), static_cast<uint64_t>(line.month));
   p = kept.year.writeAt(put(p, ",\"year\":"), line.calendarYear);
@@ -619,6 +848,7 @@ char* writePaymentJson(char* p, int number, const ScheduleLineOf<A>& line, bool 
   if (withExtra) p = writeFigure(put(p, ",\"extra\":"), line.extra);
   p = writeFigure(put(p, ",\"interest\":"), line.interest);
   p = writeFigure(put(p, ",\"balance\":"), line.balance);
+  if (parts != nullptr) p = writePartsJson(p, *parts, false);
   *p++ = '}';
   return p;
 }
@@ -630,17 +860,18 @@ struct JsonRows {
   RowText& payments;
   std::vector<YearRowOf<A>>& years;
   bool withExtra;
+  const std::optional<HousingFigures>& housing;
   KeptPaymentFigures<A> kept;
   bool dated = false;  // a loan that changes: each payment's date and rate
   std::vector<std::string> rates = {};  // the rate of each step
   bool first = true;
 
   void payment(int number, const ScheduleLineOf<A>& line) {
-    // Room for the object, and a date with its key.
-    char* p = payments.room(kJsonPaymentRoom + 48);
+    // Room for the object with its parts, and a date with its key.
+    char* p = payments.room(kJsonPaymentRoom + kJsonPartsRoom + 48);
     if (!first) *p++ = ',';
     first = false;
-    char* end = writePaymentJson(p, number, line, withExtra, kept);
+    char* end = writePaymentJson(p, number, line, withExtra, kept, partsOfPayment(housing, number));
     if (!dated) {
       payments.placed(end);
       return;
@@ -654,7 +885,7 @@ struct JsonRows {
 };
 
 template <class A>
-void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected) {
+void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected, const PaymentParts* parts) {
   const YearTotalsOf<A>& totals = year.totals;
   JsonFigures object(row);
   object["year"].whole(year.calendarYear);
@@ -669,6 +900,7 @@ void appendYearJson(RowText& row, const YearRowOf<A>& year, bool projected) {
     object["tax_saving"].text("null");
     object["tax_saving_to_date"].text("null");
   }
+  if (parts != nullptr) row.placed(writePartsJson(row.room(kJsonPartsRoom), *parts, true));
 }
 
 // The rows as a JSON array appended to `out`, each written in place by `write`.
@@ -702,6 +934,8 @@ class JsonWriter : public ScheduleWriter {
     JsonObject object(line_);
     if (withId_) object.string("id", request.id);
     object.raw("terms", termsJson(request, loan)).raw("summary", summaryJson(loan));
+    if (loan.housing) object.raw("housing", housingJson(*loan.housing, firstPaymentMonth(loan.terms)));
+    if (loan.credit) object.raw("cost_of_credit", costOfCreditJson(*loan.credit));
     std::vector<YearRowOf<A>> years;
     // What comes before the payments goes out first; they follow as written.
     object.member("payments");
@@ -714,6 +948,7 @@ class JsonWriter : public ScheduleWriter {
           .payments = payments,
           .years = years,
           .withExtra = loan.hasScenario(),
+          .housing = loan.housing,
           .kept = {},
           .dated = loan.changes(),
           .rates = loan.changes() ? stepRatesOf(loan) : std::vector<std::string>{}};
@@ -721,7 +956,10 @@ class JsonWriter : public ScheduleWriter {
       payments.character(']');
     }
     appendJsonArray(object.member("years"), years,
-                    [&](RowText& row, const YearRowOf<A>& year) { appendYearJson(row, year, projected); });
+                    [&](RowText& row, const YearRowOf<A>& year) {
+                      appendYearJson(row, year, projected,
+                                     partsOfYear(loan.housing, static_cast<int>(std::lround(year.calendarYear))));
+                    });
     object.done();
     line_ += '\n';
     output_.write(line_);

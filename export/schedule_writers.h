@@ -28,6 +28,13 @@ struct ScheduleWriterSettings {
   // by loan, its highest payment, its payments short of their interest and
   // its steps of rate and payment), for every loan of the run.
   bool changingColumns = false;
+  // csv: the parts of the whole monthly payment (tax, insurance, dues,
+  // mortgage insurance and the total) for every loan of the run, empty for
+  // a loan without the home's answers.
+  bool housingColumns = false;
+  // csv --by-loan: the cost of credit's figures for every loan of the run,
+  // empty for a loan without the closing's answers.
+  bool creditColumns = false;
   // csv: the loan's id as the first column, for a portfolio.
   bool withId = false;
   // csv: the header row first.
@@ -68,6 +75,18 @@ inline constexpr std::string_view kChangingLoanColumns =
     ",highest_payment,highest_payment_from,highest_payment_rate,first_short_payment,short_payments,changes";
 inline constexpr std::string_view kYearColumns =
     "year,principal,interest,principal_to_date,interest_to_date,tax_saving,tax_saving_to_date";
+// The whole monthly payment's, after the others.
+inline constexpr std::string_view kHousingPaymentColumns =
+    ",property_tax,insurance,hoa,mortgage_insurance,total_payment";
+inline constexpr std::string_view kHousingYearColumns = ",property_tax,insurance,hoa,mortgage_insurance,total_paid";
+inline constexpr std::string_view kHousingLoanColumns =
+    ",first_total_payment,total_payment_after_insurance,mortgage_insurance_ends,mortgage_insurance_end,"
+    "start_loan_to_value,total_principal_and_interest,total_property_tax,total_insurance,total_hoa,"
+    "total_mortgage_insurance,total_paid";
+inline constexpr std::string_view kCreditLoanColumns =
+    ",closing_date,apr,finance_charge,amount_financed,total_of_payments,total_interest_percent,"
+    "five_year_total_paid,five_year_principal_paid,prepaid_interest,points_and_fees,disclosed_apr,"
+    "disclosed_apr_accurate";
 
 // Whether a spreadsheet would read a text cell as a formula: it starts
 // with "=", "+", "@", a tab or a carriage return, or with "-" and no digit

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "housing/housing_figures.h"
 #include "housing/mortgage_insurance.h"
 #include "housing/payment_parts.h"
 #include "schedule/amortization.h"
@@ -166,6 +167,49 @@ TEST(AnchorLoanTest, TheWholePaymentCarriesTheInsurance80Times) {
     EXPECT_EQ(years.back().year, 2055);
     EXPECT_EQ(years.back().payments, 2);
   }
+}
+
+// The figures of a loan as the computed loan makes them: the schedule as
+// agreed ends the insurance, the payments made (here $500 more a month on
+// the 5% down anchor) bring the cancellation forward and repay the loan
+// with payment 181. Payment 1 in January 2025.
+TEST(AnchorLoanTest, TheFiguresOfALoanTakeTheScheduleAndThePaymentsMade) {
+  const BuiltLoan loan(dollars(190'000), ".03875", dollars(500));
+  const HomeCosts costs{.loanAmount = loan.amount, .originalValue = dollars(200'000),
+                        .insurancePerYear = dollars(1'200),
+                        .mortgageInsurance = {.basis = InsurancePremium::Basis::monthlyAmount,
+                                              .monthlyAmount = Cents{9000}}};
+  const auto figuresOf = [&](const HomeCosts& home) {
+    return housingFiguresOf(home, {.scheduled = loan.scheduled,
+                                   .actual = loan.actual,
+                                   .loanPayments = loan.loanPayments,
+                                   .amortizationPayments = 360,
+                                   .firstMonth = 1,
+                                   .firstYear = 2025});
+  };
+  const HousingFigures figures = figuresOf(costs);
+  ASSERT_TRUE(figures.insurance.has_value());
+  EXPECT_EQ(figures.insurance->lastCharged, 103);
+  EXPECT_EQ(figures.insurance->cancellationFrom, 37);
+  EXPECT_EQ(figures.monthlyPremium.value, 9000);
+  EXPECT_TRUE(figures.insuranceCharged());
+  ASSERT_EQ(figures.payments.size(), 181u);
+  // 893.45 and the extra 500 a month, with 100 of insurance and 90 of premium.
+  EXPECT_EQ(figures.summary.first.total().value, 89345 + 50000 + 10000 + 9000);
+  EXPECT_EQ(figures.summary.insuranceStops, 104);
+  EXPECT_EQ(figures.summary.overLoan.mortgageInsurance.value, 103 * 9000);
+  // 181 payments from January 2025: 15 years and a January of 2040.
+  ASSERT_EQ(figures.years.size(), 16u);
+  EXPECT_EQ(figures.years.back().year, 2040);
+  EXPECT_EQ(figures.years.back().payments, 1);
+
+  // Without a value: the escrow alone, no loan-to-value, nothing charged.
+  const HomeCosts unvalued{.loanAmount = loan.amount, .insurancePerYear = dollars(1'200)};
+  const HousingFigures escrow = figuresOf(unvalued);
+  EXPECT_FALSE(escrow.insurance.has_value());
+  EXPECT_FALSE(escrow.insuranceCharged());
+  EXPECT_FALSE(escrow.summary.insuranceStops.has_value());
+  EXPECT_EQ(escrow.summary.overLoan.insurance.value, 181 * 10000);
 }
 
 }  // namespace

@@ -55,15 +55,19 @@ Cents dollarsOf(const DollarsOrPercent& answer, Cents base) {
 }
 
 // ---- Each answer's check, in the order of HomeCostField --------------------
+// An answer's own bounds first, then how it stands to the other answers.
 
 Reason homePriceRefusal(const HomeCostAnswers& answers) {
   return answers.homePrice ? positiveDollarsRefusal(*answers.homePrice) : std::nullopt;
 }
 
-Reason downPaymentRefusal(const HomeCostAnswers& answers) {
+Reason downPaymentBounds(const HomeCostAnswers& answers) {
+  return answers.downPayment ? dollarsOrPercentRefusal(*answers.downPayment) : std::nullopt;
+}
+
+Reason downPaymentAgainstPrice(const HomeCostAnswers& answers) {
   if (!answers.downPayment) return std::nullopt;
   if (!answers.homePrice) return because(kNeedsPrice);
-  if (Reason reason = dollarsOrPercentRefusal(*answers.downPayment)) return reason;
   if (dollarsOf(*answers.downPayment, *answers.homePrice) >= *answers.homePrice) return because(kBelowPrice);
   return std::nullopt;
 }
@@ -72,9 +76,12 @@ Reason homeValueRefusal(const HomeCostAnswers& answers) {
   return answers.homeValue ? positiveDollarsRefusal(*answers.homeValue) : std::nullopt;
 }
 
-Reason loanAmountRefusal(const HomeCostAnswers& answers) {
+Reason loanAmountBounds(const HomeCostAnswers& answers) {
+  return answers.loanAmount ? positiveDollarsRefusal(*answers.loanAmount) : std::nullopt;
+}
+
+Reason loanAmountAgainstPrice(const HomeCostAnswers& answers) {
   if (!answers.loanAmount) return answers.homePrice ? std::nullopt : because(kNeedsAmount);
-  if (Reason reason = positiveDollarsRefusal(*answers.loanAmount)) return reason;
   if (!answers.homePrice) return std::nullopt;
   if (answers.downPayment) {
     return loanAmountDisagreement(*answers.loanAmount, *answers.homePrice,
@@ -86,13 +93,13 @@ Reason loanAmountRefusal(const HomeCostAnswers& answers) {
 
 bool valued(const HomeCostAnswers& answers) { return answers.homePrice || answers.homeValue; }
 
-Reason propertyTaxRefusal(const HomeCostAnswers& answers) {
-  if (!answers.propertyTax) return std::nullopt;
-  if (Reason reason = dollarsOrPercentRefusal(*answers.propertyTax)) return reason;
-  if (answers.propertyTax->unit == DollarsOrPercent::Unit::percent && !valued(answers)) {
-    return because(kNeedsValue);
-  }
-  return std::nullopt;
+Reason propertyTaxBounds(const HomeCostAnswers& answers) {
+  return answers.propertyTax ? dollarsOrPercentRefusal(*answers.propertyTax) : std::nullopt;
+}
+
+Reason propertyTaxAgainstValue(const HomeCostAnswers& answers) {
+  if (!answers.propertyTax || answers.propertyTax->unit != DollarsOrPercent::Unit::percent) return std::nullopt;
+  return valued(answers) ? std::nullopt : because(kNeedsValue);
 }
 
 Reason insuranceRefusal(const HomeCostAnswers& answers) {
@@ -103,36 +110,56 @@ Reason hoaRefusal(const HomeCostAnswers& answers) {
   return answers.hoa ? dollarsRefusal(*answers.hoa) : std::nullopt;
 }
 
-Reason mortgageInsuranceRefusal(const HomeCostAnswers& answers) {
+Reason mortgageInsuranceBounds(const HomeCostAnswers& answers) {
   const InsurancePremium& premium = answers.mortgageInsurance;
   switch (premium.basis) {
     case InsurancePremium::Basis::none:
-      return std::nullopt;
+      break;
     case InsurancePremium::Basis::yearlyRate:
       if (premium.yearlyRate.isNegative()) return because(kZeroOrMore);
       if (premium.yearlyRate > kMostInsuranceRate) return because(kRateLimit);
       break;
     case InsurancePremium::Basis::monthlyAmount:
-      if (Reason reason = dollarsRefusal(premium.monthlyAmount)) return reason;
-      break;
+      return dollarsRefusal(premium.monthlyAmount);
   }
+  return std::nullopt;
+}
+
+Reason mortgageInsuranceAgainstValue(const HomeCostAnswers& answers) {
+  if (answers.mortgageInsurance.basis == InsurancePremium::Basis::none) return std::nullopt;
   return valued(answers) ? std::nullopt : because(kNeedsValue);
 }
 
+// A set of answers, one bit each in the order of HomeCostField.
+using FieldSet = unsigned;
+constexpr FieldSet bitOf(HomeCostField field) { return FieldSet{1} << static_cast<unsigned>(field); }
+constexpr FieldSet kPrice = bitOf(HomeCostField::homePrice);
+constexpr FieldSet kValue = bitOf(HomeCostField::homeValue);
+
+// One check of an answer. An answer refused by one of its checks is not
+// checked further, nor is an answer checked against it.
 struct AnswerCheck {
   HomeCostField field;
   Reason (*refusal)(const HomeCostAnswers&);
+  // The answers the check reads beside its own: when one of them is
+  // refused, this one is not checked, as its reason would be the other's.
+  FieldSet reads = 0;
 };
 
 constexpr AnswerCheck kChecks[] = {
     {.field = HomeCostField::homePrice, .refusal = homePriceRefusal},
-    {.field = HomeCostField::downPayment, .refusal = downPaymentRefusal},
+    {.field = HomeCostField::downPayment, .refusal = downPaymentBounds},
+    {.field = HomeCostField::downPayment, .refusal = downPaymentAgainstPrice, .reads = kPrice},
     {.field = HomeCostField::homeValue, .refusal = homeValueRefusal},
-    {.field = HomeCostField::loanAmount, .refusal = loanAmountRefusal},
-    {.field = HomeCostField::propertyTax, .refusal = propertyTaxRefusal},
+    {.field = HomeCostField::loanAmount, .refusal = loanAmountBounds},
+    {.field = HomeCostField::loanAmount, .refusal = loanAmountAgainstPrice,
+     .reads = kPrice | bitOf(HomeCostField::downPayment)},
+    {.field = HomeCostField::propertyTax, .refusal = propertyTaxBounds},
+    {.field = HomeCostField::propertyTax, .refusal = propertyTaxAgainstValue, .reads = kPrice | kValue},
     {.field = HomeCostField::insurance, .refusal = insuranceRefusal},
     {.field = HomeCostField::hoa, .refusal = hoaRefusal},
-    {.field = HomeCostField::mortgageInsurance, .refusal = mortgageInsuranceRefusal},
+    {.field = HomeCostField::mortgageInsurance, .refusal = mortgageInsuranceBounds},
+    {.field = HomeCostField::mortgageInsurance, .refusal = mortgageInsuranceAgainstValue, .reads = kPrice | kValue},
 };
 
 // ---- The figures of answers that passed every check -------------------------
@@ -171,11 +198,20 @@ HomeCosts costsOf(const HomeCostAnswers& answers) {
 
 }  // namespace
 
-HomeCostReading checkHomeCosts(const HomeCostAnswers& answers) {
+Result<HomeCosts, HomeCostRefusals> checkHomeCosts(const HomeCostAnswers& answers,
+                                                   std::span<const HomeCostField> unreadable) {
+  HomeCostRefusals refusals;
+  FieldSet refused = 0;
+  for (HomeCostField field : unreadable) refused |= bitOf(field);
   for (const AnswerCheck& check : kChecks) {
-    if (Reason reason = check.refusal(answers)) return {.refusal = {check.field, std::move(*reason)}};
+    if (((check.reads | bitOf(check.field)) & refused) != 0) continue;
+    if (Reason reason = check.refusal(answers)) {
+      refusals.push_back({check.field, std::move(*reason)});
+      refused |= bitOf(check.field);
+    }
   }
-  return {.costs = costsOf(answers)};
+  if (!refusals.empty() || refused != 0) return refusals;
+  return costsOf(answers);
 }
 
 std::optional<std::string> loanAmountDisagreement(Cents loanAmount, Cents homePrice, Cents downPayment) {

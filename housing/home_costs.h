@@ -1,11 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "exact/cents.h"
 #include "exact/decimal.h"
 #include "housing/mortgage_insurance.h"
+#include "status/result.h"
 
 namespace qx {
 
@@ -79,14 +82,12 @@ struct HomeCosts {
   InsurancePremium mortgageInsurance{};
 };
 
-// Either the figures or the first refusal.
-struct HomeCostReading {
-  std::optional<HomeCosts> costs{};
-  HomeCostRefusal refusal{};  // when there are no costs
-};
+// Every refusal of one check, in the order of HomeCostField.
+using HomeCostRefusals = std::vector<HomeCostRefusal>;
 
-// Checks the answers in the order of HomeCostField and stops at the first
-// refusal:
+// Checks the answers in the order of HomeCostField and gives every
+// refusal; an answer checked against another that was itself refused is
+// not checked against it (a down payment against a price of 0):
 // - a price, a value and a loan amount more than 0, every other dollar
 //   answer 0 or more, each under kHousingDollarsLimit; a percent from 0 to
 //   100; the mortgage insurance rate from 0 to kMostInsuranceRate;
@@ -97,7 +98,12 @@ struct HomeCostReading {
 // - without a price, a loan amount, and no down payment;
 // - a tax percent (of the appraised value when given, else of the price, to
 //   the cent, halves up) and mortgage insurance only with a price or value.
-HomeCostReading checkHomeCosts(const HomeCostAnswers& answers);
+// `unreadable` names answers the caller refused before the check (text
+// that is no amount, say): they stand absent in `answers`, an answer
+// checked against one of them is not checked against it either, and with
+// any of them there are no costs, only the refusals of the other answers.
+Result<HomeCosts, HomeCostRefusals> checkHomeCosts(const HomeCostAnswers& answers,
+                                                   std::span<const HomeCostField> unreadable = {});
 
 // Why a loan amount given beside a price and a down payment is refused:
 // "must be the home price less the down payment, 240000.00"; nothing when

@@ -106,19 +106,67 @@ TEST(HomeCostsTest, EachRefusalAtItsAnswerInItsWords) {
         a.mortgageInsurance = {.basis = Basis::monthlyAmount, .monthlyAmount = Cents{8235}};
       },
       F::mortgageInsurance, "needs the home's price or value");
-  // The first refusal in the order of the answers is the one told.
-  add("a bad price and a bad tax",
-      [](HomeCostAnswers& a) {
-        a.homePrice = Cents{};
-        a.propertyTax = DollarsOrPercent::inDollars(Cents{-1});
-      },
-      F::homePrice, "must be more than 0");
 
   for (const Case& c : cases) {
-    const HomeCostReading reading = checkHomeCosts(c.answers);
-    EXPECT_FALSE(reading.costs.has_value()) << c.what;
-    EXPECT_EQ(reading.refusal, (HomeCostRefusal{c.field, c.reason})) << c.what;
+    const Result<HomeCosts, HomeCostRefusals> reading = checkHomeCosts(c.answers);
+    ASSERT_FALSE(reading.ok()) << c.what;
+    EXPECT_EQ(reading.error(), (HomeCostRefusals{{c.field, c.reason}})) << c.what;
   }
+}
+
+// Every refusal is told at once, in the order of the answers; an answer
+// checked against a refused one is not refused for that one's fault.
+TEST(HomeCostsTest, EveryRefusalAtOnceButNoneForAnotherAnswersFault) {
+  using F = HomeCostField;
+  struct Case {
+    const char* what;
+    HomeCostAnswers answers;
+    HomeCostRefusals refusals;
+  };
+  HomeCostAnswers badPriceAndTax = purchase();
+  badPriceAndTax.homePrice = Cents{};
+  badPriceAndTax.propertyTax = DollarsOrPercent::inDollars(Cents{-1});
+  badPriceAndTax.hoa = Cents{-1};
+  // A price of 0 would make every down payment "not less than the price"
+  // and an amount that "is not the price less it".
+  HomeCostAnswers zeroPrice = purchase();
+  zeroPrice.homePrice = Cents{};
+  zeroPrice.loanAmount = dollars(1);
+  zeroPrice.mortgageInsurance = {.basis = InsurancePremium::Basis::monthlyAmount, .monthlyAmount = Cents{100}};
+  HomeCostAnswers badDown = purchase();
+  badDown.downPayment = DollarsOrPercent::asPercent(d("120"));
+  badDown.loanAmount = dollars(1);
+  const std::vector<Case> cases = {
+      {"a bad price, tax and dues", badPriceAndTax,
+       {{F::homePrice, "must be more than 0"}, {F::propertyTax, "must be 0 or more"}, {F::hoa, "must be 0 or more"}}},
+      {"a price of 0 beside a down payment, an amount and insurance", zeroPrice,
+       {{F::homePrice, "must be more than 0"}}},
+      {"a down payment over 100% beside an amount", badDown, {{F::downPayment, "must be a percent of 100 or less"}}},
+  };
+  for (const Case& c : cases) {
+    const Result<HomeCosts, HomeCostRefusals> reading = checkHomeCosts(c.answers);
+    ASSERT_FALSE(reading.ok()) << c.what;
+    EXPECT_EQ(reading.error(), c.refusals) << c.what;
+  }
+}
+
+// Answers the caller could not read stand absent: what is checked against
+// them is not, and there are no costs, only the others' refusals.
+TEST(HomeCostsTest, AnUnreadableAnswerIsNotCheckedAgainst) {
+  using F = HomeCostField;
+  HomeCostAnswers answers = purchase();
+  answers.homePrice.reset();  // "lots": no amount
+  answers.hoa = Cents{-1};
+  const std::vector<F> unreadable = {F::homePrice};
+  const Result<HomeCosts, HomeCostRefusals> reading = checkHomeCosts(answers, unreadable);
+  ASSERT_FALSE(reading.ok());
+  // Not "needs the home price" for the down payment, nor "must be given"
+  // for the amount: the price's own refusal says it.
+  EXPECT_EQ(reading.error(), (HomeCostRefusals{{F::hoa, "must be 0 or more"}}));
+  answers.hoa.reset();
+  const Result<HomeCosts, HomeCostRefusals> others = checkHomeCosts(answers, unreadable);
+  ASSERT_FALSE(others.ok());
+  EXPECT_TRUE(others.error().empty());
 }
 
 TEST(HomeCostsTest, TheLimitsThemselvesAreTaken) {
@@ -127,10 +175,10 @@ TEST(HomeCostsTest, TheLimitsThemselvesAreTaken) {
   answers.propertyTax = DollarsOrPercent::asPercent(d("100"));
   answers.hoa = Cents{kHousingDollarsLimit.value - 1};
   answers.mortgageInsurance = {.basis = InsurancePremium::Basis::yearlyRate, .yearlyRate = d(".05")};
-  const HomeCostReading reading = checkHomeCosts(answers);
-  ASSERT_TRUE(reading.costs.has_value()) << reading.refusal.reason;
-  EXPECT_EQ(reading.costs->propertyTaxPerYear, dollars(300'000));
-  EXPECT_EQ(reading.costs->hoaPerMonth.value, 999'999'999'999);
+  const Result<HomeCosts, HomeCostRefusals> reading = checkHomeCosts(answers);
+  ASSERT_TRUE(reading.ok()) << reading.error().front().reason;
+  EXPECT_EQ(reading->propertyTaxPerYear, dollars(300'000));
+  EXPECT_EQ(reading->hoaPerMonth.value, 999'999'999'999);
 }
 
 TEST(HomeCostsTest, TheFiguresTheAnswersComeTo) {
@@ -173,9 +221,9 @@ TEST(HomeCostsTest, TheFiguresTheAnswersComeTo) {
        std::nullopt, std::nullopt, 0},
   };
   for (const Case& c : cases) {
-    const HomeCostReading reading = checkHomeCosts(c.answers);
-    ASSERT_TRUE(reading.costs.has_value()) << c.what << ": " << reading.refusal.reason;
-    const HomeCosts& costs = *reading.costs;
+    const Result<HomeCosts, HomeCostRefusals> reading = checkHomeCosts(c.answers);
+    ASSERT_TRUE(reading.ok()) << c.what << ": " << reading.error().front().reason;
+    const HomeCosts& costs = *reading;
     EXPECT_EQ(costs.loanAmount.value, c.loanAmount) << c.what;
     EXPECT_EQ(centsOf(costs.originalValue), c.originalValue) << c.what;
     EXPECT_EQ(centsOf(costs.downPayment), c.downPayment) << c.what;
@@ -188,12 +236,12 @@ TEST(HomeCostsTest, TheOtherAnswersPassThrough) {
   answers.insurance = dollars(1'200);
   answers.hoa = Cents{4550};
   answers.mortgageInsurance = {.basis = InsurancePremium::Basis::monthlyAmount, .monthlyAmount = Cents{8235}};
-  const HomeCostReading reading = checkHomeCosts(answers);
-  ASSERT_TRUE(reading.costs.has_value()) << reading.refusal.reason;
-  EXPECT_EQ(reading.costs->insurancePerYear, dollars(1'200));
-  EXPECT_EQ(reading.costs->hoaPerMonth.value, 4550);
-  EXPECT_EQ(reading.costs->mortgageInsurance.basis, InsurancePremium::Basis::monthlyAmount);
-  EXPECT_EQ(reading.costs->mortgageInsurance.monthlyAmount.value, 8235);
+  const Result<HomeCosts, HomeCostRefusals> reading = checkHomeCosts(answers);
+  ASSERT_TRUE(reading.ok()) << reading.error().front().reason;
+  EXPECT_EQ(reading->insurancePerYear, dollars(1'200));
+  EXPECT_EQ(reading->hoaPerMonth.value, 4550);
+  EXPECT_EQ(reading->mortgageInsurance.basis, InsurancePremium::Basis::monthlyAmount);
+  EXPECT_EQ(reading->mortgageInsurance.monthlyAmount.value, 8235);
 }
 
 TEST(LoanAmountDisagreementTest, SaysTheAmountThatWouldAgree) {

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kNotMoney = "must be an amount, as 300000 or $300,000.00";
 constexpr std::string_view kNotRate = "must be a rate, as 6.5%, 6.5 or .065";
+constexpr std::string_view kNotPercent = "must be a percent, as 1.5 or 1.5%";
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -37,8 +38,8 @@ std::optional<std::string> withoutThousandsMarks(std::string_view whole) {
 }
 
 // Dollars as written: a "$", thousands marks, cents after a point; or any
-// number the plain reading takes.
-Result<Decimal, std::string> readMoney(std::string_view text) {
+// number the plain reading takes. Of any sign.
+Result<Decimal, std::string> readSignedMoney(std::string_view text) {
   std::string_view rest = trimmed(text);
   bool negative = false;
   if (!rest.empty() && rest.front() == '-') {
@@ -57,8 +58,22 @@ Result<Decimal, std::string> readMoney(std::string_view text) {
   if (plain.empty() || plain.front() == '+' || plain.front() == '-') return std::string(kNotMoney);
   std::optional<Decimal> value = parseDecimal(plain);
   if (!value) return std::string(kNotMoney);
-  if (negative || !(Decimal{} < *value)) return std::string("must be more than 0");
   if (normalized(*value).scale > 2) return std::string("must be in whole cents, two places at most");
+  return negative ? Decimal{-value->mantissa, value->scale} : *value;
+}
+
+Result<Decimal, std::string> readMoney(std::string_view text) {
+  Result<Decimal, std::string> value = readSignedMoney(text);
+  if (value && !(Decimal{} < *value)) return std::string("must be more than 0");
+  return value;
+}
+
+// A number of percent, with or without its sign.
+Result<Decimal, std::string> readPercent(std::string_view text) {
+  std::string_view rest = trimmed(text);
+  if (!rest.empty() && rest.back() == '%') rest = trimmed(rest.substr(0, rest.size() - 1));
+  const std::optional<Decimal> value = rest.empty() ? std::nullopt : parseDecimal(rest);
+  if (!value) return std::string(kNotPercent);
   return *value;
 }
 
@@ -87,6 +102,8 @@ Result<Decimal, std::string> readInForm(std::string_view text, NumberForm form) 
       return readMoney(text);
     case NumberForm::rate:
       return readRate(text);
+    case NumberForm::percent:
+      return readPercent(text);
     case NumberForm::plain:
       break;
   }
@@ -94,5 +111,7 @@ Result<Decimal, std::string> readInForm(std::string_view text, NumberForm form) 
   if (!value) return std::string("must be a number");
   return *value;
 }
+
+Result<Decimal, std::string> readAmount(std::string_view text) { return readSignedMoney(text); }
 
 }  // namespace qx

@@ -70,9 +70,7 @@ bool isScenarioField(LoanField field) {
   return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
 }
 
-bool isChangingField(LoanField field) {
-  return static_cast<size_t>(field) >= static_cast<size_t>(LoanField::fixedYears) && field != LoanField::count;
-}
+bool isChangingField(LoanField field) { return field >= LoanField::fixedYears && field <= LoanField::frequency; }
 
 bool givenOtherThanDefault(const LoanAnswers& answers, LoanField field) {
   if (!answers.given(field)) return false;
@@ -95,5 +93,26 @@ bool asksScenario(const LoanAnswers& answers) {
   }
   return false;
 }
+
+bool isHomeField(LoanField field) { return field >= LoanField::homePrice && field <= LoanField::pmiMonthly; }
+
+namespace {
+
+bool asksAny(const LoanAnswers& answers, bool (*among)(LoanField)) {
+  for (size_t i = 0; i < answers.texts.size(); ++i) {
+    if (among(static_cast<LoanField>(i)) && answers.given(static_cast<LoanField>(i))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool asksHomeCosts(const LoanAnswers& answers) { return asksAny(answers, isHomeField); }
+
+bool isCreditField(LoanField field) {
+  return field >= LoanField::closingDate && field <= LoanField::disclosedFinanceCharge;
+}
+
+bool asksCostOfCredit(const LoanAnswers& answers) { return asksAny(answers, isCreditField); }
 
 }  // namespace qx

@@ -49,6 +49,21 @@ enum class LoanField {
   interestOnlyYears,
   prepay,
   frequency,
+  // The whole monthly payment: the home, its escrow and dues, mortgage insurance.
+  homePrice,
+  downPayment,
+  homeValue,
+  propertyTax,
+  insurance,
+  hoa,
+  pmi,
+  pmiMonthly,
+  // The cost of credit: the closing, points and fees, a disclosure to check.
+  closingDate,
+  points,
+  fees,
+  disclosedApr,
+  disclosedFinanceCharge,
   count,
 };
 
@@ -63,6 +78,10 @@ inline constexpr std::string_view kLoanSection = "Your loan";
 inline constexpr std::string_view kBalloonSection = "A balloon loan, or a monthly payment of your choosing";
 inline constexpr std::string_view kBorrowerSection = "The borrower, for the report and the printouts";
 inline constexpr std::string_view kScenarioSection = "What if you pay more than agreed";
+inline constexpr std::string_view kHomeHelpGroup = "The whole monthly payment (computed in exact arithmetic)";
+inline constexpr std::string_view kHomeSection = "The home: taxes, insurance, dues and mortgage insurance";
+inline constexpr std::string_view kCreditHelpGroup = "The cost of credit (computed in exact arithmetic)";
+inline constexpr std::string_view kCreditSection = "The cost of credit: the closing, points and fees, the APR";
 
 inline constexpr std::string_view kAdjustableHelpGroup =
     "Adjustable rate (--kind adjustable; computed in exact arithmetic)";
@@ -89,6 +108,11 @@ enum class AnswerKind {
   lumps,    // AMOUNT@MM-YYYY, several with ';' between
   flag,     // an option of no value on the command line; yes or no elsewhere
   indexPath,  // RATE or RATE@MM-YYYY, several with ';' between
+  // A number in `form`, kept exactly beside the terms and checked with the
+  // answers it goes with (the home's, the cost of credit's).
+  figure,
+  dollarsOrPercent,  // dollars, or a percent of another amount: "60000", "20%"
+  date,              // a day, MM-DD-YYYY
 };
 
 // The conditions of each number, in the order they are checked.
@@ -234,6 +258,50 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
     {.name = "frequency", .description = "monthly (default), biweekly, accelerated-biweekly",
      .valueName = "HOW", .helpGroup = kPaymentsHelpGroup, .label = "Payments",
      .section = kPaymentsSection, .choices = kFrequencies, .answer = AnswerKind::choice},
+    {.name = "home-price", .description = "home price; the amount is it less the down payment",
+     .valueName = "DOLLARS", .helpGroup = kHomeHelpGroup, .label = "Home price (the loan is the price less the down payment)",
+     .section = kHomeSection, .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "down-payment", .description = "down payment, as 60000 or 20% of the price", .valueName = "DOLLARS|PCT%",
+     .helpGroup = kHomeHelpGroup, .label = "Down payment (dollars, or a percent of the price as 20%)",
+     .section = kHomeSection, .answer = AnswerKind::dollarsOrPercent},
+    {.name = "home-value", .description = "appraised value (a refinance's, or below the price)",
+     .valueName = "DOLLARS", .helpGroup = kHomeHelpGroup,
+     .label = "Appraised value (a refinance's, or one below the price)", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "property-tax", .description = "property tax a year, as 3600 or 1.25% of the value",
+     .valueName = "DOLLARS|PCT%", .helpGroup = kHomeHelpGroup,
+     .label = "Property tax a year (dollars, or a percent of the value as 1.25%)", .section = kHomeSection,
+     .answer = AnswerKind::dollarsOrPercent},
+    {.name = "insurance", .description = "homeowners insurance a year", .valueName = "DOLLARS",
+     .helpGroup = kHomeHelpGroup, .label = "Homeowners insurance a year", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "hoa", .description = "association (HOA) dues a month", .valueName = "DOLLARS",
+     .helpGroup = kHomeHelpGroup, .label = "HOA dues a month", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "pmi", .description = "mortgage insurance a year, as 0.55% of the loan", .valueName = "RATE",
+     .helpGroup = kHomeHelpGroup, .label = "Mortgage insurance, a yearly rate of the loan (as 0.55%)",
+     .section = kHomeSection, .answer = AnswerKind::figure, .form = NumberForm::rate},
+    {.name = "pmi-monthly", .description = "mortgage insurance a month, instead of --pmi",
+     .valueName = "DOLLARS", .helpGroup = kHomeHelpGroup,
+     .label = "Mortgage insurance a month (dollars, instead of the rate)", .section = kHomeSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "closing-date", .description = "day of closing (default a month before payment 1)",
+     .valueName = "MM-DD-YYYY", .helpGroup = kCreditHelpGroup,
+     .label = "Closing date (MM-DD-YYYY; empty for a month before the first payment)", .section = kCreditSection,
+     .answer = AnswerKind::date},
+    {.name = "points", .description = "discount points, a percent of the loan (1.5)", .valueName = "PERCENT",
+     .helpGroup = kCreditHelpGroup, .label = "Points (a percent of the loan, as 1.5)", .section = kCreditSection,
+     .answer = AnswerKind::figure, .form = NumberForm::percent},
+    {.name = "fees", .description = "other prepaid finance charges (origination ...)", .valueName = "DOLLARS",
+     .helpGroup = kCreditHelpGroup, .label = "Fees that are finance charges (origination, underwriting, ...)",
+     .section = kCreditSection, .answer = AnswerKind::figure, .form = NumberForm::money},
+    {.name = "disclosed-apr", .description = "an APR as disclosed, to check its tolerance", .valueName = "RATE",
+     .helpGroup = kCreditHelpGroup, .label = "APR as disclosed, to check it", .section = kCreditSection,
+     .answer = AnswerKind::figure, .form = NumberForm::rate},
+    {.name = "disclosed-finance-charge", .description = "the finance charge disclosed with it",
+     .valueName = "DOLLARS", .helpGroup = kCreditHelpGroup,
+     .label = "Finance charge as disclosed, for a mortgage's tolerance", .section = kCreditSection,
+     .answer = AnswerKind::figure, .form = NumberForm::money},
 }};
 static_assert(std::ranges::none_of(kLoanFields, [](const LoanFieldRow& row) { return row.name.empty(); }),
               "every loan field has its name");
@@ -312,5 +380,11 @@ bool asksChanges(const LoanAnswers& answers);
 // Whether the answer is given and says more than not giving it: a choice
 // other than its first (the default), a flag other than "no".
 bool givenOtherThanDefault(const LoanAnswers& answers, LoanField field);
+// The fields of the whole monthly payment, home-price to pmi-monthly.
+bool isHomeField(LoanField field);
+bool asksHomeCosts(const LoanAnswers& answers);
+// The fields of the cost of credit, closing-date to disclosed-finance-charge.
+bool isCreditField(LoanField field);
+bool asksCostOfCredit(const LoanAnswers& answers);
 
 }  // namespace qx

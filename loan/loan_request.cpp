@@ -1,11 +1,14 @@
 #include "loan/loan_request.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <span>
 
 #include "schedule/amortization.h"
 #include "schedule/arithmetics.h"
+#include "loan/credit_answers.h"
+#include "loan/home_answers.h"
 #include "schedule/payment_dates.h"
 #include "schedule/rate_path.h"
 #include "text/number_text.h"
@@ -30,17 +33,19 @@ class LoanReader {
     refusals_.push_back(Refusal{std::string(nameOf(field)), std::move(given), std::string(reason)});
   }
   bool refused() const { return !refusals_.empty(); }
+  bool refused(LoanField field) const {
+    return std::ranges::any_of(refusals_, [&](const Refusal& refusal) { return refusal.field == nameOf(field); });
+  }
   // Whether every one of the fields was given and taken.
   bool taken(std::initializer_list<LoanField> fields) const {
-    for (LoanField field : fields) {
-      if (!given(field)) return false;
-      for (const Refusal& refusal : refusals_) {
-        if (refusal.field == nameOf(field)) return false;
-      }
-    }
-    return true;
+    return std::ranges::all_of(fields, [&](LoanField field) { return given(field) && !refused(field); });
+  }
+  void refuseAll(Refusals refusals) {
+    refusals_.insert(refusals_.end(), std::make_move_iterator(refusals.begin()),
+                     std::make_move_iterator(refusals.end()));
   }
   Refusals& refusals() { return refusals_; }
+  const LoanAnswers& answers() const { return answers_; }
 
   // A name or address, printed as given: no control character (it would
   // move the paper or drive the printer) and nothing that is not UTF-8.
@@ -151,7 +156,8 @@ void readChangingTerms(LoanReader& reader, LoanTerms& terms);
 
 void readTerms(LoanReader& reader, LoanTerms& terms) {
   reader.number(LoanField::tax, terms, false);
-  reader.number(LoanField::amount, terms);
+  // A home price gives the amount: the price less the down payment.
+  reader.number(LoanField::amount, terms, !reader.given(LoanField::homePrice));
   if (terms.kind == LoanKind::balloon) {
     readBalloonPayment(reader, terms);
   } else {
@@ -161,6 +167,29 @@ void readTerms(LoanReader& reader, LoanTerms& terms) {
     reader.number(field, terms);
   }
   readChangingTerms(reader, terms);
+}
+
+// The home's answers, checked with the loan's amount; where the amount is
+// not given, the price less the down payment is the amount.
+void readHome(LoanReader& reader, LoanTerms& terms) {
+  if (!asksHomeCosts(reader.answers())) return;
+  const bool amountGiven = reader.given(LoanField::amount) && !reader.refused(LoanField::amount);
+  const AmountAnswer amount{.amount = amountGiven ? std::optional(exactMoney(terms.loanAmount)) : std::nullopt,
+                            .refused = reader.refused(LoanField::amount)};
+  Result<HomeCosts, Refusals> costs = readHomeCosts(reader.answers(), amount);
+  if (!costs) {
+    reader.refuseAll(std::move(costs).error());
+    return;
+  }
+  if (!reader.given(LoanField::amount)) {
+    terms.loanAmount = asDecimal(costs->loanAmount);
+    if (const std::optional<Condition> failed = failedCondition(LoanField::amount, nearestSingle(terms.loanAmount))) {
+      reader.refuse(LoanField::homePrice, reader.textOf(LoanField::homePrice),
+                    "makes a loan amount that " + std::string(plainWords(*failed)));
+      return;
+    }
+  }
+  terms.home = std::move(costs).value();
 }
 
 constexpr std::string_view kMonthForm = "must be a month as MM-YYYY";
@@ -437,28 +466,70 @@ void readScenario(LoanReader& reader, LoanTerms& terms) {
   readRecast(reader, terms);
 }
 
-// A scenario and a loan that changes are computed in exact cents; an
-// explicit single precision is refused.
-Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice) {
-  if (reader.refused() || !(terms.scenario.given() || changesOverTime(terms))) return choice.arithmetic;
-  if (choice.byOption && choice.arithmetic == Arithmetic::single && changesOverTime(terms)) {
-    for (size_t i = 0; i < kLoanFields.size(); ++i) {
+// The cost of credit's answers, checked against the loan once it is taken
+// (each answer's own form even when it is not).
+void readCredit(LoanReader& reader, LoanTerms& terms) {
+  if (!asksCostOfCredit(reader.answers())) return;
+  Result<CreditTerms, Refusals> credit = readCreditTerms(reader.answers(), terms, reader.refused());
+  if (!credit) {
+    reader.refuseAll(std::move(credit).error());
+    return;
+  }
+  terms.credit = *credit;
+}
+
+// The whole monthly payment and the cost of credit are of monthly
+// payments: their escrow, insurance and APR periods are months.
+void refuseBiweeklyWithMonthlyCosts(LoanReader& reader, const LoanTerms& terms) {
+  if (terms.frequency == PaymentFrequency::monthly) return;
+  if (asksHomeCosts(reader.answers()) || asksCostOfCredit(reader.answers())) {
+    reader.refuse(LoanField::frequency, reader.textOf(LoanField::frequency),
+                  "not with the whole monthly payment or the cost of credit, which are of monthly payments");
+  }
+}
+
+// The first field given of those that select exact arithmetic, and the
+// words of its refusal beside an explicit single precision.
+struct ExactOnly {
+  std::optional<LoanField> field;
+  std::string_view what;
+};
+ExactOnly exactOnlyField(const LoanReader& reader, const LoanTerms& terms) {
+  struct Group {
+    bool asked;
+    bool (*among)(LoanField);
+    std::string_view what;
+    bool beyondDefault;  // a choice given as its default selects nothing
+  };
+  const Group groups[] = {
+      {changesOverTime(terms), [](LoanField field) { return field == LoanField::kind || isChangingField(field); },
+       "a loan that changes", true},
+      {terms.scenario.given(),
+       [](LoanField field) { return field == LoanField::extra || field == LoanField::lump || field == LoanField::payment; },
+       "a scenario", false},
+      {terms.home.has_value(), isHomeField, "the whole monthly payment", false},
+      {terms.credit.has_value(), isCreditField, "the cost of credit", false}};
+  for (const Group& group : groups) {
+    for (size_t i = 0; group.asked && i < static_cast<size_t>(LoanField::count); ++i) {
       const LoanField field = static_cast<LoanField>(i);
-      if ((field == LoanField::kind || isChangingField(field)) && reader.givenOtherThanDefault(field)) {
-        reader.refuse(field, reader.textOf(field),
-                      "a loan that changes is computed in exact arithmetic, not --arithmetic single");
-        return Arithmetic::exact;
-      }
+      const bool given = group.beyondDefault ? reader.givenOtherThanDefault(field) : reader.given(field);
+      if (group.among(field) && given) return {field, group.what};
     }
   }
-  if (choice.byOption && choice.arithmetic == Arithmetic::single) {
-    for (LoanField field : {LoanField::extra, LoanField::lump, LoanField::payment}) {
-      if (reader.given(field)) {
-        reader.refuse(field, reader.textOf(field),
-                      "a scenario is computed in exact arithmetic, not --arithmetic single");
-        break;
-      }
-    }
+  return {};
+}
+
+// A scenario, a loan that changes, the whole monthly payment and the cost
+// of credit are computed in exact cents; an explicit single precision is
+// refused.
+Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice) {
+  if (reader.refused()) return choice.arithmetic;
+  const bool exactOnlyTerms = terms.scenario.given() || changesOverTime(terms) || terms.home || terms.credit;
+  if (!exactOnlyTerms) return choice.arithmetic;
+  const ExactOnly exactOnly = exactOnlyField(reader, terms);
+  if (exactOnly.field && choice.byOption && choice.arithmetic == Arithmetic::single) {
+    reader.refuse(*exactOnly.field, reader.textOf(*exactOnly.field),
+                  std::string(exactOnly.what) + " is computed in exact arithmetic, not --arithmetic single");
   }
   return Arithmetic::exact;
 }
@@ -471,8 +542,11 @@ Result<LoanRequest, Refusals> readLoan(const LoanAnswers& answers, ArithmeticCho
   loan.id = reader.key(LoanField::id);
   loan.terms.kind = kindOf(reader);
   readTerms(reader, loan.terms);
+  readHome(reader, loan.terms);
   loan.address = {reader.text(LoanField::name), reader.text(LoanField::street), reader.text(LoanField::city)};
   readScenario(reader, loan.terms);
+  readCredit(reader, loan.terms);
+  refuseBiweeklyWithMonthlyCosts(reader, loan.terms);
   loan.arithmetic = settleArithmetic(reader, loan.terms, arithmetic);
   if (reader.refused()) return std::move(reader.refusals());
   return loan;

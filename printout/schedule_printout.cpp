@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "report/change_lines.h"
+#include "report/credit_lines.h"
+#include "report/housing_lines.h"
 #include "report/scenario_lines.h"
 #include "schedule/calendar_walk.h"
 
@@ -27,6 +29,21 @@ const PrintoutProfile& printoutProfileOf(LoanKind kind) {
 
 namespace {
 
+// The blocks before the schedule, a blank line between two: how a loan
+// that changes changes, then what its extra payments save; the whole
+// monthly payment's; the cost of credit's.
+template <class A>
+std::vector<std::string> summaryBlocksOf(const ComputedLoanOf<A>& loan) {
+  std::vector<std::string> changes = changeLinesOf(loan);
+  for (std::string& line : scenarioLinesOf(loan)) changes.push_back(std::move(line));
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& block : {changes, housingLinesOf(loan), creditLinesOf(loan)}) {
+    if (!lines.empty() && !block.empty()) lines.emplace_back();
+    lines.insert(lines.end(), block.begin(), block.end());
+  }
+  return lines;
+}
+
 // An answer of 1 or less prints one copy. A printer that has failed gets no
 // further copies. `copiesPrinted` counts the copies sent, also when a signal
 // ends the printout. The first copy is made, and kept for the others.
@@ -34,10 +51,7 @@ template <class A>
 void printCopies(PrintedScheduleReportOf<A>& report, const Printer& printer, const ComputedLoanOf<A>& loan,
                  int16_t copiesAnswer, int16_t& copiesPrinted) {
   report.beginCopy(copiesAnswer > 1);
-  // A loan that changes says how before what its extra payments save.
-  std::vector<std::string> lines = changeLinesOf(loan);
-  for (std::string& line : scenarioLinesOf(loan)) lines.push_back(std::move(line));
-  report.printPaymentSummary(loan.table, lines);
+  report.printPaymentSummary(loan.table, summaryBlocksOf(loan));
   walkCalendarYears(loan.table, loan.terms, report);
   for (;;) {
     ++copiesPrinted;

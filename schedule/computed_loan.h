@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "credit/cost_of_credit.h"
+#include "housing/housing_figures.h"
 #include "schedule/amortization.h"
 #include "schedule/level_payment.h"
 #include "schedule/loan_outcome.h"
@@ -28,7 +30,9 @@ struct LoanChanges {
 };
 
 // One loan computed once, in arithmetic A: its figures, its table (with its
-// scenario, when it has one) and, with a scenario, the loan as agreed.
+// scenario, when it has one), with a scenario the loan as agreed, with the
+// home's answers the whole monthly payment of each payment, and with the
+// closing's answers the cost of credit.
 // Every writer, page, chart and report is handed this one value; none
 // builds a table of its own. A scenario's loan is two tables; any other
 // loan one; an adjustable rate's one more for its worst case, unless its
@@ -42,6 +46,13 @@ struct ComputedLoanOf {
   AmortizationTableOf<A> table;
   std::optional<AgreedLoan> agreed;  // only in exact arithmetic, with a scenario
   std::optional<LoanChanges> changing;  // only in exact arithmetic, for a loan that changes
+  // Each payment's parts, the mortgage insurance's end and the
+  // loan-to-value, from the table as paid and the loan as agreed; only in
+  // exact arithmetic, with terms.home.
+  std::optional<HousingFigures> housing;
+  // The APR, the finance charge and the other disclosures of the loan as
+  // agreed; only in exact arithmetic, with terms.credit.
+  std::optional<CostOfCredit> credit;
 
   bool hasScenario() const { return agreed.has_value(); }
   bool changes() const { return changing.has_value(); }

@@ -3,7 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "credit/credit_terms.h"
 #include "exact/decimal.h"
+#include "housing/home_costs.h"
 #include "schedule/scenario.h"
 
 namespace qx {
@@ -76,6 +78,12 @@ struct LoanTerms {
   float interestOnlyYears = 0;
   Prepayment prepay = Prepayment::shorten;
   PaymentFrequency frequency = PaymentFrequency::monthly;
+  // The costs of owning beside the loan, checked; nothing when none was
+  // asked about. Computed in exact arithmetic only.
+  std::optional<HomeCosts> home;
+  // The closing, points and fees the cost of credit is computed from;
+  // nothing when it is not asked for. Exact arithmetic only.
+  std::optional<CreditTerms> credit;
 };
 
 // Whether the loan's rate or payment changes, or its payments are not

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,17 @@ inline std::vector<CsvCells> csvRowsOf(const std::string& text, CsvCells* header
     first = false;
   }
   return rows;
+}
+
+// The rows after the header, each cell by its column's name.
+inline std::vector<std::map<std::string, std::string>> csvRecordsOf(const std::string& text) {
+  CsvCells header;
+  std::vector<std::map<std::string, std::string>> records;
+  for (const CsvCells& row : csvRowsOf(text, &header)) {
+    std::map<std::string, std::string>& record = records.emplace_back();
+    for (size_t i = 0; i < header.size() && i < row.size(); ++i) record[header[i]] = row[i];
+  }
+  return records;
 }
 
 // A two-place figure ("1610.46") as whole cents (161046).

@@ -8,14 +8,14 @@
 #include "export/schedule_figures.h"
 #include "text/markup.h"
 #include "web/request_fields.h"
+#include "web/credit_section.h"
+#include "web/whole_payment_section.h"
 
 namespace qx {
 
 std::string htmlEscaped(std::string_view text) { return markupEscaped(text); }
 
 std::string refusalWords(const Refusal& refusal) { return refusal.text(""); }
-
-namespace {
 
 std::string pageOf(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -25,6 +25,8 @@ std::string pageOf(const std::string& title, const std::string& body) {
          "<header><a href=\"/\">QUORVALEX</a></header>\n<main>\n" +
          body + "</main>\n</body>\n</html>\n";
 }
+
+namespace {
 
 const std::string* givenValue(const QueryFields& given, std::string_view name) {
   for (const auto& [field, value] : given) {
@@ -41,6 +43,8 @@ const Refusal* refusalOf(const FormState& state, std::string_view name) {
 }
 
 std::string fieldId(std::string_view form, std::string_view name) { return std::string(form) + "-" + std::string(name); }
+
+}  // namespace
 
 // One labelled field; its refusal, when it has one, under the label.
 std::string fieldHtml(std::string_view form, const FormField& row, const FormState& state) {
@@ -75,14 +79,12 @@ std::string fieldHtml(std::string_view form, const FormField& row, const FormSta
   return html + "</div>\n";
 }
 
+namespace {
+
+}  // namespace
+
 // Every refusal of the page above its forms, each linked to its field: the
 // first thing read and, through autofocus, where the keyboard is.
-struct PageForm {
-  std::string_view id;  // the prefix of its fields' ids
-  const FormState& state;
-  std::span<const FormField> fields;
-};
-
 std::string refusalSummary(std::initializer_list<PageForm> forms) {
   std::string items;
   size_t count = 0;
@@ -103,6 +105,8 @@ std::string refusalSummary(std::initializer_list<PageForm> forms) {
          items + "</ul>\n</div>\n";
 }
 
+namespace {
+
 // The order the form's groups stand in, and which are folded until needed:
 // the loan first, what a balloon or a what-if adds after it, the printouts' apart.
 struct FormGroup {
@@ -115,6 +119,8 @@ constexpr FormGroup kScheduleGroups[] = {
     {.section = kAdjustableSection, .folded = true},
     {.section = kScenarioSection, .folded = true},
     {.section = kPaymentsSection, .folded = true},
+    {.section = kHomeSection, .folded = true},
+    {.section = kCreditSection, .folded = true},
     {.section = kBorrowerSection, .folded = true},
     {.section = kPrintoutSection, .folded = true},
     {.section = kArithmeticSection, .folded = true},
@@ -170,6 +176,8 @@ std::string calculatorForm(const FormState& state, std::string_view heading) {
   return html + "<button type=\"submit\">Work out the payment</button>\n</form>\n";
 }
 
+}  // namespace
+
 // A table in a region of its own that scrolls sideways when the screen is
 // narrower than the table: focusable and named, so a keyboard can scroll it.
 std::string tableHtml(const ReportTable& table, const std::string& id, bool caption) {
@@ -201,6 +209,8 @@ std::string itemsHtml(std::span<const ReportItem> items, const std::string& id) 
   }
   return html + "</dl>\n";
 }
+
+namespace {
 
 // The borrower's file names for what they download.
 std::string downloadsHtml(const QueryFields& fields) {
@@ -296,7 +306,7 @@ std::string formPage(const FormState& schedule, const FormState& calculator) {
   const std::string summary =
       refusalSummary({{"s", schedule, scheduleFormFields()}, {"p", calculator, paymentFormFields()}});
   const std::string title = std::string(summary.empty() ? "" : "Error: ") + "QUORVALEX mortgage schedules";
-  return pageOf(title, "<h1>Mortgage schedules</h1>\n" + summary + scheduleForm(schedule) +
+  return pageOf(title, "<h1>Mortgage schedules</h1>\n<nav><a href=\"/compare\">Offers side by side</a></nav>\n" + summary + scheduleForm(schedule) +
                            calculatorForm(calculator, "The monthly payment alone"));
 }
 
@@ -326,8 +336,12 @@ std::string schedulePage(const ScheduleJob& job, const ComputedLoan& loan, const
   std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<nav><a href=\"/?" + htmlEscaped(query) +
                      "\">Change the terms</a></nav>\n" + summaryHtml(figures) +
                      "<section id=\"terms-section\">\n<h2>Terms of the loan</h2>\n" + itemsHtml(figures.terms, "terms") +
-                     "</section>\n" + changesSectionHtml(figures) + chartHtml(query, figures.chart) +
-                     "<section id=\"years\">\n" + tableHtml(figures.years, "years", true) +
+                     "</section>\n" + changesSectionHtml(figures) +
+                     (figures.wholePayment ? wholePaymentSectionHtml(*figures.wholePayment) : "") +
+                     (figures.costOfCredit ? creditSectionHtml(*figures.costOfCredit) : "") +
+                     chartHtml(query, figures.chart) + "<section id=\"years\">\n" +
+                     tableHtml(figures.years, "years", true) +
+                     (figures.yearParts.rows.empty() ? "" : tableHtml(figures.yearParts, "year-parts", true)) +
                      "</section>\n<section id=\"months\">\n"
                      "<h2>Month by month</h2>\n";
   for (const std::vector<std::string>& year : figures.years.rows) {

@@ -32,7 +32,8 @@ std::string_view autofillOf(std::string_view name) {
 // A number's keyboard: digits alone for a whole count, with a point for
 // money and rates.
 std::string_view inputModeOf(const LoanFieldRow& row) {
-  if (row.answer == AnswerKind::money) return "decimal";
+  // A phone's decimal keys hold no "%": an answer in dollars or a percent keeps the letters.
+  if (row.answer == AnswerKind::money || row.answer == AnswerKind::figure) return "decimal";
   if (row.answer != AnswerKind::number) return {};
   return std::ranges::find(row.conditions, Condition::whole) != row.conditions.end() ? "numeric" : "decimal";
 }
@@ -40,9 +41,7 @@ std::string_view inputModeOf(const LoanFieldRow& row) {
 std::vector<FormField> scheduleFields() {
   std::vector<FormField> fields;
   for (const LoanFieldRow& row : kLoanFields) {
-    if (row.label.empty()) continue;
-    fields.push_back({.name = row.name, .label = row.label, .section = row.section, .choices = row.choices,
-                      .inputMode = inputModeOf(row), .autocomplete = autofillOf(row.name)});
+    if (!row.label.empty()) fields.push_back(formFieldOf(row));
   }
   for (const ExportOptionRow& row : exportOptionTable()) {
     if (row.label.empty()) continue;
@@ -135,6 +134,11 @@ std::optional<Refusal> readPaymentField(const std::string& name, const std::stri
 }
 
 }  // namespace
+
+FormField formFieldOf(const LoanFieldRow& row) {
+  return {.name = row.name, .label = row.label, .section = row.section, .choices = row.choices,
+          .inputMode = inputModeOf(row), .autocomplete = autofillOf(row.name)};
+}
 
 std::span<const FormField> scheduleFormFields() {
   static const std::vector<FormField> fields = scheduleFields();

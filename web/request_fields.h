@@ -28,6 +28,9 @@ struct FormField {
   std::string_view autocomplete = {};
 };
 
+// A loan field as a form shows it.
+FormField formFieldOf(const LoanFieldRow& row);
+
 // The schedule form's fields: the loan's, then the export's (not the
 // format, which a download's path names), in the command's order.
 std::span<const FormField> scheduleFormFields();

@@ -11,6 +11,7 @@
 #include "export/schedule_formats.h"
 #include "export/schedule_job.h"
 #include "text/utf8.h"
+#include "web/cost_routes.h"
 #include "web/pages.h"
 #include "web/request_fields.h"
 
@@ -168,6 +169,7 @@ HttpReply answerRequest(const HttpRequest& request) {
   if (path == "/chart-narrow.svg") return narrowChart(request);
   if (path == "/payment") return paymentPage(request);
   if (path == "/payment.json") return paymentJson(request);
+  if (std::optional<HttpReply> reply = answerCostRequest(request)) return *std::move(reply);
   for (const ScheduleFormatRow& kind : kScheduleFormats) {
     if (path == kind.webPath) return download(request, kind);
   }

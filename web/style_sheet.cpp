@@ -83,6 +83,29 @@ ul.downloads li { margin: .25rem 0; }
   table.comparison td { display: flex; justify-content: space-between; gap: 1rem; }
   table.comparison td::before { content: attr(data-label); color: #4a5262; }
 }
+/* The whole payment's parts, the cost of credit and the offers: labels that wrap on a phone. */
+#whole-payment th, #whole-payment td, #cost-of-credit th,
+#cost-of-credit td, #offers th, #offers td { white-space: normal; }
+#whole-payment td.num, #offers td.num { white-space: nowrap; }
+#whole-payment table, #offers table { width: 100%; }
+#whole-payment-bar { display: block; margin: .6rem 0; }
+.swatch { white-space: nowrap; }
+#offers th.part, #offers dt.part { font-weight: normal; padding-left: 1.2rem; }
+#offers tbody th { font-weight: 500; }
+.offer-cards { display: none; }
+.offer-card dl { display: grid; grid-template-columns: 1fr max-content; gap: .15rem 1rem; margin: 0 0 1rem; }
+.offer-card dd { margin: 0; text-align: right; font-variant-numeric: tabular-nums; }
+.offer-card h3 { margin: .8rem 0 .3rem; }
+@media (max-width: 40rem) {
+  #whole-payment th, #whole-payment td, #offers th, #offers td { padding: .2rem .25rem; }
+  .offers-table { display: none; }
+  .offer-cards { display: block; }
+}
+#cost-of-credit dl { margin: 0; }
+#cost-of-credit dt { font-weight: bold; margin-top: .5rem; }
+#cost-of-credit dd { margin: 0; }
+#cost-of-credit .figure { font-variant-numeric: tabular-nums; font-size: 1.1rem; font-weight: bold; }
+#cost-of-credit .meaning { color: #444; font-size: .9rem; }
 @media print {
   body { background: #fff; font-size: 10pt; }
   header, form, nav, #downloads, .error-summary { display: none; }

@@ -12,63 +12,32 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
 import urllib.parse
 import urllib.request
 
-from selenium import webdriver
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 from selenium.common.exceptions import NoAlertPresentException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from served import Served
+from served import BrowserCase, ServedCase
 
-COMMAND = None
 SCREENS = None
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
-
-TERMS = {"amount": "100000", "rate": ".12", "years": "30", "first-month": "1", "first-year": "1986", "tax": ".22",
-         "name": "JOSÉ GARCÍA MUÑOZ", "street": "12 ELM STREET", "city": "SPRINGFIELD, IL 62701",
-         "date": "12-20-2026"}
-
 
 def dollars(figure):
     return ("-$" if figure < 0 else "$") + "{:,.2f}".format(abs(figure))
 
 
-def browser(profile):
-    options = webdriver.ChromeOptions()
-    for flag in ["--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-                 "--no-first-run", "--disable-sync", "--disable-quic", "--window-size=1100,1900",
-                 "--user-data-dir=" + profile]:
-        options.add_argument(flag)
-    # Chromium's sandbox does not start as root; anyone else keeps it.
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.binary_location = "/usr/bin/chromium"
-    return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)
-
-
-class BrowserCase(unittest.TestCase):
-    """A server and a browser for the class's tests."""
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Served(COMMAND)
-        cls.profile = tempfile.mkdtemp(prefix="quorvalex-chromium-")
-        cls.driver = browser(cls.profile)
-        cls.driver.set_page_load_timeout(30)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.profile, ignore_errors=True)
-        cls.server.stop()
+TERMS = {"amount": "100000", "rate": ".12", "years": "30", "first-month": "1", "first-year": "1986", "tax": ".22",
+         "name": "JOSÉ GARCÍA MUÑOZ", "street": "12 ELM STREET", "city": "SPRINGFIELD, IL 62701",
+         "date": "12-20-2026"}
 
 
 class InTheBrowser(BrowserCase):
@@ -192,6 +161,15 @@ class InTheBrowser(BrowserCase):
 ARM = {"kind": "adjustable", "amount": "216000", "rate": "3%", "years": "30", "first-month": "1",
        "first-year": "2026", "fixed-years": "5", "margin": "2.25%", "first-cap": "2%", "periodic-cap": "2%",
        "lifetime-cap": "5%", "worst-case": "yes", "name": "ANA RIVERA", "date": "12-20-2026"}
+# The home's answers and three offers of one loan, as costs_browser_test.py has them.
+HOME = {"home-price": "180000", "down-payment": "10%", "rate": "3.875%", "years": "30", "first-month": "1",
+        "first-year": "2025", "property-tax": "2160", "insurance": "1200", "hoa": "50", "pmi-monthly": "82.35",
+        "name": "Ann O'Neil", "date": "12-20-2026"}
+SHARED = {"home-price": "375000", "down-payment": "20%", "years": "30", "first-month": "2", "first-year": "2027",
+          "property-tax": "1.1%", "insurance": "1500", "closing-date": "12-10-2026", "name": "JOHN Q. SAMPLE"}
+OFFERS = {"offer1-label": "Bank A", "offer1-rate": "6.5%",
+          "offer2-label": "Bank B", "offer2-rate": "6.125%", "offer2-points": "1.5", "offer2-fees": "1200",
+          "offer3-label": "Credit Union", "offer3-rate": "5.875%", "offer3-points": "2.5", "offer3-fees": "2450"}
 LOAN = {"amount": "$300,000", "rate": "6.5%", "years": "30", "first-month": "1", "first-year": "2027",
         "name": "Maria Lopez", "street": "12 Elm Street", "city": "Springfield, IL 62701", "date": "01-03-2027"}
 # Each page a person meets, as the form's fields bring it.
@@ -203,6 +181,11 @@ PAGES = [
     ("balloon", "/schedule?" + urllib.parse.urlencode(dict(LOAN, kind="balloon", years="7",
                                                            **{"payment-rate": "6.5%", "amortized-years": "30"}))),
     ("adjustable", "/schedule?" + urllib.parse.urlencode(ARM)),
+    ("whole-payment", "/schedule?" + urllib.parse.urlencode(HOME)),
+    ("cost-of-credit", "/schedule?" + urllib.parse.urlencode(dict(HOME, **{"closing-date": "12-16-2024", "points": "1",
+                                                                           "fees": "1500", "disclosed-apr": "4.6%"}))),
+    ("compare", "/compare?" + urllib.parse.urlencode(dict(SHARED, **OFFERS))),
+    ("compare-refusal", "/compare?" + urllib.parse.urlencode(dict(SHARED, **dict(OFFERS, **{"offer2-rate": "150"})))),
     ("payment", "/payment?" + urllib.parse.urlencode({"amount": "$300,000", "rate": "6.5%", "years": "30"})),
 ]
 SCREENS_OF = [("desktop", 1366, 768), ("phone", 390, 844)]
@@ -297,7 +280,6 @@ class EveryPageAtTwoWidths(BrowserCase):
 
     def test_printing_the_result_wastes_no_page(self):
         import base64
-        import subprocess
         driver = self.driver
         self.screen(1366, 768)
         for name, path in PAGES[2:5]:
@@ -325,6 +307,6 @@ class EveryPageAtTwoWidths(BrowserCase):
 
 
 if __name__ == "__main__":
-    COMMAND = sys.argv.pop(1)
+    ServedCase.command = sys.argv.pop(1)
     SCREENS = sys.argv.pop(1)
     unittest.main()

@@ -15,7 +15,7 @@ import unittest
 import urllib.parse
 import xml.etree.ElementTree as ElementTree
 
-from served import Served
+from served import Served, ServedCase, arguments, query
 
 COMMAND = None
 
@@ -45,20 +45,9 @@ def for_route(route, fields):
     return fields
 
 
-def query(fields):
-    return urllib.parse.urlencode(fields, quote_via=urllib.parse.quote)
-
-
 def with_query(route, fields):
     path, _, extra = route.partition("?")
     return path + "?" + query(fields) + ("&" + extra if extra else "")
-
-
-def arguments(fields):
-    listed = []
-    for name, value in fields.items():
-        listed += ["--" + name, value]
-    return listed
 
 
 def raw_exchange(port, data, wait=5.0):
@@ -132,14 +121,8 @@ def get_line(path, version="1.1", extra=""):
     return ("GET %s HTTP/%s\r\nHost: x\r\n%s\r\n" % (path, version, extra)).encode()
 
 
-class ServerCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Served(COMMAND)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
+class ServerCase(ServedCase):
+    pass
 
 
 class Routes(ServerCase):
@@ -1271,5 +1254,5 @@ class Stopping(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    COMMAND = sys.argv.pop(1)
+    COMMAND = ServedCase.command = sys.argv.pop(1)
     unittest.main()

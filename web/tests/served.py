@@ -5,8 +5,38 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import unittest
 import urllib.error
+import urllib.parse
 import urllib.request
+
+
+def query(fields):
+    """The fields as a query string, as a form sends them."""
+    return urllib.parse.urlencode(fields, quote_via=urllib.parse.quote)
+
+
+def arguments(fields):
+    """The same fields as the command's options."""
+    listed = []
+    for name, value in fields.items():
+        listed += ["--" + name, value]
+    return listed
+
+
+def chromium(profile):
+    """Headless Chromium driven by Selenium, its profile in `profile`."""
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    options = webdriver.ChromeOptions()
+    for flag in ["--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+                 "--no-first-run", "--disable-sync", "--disable-quic", "--window-size=1100,1900", "--user-data-dir=" + profile]:
+        options.add_argument(flag)
+    # Chromium's sandbox does not start as root; anyone else keeps it.
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.binary_location = "/usr/bin/chromium"
+    return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)
 
 
 class Served:
@@ -71,3 +101,34 @@ class Served:
         self.errors.close()
         shutil.rmtree(self.folder, ignore_errors=True)
         return status
+
+
+class ServedCase(unittest.TestCase):
+    """Cases that share one server of the built command, named in `command`
+    before the tests run."""
+    command = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Served(ServedCase.command)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+
+class BrowserCase(ServedCase):
+    """Cases that share a server and one headless Chromium."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.profile = tempfile.mkdtemp(prefix="quorvalex-chromium-")
+        cls.driver = chromium(cls.profile)
+        cls.driver.set_page_load_timeout(30)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+        super().tearDownClass()
