@@ -19,13 +19,6 @@
 namespace qx {
 namespace {
 
-using Arguments = std::vector<std::string>;
-
-Arguments with(Arguments arguments, const Arguments& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 // $162,000 at 3.875% for 30 years on a $180,000 home, 10% down, the first
 // payment on 02-01-2025, $82.35 of mortgage insurance with payments 1 to
 // 80, closing on 12-16-2024: 16 days of interest before January's.

@@ -18,13 +18,6 @@
 namespace qx {
 namespace {
 
-using Arguments = std::vector<std::string>;
-
-Arguments with(Arguments arguments, const Arguments& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 // $162,000 at 3.875% for 30 years on a $180,000 home, 10% down, from
 // January 2025; $2,160 of tax and $1,200 of insurance a year, $50 of dues
 // and $82.35 of mortgage insurance a month.

@@ -43,34 +43,45 @@ std::vector<std::string> pageLines(const std::vector<PdfWord>& words) {
   return texts;
 }
 
+// The client report of `answers`, dated `date`, written into `folder`; its path.
+std::string reportIn(const ScratchFolder& folder, const std::vector<std::pair<LoanField, std::string>>& answers,
+                     const std::string& date) {
+  LoanAnswers loan;
+  for (const auto& [field, text] : answers) loan[field] = text;
+  ExportOptions options;
+  options.format = "report";
+  options.date = date;
+  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
+  EXPECT_TRUE(job.ok());
+  StringOutput output;
+  if (job) EXPECT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
+  const std::string path = folder / "report.pdf";
+  std::ofstream(path, std::ios::binary) << output.bytes();
+  return path;
+}
+
 TEST(ClientReport, PagesTitleAndFiguresAsTheReaderSeesThem) {
   // $200,000 at 6% for 30 years from January 2027 with $200 extra a month:
   // 252 payments and 151,876.18 of interest, 1,199.10 a month as agreed (a
   // lender's schedule written apart in Python). At 45 table rows a page:
   // page 1, the 21 calendar years on one page, the 252 months on six.
-  LoanAnswers loan;
-  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
-           {LoanField::amount, "200000"}, {LoanField::rate, ".06"},      {LoanField::years, "30"},
-           {LoanField::firstMonth, "1"},  {LoanField::firstYear, "2027"}, {LoanField::extra, "200"},
-           {LoanField::name, "MARIA JOSE\xCC\x81 LOPEZ"}}) {
-    loan[field] = text;
-  }
-  ExportOptions options;
-  options.format = "report";
-  options.date = "01-03-2027";
-  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
-  ASSERT_TRUE(job.ok());
-  StringOutput output;
-  ASSERT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
   ScratchFolder folder;
-  std::ofstream(folder / "report.pdf", std::ios::binary) << output.bytes();
+  const std::string report = reportIn(folder,
+                                      {{LoanField::amount, "200000"},
+                                       {LoanField::rate, ".06"},
+                                       {LoanField::years, "30"},
+                                       {LoanField::firstMonth, "1"},
+                                       {LoanField::firstYear, "2027"},
+                                       {LoanField::extra, "200"},
+                                       {LoanField::name, "MARIA JOSE\xCC\x81 LOPEZ"}},
+                                      "01-03-2027");
 
-  const PdfInfo info = readPdfInfo(folder / "report.pdf");
+  const PdfInfo info = readPdfInfo(report);
   EXPECT_EQ(info.pages, 8);
   // The title as typed (E and a combining acute).
   EXPECT_EQ(info.title, "Mortgage schedule for MARIA JOSE\xCC\x81 LOPEZ");
   EXPECT_DOUBLE_EQ(info.width, 612);
-  const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
+  const std::vector<std::string> pages = pageTexts(report);
   ASSERT_EQ(pages.size(), 8u);
   EXPECT_NE(pages[0].find("January 3, 2027"), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("$151,876.18"), std::string::npos) << pages[0];
@@ -96,24 +107,21 @@ TEST(ClientReport, PagesTitleAndFiguresAsTheReaderSeesThem) {
 // monthly payment on page 1, its parts year by year on the page after the
 // year table, then the months.
 TEST(ClientReport, TheWholePaymentOnPageOneAndItsYearsAfterTheYearTable) {
-  LoanAnswers loan;
-  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
-           {LoanField::homePrice, "180000"}, {LoanField::downPayment, "10%"}, {LoanField::rate, "3.875%"},
-           {LoanField::years, "30"}, {LoanField::firstMonth, "1"}, {LoanField::firstYear, "2025"},
-           {LoanField::propertyTax, "2160"}, {LoanField::insurance, "1200"}, {LoanField::hoa, "50"},
-           {LoanField::pmiMonthly, "82.35"}}) {
-    loan[field] = text;
-  }
-  ExportOptions options;
-  options.format = "report";
-  options.date = "01-03-2025";
-  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
-  ASSERT_TRUE(job.ok());
-  StringOutput output;
-  ASSERT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
   ScratchFolder folder;
-  std::ofstream(folder / "report.pdf", std::ios::binary) << output.bytes();
-  const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
+  const std::string report = reportIn(folder,
+                                      {{LoanField::homePrice, "180000"},
+                                       {LoanField::downPayment, "10%"},
+                                       {LoanField::rate, "3.875%"},
+                                       {LoanField::years, "30"},
+                                       {LoanField::firstMonth, "1"},
+                                       {LoanField::firstYear, "2025"},
+                                       {LoanField::propertyTax, "2160"},
+                                       {LoanField::insurance, "1200"},
+                                       {LoanField::hoa, "50"},
+                                       {LoanField::pmiMonthly, "82.35"}},
+                                      "01-03-2025");
+
+  const std::vector<std::string> pages = pageTexts(report);
   // Page 1, the 30 years, their parts, and 360 months at 45 a page.
   ASSERT_EQ(pages.size(), 11u);
   for (const char* shown : {"The whole monthly payment", "$1,174.13 a month", "From September 2031: $1,091.78",
@@ -123,7 +131,7 @@ TEST(ClientReport, TheWholePaymentOnPageOneAndItsYearsAfterTheYearTable) {
   }
   EXPECT_NE(pages[2].find("Year by year: the whole payment"), std::string::npos) << pages[2];
   // The year the insurance ends: 7 of its 12 payments carry it (80 in all).
-  const std::vector<std::string> lines = pageLines(readPdfWords(folder / "report.pdf")[2]);
+  const std::vector<std::string> lines = pageLines(readPdfWords(report)[2]);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "2031 12 $9,141.36 $2,160.00 $1,200.00 $600.00 $658.80 $13,760.16"),
             lines.end())
       << pages[2];
@@ -133,27 +141,22 @@ TEST(ClientReport, TheWholePaymentOnPageOneAndItsYearsAfterTheYearTable) {
 // each figure with its line of what it means (the figures of
 // cli/cost_of_credit_test.cpp).
 TEST(ClientReport, TheCostOfCreditOnThePageAfterPageOne) {
-  LoanAnswers loan;
-  for (const auto& [field, text] : std::vector<std::pair<LoanField, std::string>>{
-           {LoanField::amount, "162000"}, {LoanField::rate, "3.875%"}, {LoanField::years, "30"},
-           {LoanField::firstMonth, "2"}, {LoanField::firstYear, "2025"}, {LoanField::closingDate, "12-16-2024"}}) {
-    loan[field] = text;
-  }
-  ExportOptions options;
-  options.format = "report";
-  options.date = "12-16-2024";
-  const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
-  ASSERT_TRUE(job.ok());
-  StringOutput output;
-  ASSERT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
   ScratchFolder folder;
-  std::ofstream(folder / "report.pdf", std::ios::binary) << output.bytes();
-  const std::vector<std::string> pages = pageTexts(folder / "report.pdf");
+  const std::string report = reportIn(folder,
+                                      {{LoanField::amount, "162000"},
+                                       {LoanField::rate, "3.875%"},
+                                       {LoanField::years, "30"},
+                                       {LoanField::firstMonth, "2"},
+                                       {LoanField::firstYear, "2025"},
+                                       {LoanField::closingDate, "12-16-2024"}},
+                                      "12-16-2024");
+
+  const std::vector<std::string> pages = pageTexts(report);
   // Page 1, the cost of credit, the 30 years, 360 months at 45 a page.
   ASSERT_EQ(pages.size(), 11u);
-  for (const char* shown : {"The cost of credit", "Total Interest Percentage (TIP) 69.458%",
-                            "In 5 Years: principal paid off $15,772.58", "Prepaid interest $279.04",
-                            "This is not your interest rate.", "Page 2 of 11"}) {
+  for (const char* shown :
+       {"The cost of credit", "Total Interest Percentage (TIP) 69.458%", "In 5 Years: principal paid off $15,772.58",
+        "Prepaid interest $279.04", "This is not your interest rate.", "Page 2 of 11"}) {
     EXPECT_NE(pages[1].find(shown), std::string::npos) << shown << " in " << pages[1];
   }
   EXPECT_EQ(pages[0].find("The cost of credit"), std::string::npos);

@@ -138,17 +138,6 @@ std::string breakEvenText(const OfferComparison& comparison, size_t at) {
   return monthText(month) + " (" + std::to_string(*offer.breakEven) + ")";
 }
 
-struct PartRow {
-  const char* label;
-  Cents PaymentParts::*part;
-};
-constexpr PartRow kParts[] = {
-    {"  Property tax", &PaymentParts::propertyTax},
-    {"  Homeowners insurance", &PaymentParts::insurance},
-    {"  HOA dues", &PaymentParts::hoa},
-    {"  Mortgage insurance", &PaymentParts::mortgageInsurance},
-};
-
 }  // namespace
 
 Result<std::vector<ComparedOffer>, OfferRefusals> readOffers(const LoanAnswers& common,
@@ -200,9 +189,10 @@ ReportTable offerTableOf(const OfferComparison& comparison) {
   row("Fees", [](Offer o, size_t) { return dollars(o.fees); });
   row("Monthly payment", [](Offer o, size_t) { return dollars(o.firstPayment.total()); });
   row("  Principal and interest", [](Offer o, size_t) { return dollars(o.firstPayment.principalAndInterest); });
-  for (const PartRow& part : kParts) {
+  // A part of the payment, its label indented under it.
+  for (const NamedPart& part : kPartsBesideTheLoan) {
     const bool any = std::ranges::any_of(comparison.offers, [&](Offer o) { return (o.firstPayment.*part.part).value != 0; });
-    if (any) row(part.label, [&](Offer o, size_t) { return dollars(o.firstPayment.*part.part); });
+    if (any) row(std::string("  ") + part.label, [&](Offer o, size_t) { return dollars(o.firstPayment.*part.part); });
   }
   row("APR", [](Offer o, size_t) { return o.apr ? disclosedPercentText(*o.apr) : std::string("none"); });
   row("Points and fees at closing", [](Offer o, size_t) { return dollars(o.atClosing); });

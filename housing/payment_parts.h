@@ -30,6 +30,19 @@ struct PaymentParts {
   friend bool operator==(const PaymentParts&, const PaymentParts&) = default;
 };
 
+// The parts beside the loan's principal and interest, named as a borrower
+// reads them, in the order every output lists them.
+struct NamedPart {
+  const char* label;
+  Cents PaymentParts::*part;
+};
+inline constexpr NamedPart kPartsBesideTheLoan[] = {
+    {"Property tax", &PaymentParts::propertyTax},
+    {"Homeowners insurance", &PaymentParts::insurance},
+    {"HOA dues", &PaymentParts::hoa},
+    {"Mortgage insurance", &PaymentParts::mortgageInsurance},
+};
+
 // A yearly bill's monthly escrow: a twelfth to the nearest cent, halves up,
 // the same each month, as a servicer collects it. A year then collects up
 // to 6 cents more or less than the bill; the servicer's yearly escrow

@@ -9,17 +9,6 @@
 namespace qx {
 namespace {
 
-struct PartColumn {
-  const char* label;
-  Cents PaymentParts::*part;
-};
-constexpr PartColumn kOtherParts[] = {
-    {"Property tax", &PaymentParts::propertyTax},
-    {"Homeowners insurance", &PaymentParts::insurance},
-    {"HOA dues", &PaymentParts::hoa},
-    {"Mortgage insurance", &PaymentParts::mortgageInsurance},
-};
-
 std::string loanToValuePercent(const Decimal& loanToValue) {
   std::string text;
   appendPlainDecimal(text, loanToValue, kLoanToValuePlaces);
@@ -104,7 +93,7 @@ std::vector<PaymentPartRow> paymentPartRowsOf(const HousingFigures& housing) {
   const HousingSummary& summary = housing.summary;
   std::vector<PaymentPartRow> rows = {{"Principal and interest", summary.first.principalAndInterest,
                                        summary.afterInsurance.principalAndInterest}};
-  for (const PartColumn& column : kOtherParts) {
+  for (const NamedPart& column : kPartsBesideTheLoan) {
     if ((summary.overLoan.*column.part).value == 0) continue;
     rows.push_back({column.label, summary.first.*column.part, summary.afterInsurance.*column.part});
   }

@@ -33,6 +33,13 @@ inline std::string fileText(const std::string& path) {
   return text.str();
 }
 
+// A command line's words, and the same with more after them.
+using Arguments = std::vector<std::string>;
+inline Arguments with(Arguments arguments, const Arguments& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 // `pipeline` is the shell text before the command (e.g. "parallel ... ");
 // the arguments follow it, quoted.
 inline CommandRun runCommandLine(const std::string& folder, const std::string& pipeline,

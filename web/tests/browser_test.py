@@ -26,7 +26,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from served import BrowserCase, ServedCase
+from served import HOME, OFFERS, SHARED, BrowserCase, ServedCase
 
 SCREENS = None
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
@@ -161,15 +161,6 @@ class InTheBrowser(BrowserCase):
 ARM = {"kind": "adjustable", "amount": "216000", "rate": "3%", "years": "30", "first-month": "1",
        "first-year": "2026", "fixed-years": "5", "margin": "2.25%", "first-cap": "2%", "periodic-cap": "2%",
        "lifetime-cap": "5%", "worst-case": "yes", "name": "ANA RIVERA", "date": "12-20-2026"}
-# The home's answers and three offers of one loan, as costs_browser_test.py has them.
-HOME = {"home-price": "180000", "down-payment": "10%", "rate": "3.875%", "years": "30", "first-month": "1",
-        "first-year": "2025", "property-tax": "2160", "insurance": "1200", "hoa": "50", "pmi-monthly": "82.35",
-        "name": "Ann O'Neil", "date": "12-20-2026"}
-SHARED = {"home-price": "375000", "down-payment": "20%", "years": "30", "first-month": "2", "first-year": "2027",
-          "property-tax": "1.1%", "insurance": "1500", "closing-date": "12-10-2026", "name": "JOHN Q. SAMPLE"}
-OFFERS = {"offer1-label": "Bank A", "offer1-rate": "6.5%",
-          "offer2-label": "Bank B", "offer2-rate": "6.125%", "offer2-points": "1.5", "offer2-fees": "1200",
-          "offer3-label": "Credit Union", "offer3-rate": "5.875%", "offer3-points": "2.5", "offer3-fees": "2450"}
 LOAN = {"amount": "$300,000", "rate": "6.5%", "years": "30", "first-month": "1", "first-year": "2027",
         "name": "Maria Lopez", "street": "12 Elm Street", "city": "Springfield, IL 62701", "date": "01-03-2027"}
 # Each page a person meets, as the form's fields bring it.
@@ -181,7 +172,7 @@ PAGES = [
     ("balloon", "/schedule?" + urllib.parse.urlencode(dict(LOAN, kind="balloon", years="7",
                                                            **{"payment-rate": "6.5%", "amortized-years": "30"}))),
     ("adjustable", "/schedule?" + urllib.parse.urlencode(ARM)),
-    ("whole-payment", "/schedule?" + urllib.parse.urlencode(HOME)),
+    ("whole-payment", "/schedule?" + urllib.parse.urlencode(dict(HOME, name="Ann O'Neil", date="12-20-2026"))),
     ("cost-of-credit", "/schedule?" + urllib.parse.urlencode(dict(HOME, **{"closing-date": "12-16-2024", "points": "1",
                                                                            "fees": "1500", "disclosed-apr": "4.6%"}))),
     ("compare", "/compare?" + urllib.parse.urlencode(dict(SHARED, **OFFERS))),

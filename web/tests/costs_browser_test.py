@@ -16,23 +16,15 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
-from served import BrowserCase, ServedCase
+from served import HOME, OFFERS, SHARED, BrowserCase, ServedCase
 
 FOLDER = None
 
 # The widths of a laptop's screen and of a phone's.
 SIZES = [(1366, 768), (390, 844)]
 
-# Three offers of one loan: the shared answers, then each offer's own.
-SHARED = {"home-price": "375000", "down-payment": "20%", "years": "30", "first-month": "2", "first-year": "2027",
-          "property-tax": "1.1%", "insurance": "1500", "closing-date": "12-10-2026", "name": "JOHN Q. SAMPLE"}
-OFFERS = {"offer1-label": "Bank A", "offer1-rate": "6.5%",
-          "offer2-label": "Bank B", "offer2-rate": "6.125%", "offer2-points": "1.5", "offer2-fees": "1200",
-          "offer3-label": "Credit Union", "offer3-rate": "5.875%", "offer3-points": "2.5", "offer3-fees": "2450"}
-
-HOME = {"home-price": "180000", "down-payment": "10%", "rate": "3.875%", "years": "30", "first-month": "1",
-        "first-year": "2025", "property-tax": "2160", "insurance": "1200", "hoa": "50", "pmi-monthly": "82.35",
-        "extra": "300"}
+# The answers of the whole payment's test, with extra principal.
+HOME_WITH_EXTRA = dict(HOME, extra="300")
 
 
 class InTheBrowser(BrowserCase):
@@ -74,13 +66,14 @@ class InTheBrowser(BrowserCase):
         self.driver.save_screenshot(os.path.join(FOLDER, "%s-%d.png" % (name, width)))
 
     def test_the_whole_monthly_payment_at_both_widths(self):
-        with urllib.request.urlopen(self.server.url + "/schedule.json?" + urllib.parse.urlencode(HOME)) as reply:
+        json_route = self.server.url + "/schedule.json?" + urllib.parse.urlencode(HOME_WITH_EXTRA)
+        with urllib.request.urlopen(json_route) as reply:
             housing = json.load(reply)["housing"]
         for width, height in SIZES:
             with self.subTest(width=width):
                 self.size(width, height)
                 self.driver.get(self.server.url + "/")
-                self.fill("s", HOME)
+                self.fill("s", HOME_WITH_EXTRA)
                 self.submit("s-home-price")
                 total = self.driver.find_element(By.ID, "whole-payment-total").text
                 self.assertEqual(total, "${:,.2f} a month".format(housing["first_payment"]["total"]))

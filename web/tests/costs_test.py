@@ -8,12 +8,11 @@ import json
 import sys
 import unittest
 
+import served
 from served import ServedCase, arguments, query
 
 # The anchor loan: $162,000 at 3.875% for 30 years on a $180,000 home, 10% down.
-HOME = {"home-price": "180000", "down-payment": "10%", "rate": "3.875%", "years": "30", "first-month": "1",
-        "first-year": "2025", "property-tax": "2160", "insurance": "1200", "hoa": "50", "pmi-monthly": "82.35",
-        "name": "ANN <O'NEIL> & SONS", "date": "12-20-2026"}
+HOME = dict(served.HOME, name="ANN <O'NEIL> & SONS", date="12-20-2026")
 
 
 class WholePayment(ServedCase):
@@ -88,13 +87,8 @@ class WholePayment(ServedCase):
                 self.assertEqual(body, out)
 
 
-# Three offers of one loan, as the page's fields name them.
-OFFERS = {"home-price": "375000", "down-payment": "20%", "years": "30", "first-month": "2", "first-year": "2027",
-          "closing-date": "12-10-2026", "property-tax": "1.1%", "insurance": "1500", "name": "ANN & <SONS>",
-          "date": "12-20-2026",
-          "offer1-label": "Bank A", "offer1-rate": "6.5%",
-          "offer2-label": "Bank <B>", "offer2-rate": "6.125%", "offer2-points": "1.5", "offer2-fees": "1200",
-          "offer3-label": "Credit Union", "offer3-rate": "5.875%", "offer3-points": "2.5", "offer3-fees": "2450"}
+# Three offers of one loan, as the page's fields name them, with markup in a name and a label.
+OFFERS = {**served.SHARED, **served.OFFERS, "name": "ANN & <SONS>", "date": "12-20-2026", "offer2-label": "Bank <B>"}
 
 
 def compare_arguments(fields):

@@ -11,6 +11,17 @@ import urllib.parse
 import urllib.request
 
 
+# A loan with the home's answers, and three offers of one loan: the shared
+# answers, then each offer's own, for the tests of the costs.
+HOME = {"home-price": "180000", "down-payment": "10%", "rate": "3.875%", "years": "30", "first-month": "1",
+        "first-year": "2025", "property-tax": "2160", "insurance": "1200", "hoa": "50", "pmi-monthly": "82.35"}
+SHARED = {"home-price": "375000", "down-payment": "20%", "years": "30", "first-month": "2", "first-year": "2027",
+          "property-tax": "1.1%", "insurance": "1500", "closing-date": "12-10-2026", "name": "JOHN Q. SAMPLE"}
+OFFERS = {"offer1-label": "Bank A", "offer1-rate": "6.5%",
+          "offer2-label": "Bank B", "offer2-rate": "6.125%", "offer2-points": "1.5", "offer2-fees": "1200",
+          "offer3-label": "Credit Union", "offer3-rate": "5.875%", "offer3-points": "2.5", "offer3-fees": "2450"}
+
+
 def query(fields):
     """The fields as a query string, as a form sends them."""
     return urllib.parse.urlencode(fields, quote_via=urllib.parse.quote)
