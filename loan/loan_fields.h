@@ -34,6 +34,9 @@ enum class LoanField {
   extra,
   extraFrom,
   lump,
+  // A prepayment speed, computed in exact cents like a scenario.
+  cpr,
+  psa,
   count,
 };
 
@@ -60,6 +63,7 @@ enum class AnswerKind {
   money,    // an amount of extra principal, to the cent
   month,    // MM-YYYY
   lumps,    // AMOUNT@MM-YYYY, several with ';' between
+  speed,    // a prepayment speed: a rate, kept in the scenario
 };
 
 // The conditions of each number, in the order they are checked.
@@ -147,6 +151,13 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .valueName = "AMT@MM-YYYY", .helpGroup = kScenarioHelpGroup,
      .label = "Lump sums (AMOUNT@MM-YYYY; several with ; between)", .section = kScenarioSection,
      .repeatable = true, .answer = AnswerKind::lumps},
+    // Prepayment speeds: one of the two, for a loan or a portfolio's row.
+    {.name = "cpr", .description = "prepaid a year, at a constant rate: as 6%", .valueName = "RATE",
+     .helpGroup = kScenarioHelpGroup, .label = "Prepayment speed as a constant annual rate (CPR, as 6%)",
+     .section = kScenarioSection, .answer = AnswerKind::speed, .form = NumberForm::rate},
+    {.name = "psa", .description = "prepaid on the PSA ramp: as 150%", .valueName = "RATE",
+     .helpGroup = kScenarioHelpGroup, .label = "Prepayment speed on the PSA ramp (as 150%; 100% is 6% CPR from month 30)",
+     .section = kScenarioSection, .answer = AnswerKind::speed, .form = NumberForm::rate},
 }};
 static_assert(std::ranges::none_of(kLoanFields, [](const LoanFieldRow& row) { return row.name.empty(); }),
               "every loan field has its name");

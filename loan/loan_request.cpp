@@ -214,6 +214,31 @@ void readChosenPayment(LoanReader& reader, const LoanTerms& terms, Scenario& sce
   scenario.chosenPayment = *payment;
 }
 
+// A prepayment speed: a constant annual rate from 0 to 100%, or a multiple
+// of the PSA ramp small enough that its 6% stays within 100% a year; one
+// of the two. Kept to exact arithmetic's places.
+void readPrepayment(LoanReader& reader, Scenario& scenario) {
+  const bool byCpr = reader.given(LoanField::cpr);
+  if (byCpr && reader.given(LoanField::psa)) {
+    reader.refuse(LoanField::psa, reader.textOf(LoanField::psa), "give either cpr or psa, not both");
+    return;
+  }
+  const LoanField field = byCpr ? LoanField::cpr : LoanField::psa;
+  if (!reader.given(field)) return;
+  const std::string& text = reader.textOf(field);
+  const Result<Decimal, std::string> rate = readInForm(text, NumberForm::rate);
+  if (!rate) {
+    reader.refuse(field, text, rate.error());
+    return;
+  }
+  const Decimal most = byCpr ? Decimal::whole(1) : Decimal{1666, 2};
+  if (rate->isNegative() || most < *rate) {
+    reader.refuse(field, text, byCpr ? "must be from 0 to 100%" : "must be from 0 to 1666%, where 6% CPR becomes 100%");
+    return;
+  }
+  scenario.prepayment = {byCpr ? PrepaymentSpeed::Measure::cpr : PrepaymentSpeed::Measure::psa, exactRate(*rate)};
+}
+
 // The scenario is checked against the loan as agreed, so only once the
 // loan's own answers are all taken.
 void readScenario(LoanReader& reader, LoanTerms& terms) {
@@ -223,13 +248,14 @@ void readScenario(LoanReader& reader, LoanTerms& terms) {
   readChosenPayment(reader, terms, terms.scenario);
   readMonthlyExtra(reader, months, terms.scenario);
   readLumps(reader, months, terms.scenario);
+  readPrepayment(reader, terms.scenario);
 }
 
 // A scenario is computed in exact cents; an explicit single precision is refused.
 Arithmetic settleArithmetic(LoanReader& reader, const LoanTerms& terms, ArithmeticChoice choice) {
   if (reader.refused() || !terms.scenario.given()) return choice.arithmetic;
   if (choice.byOption && choice.arithmetic == Arithmetic::single) {
-    for (LoanField field : {LoanField::extra, LoanField::lump, LoanField::payment}) {
+    for (LoanField field : {LoanField::extra, LoanField::lump, LoanField::payment, LoanField::cpr, LoanField::psa}) {
       if (reader.given(field)) {
         reader.refuse(field, reader.textOf(field),
                       "a scenario is computed in exact arithmetic, not --arithmetic single");

@@ -37,11 +37,19 @@ Money extraStillNeeded(Money offered, Money shortOf) {
 
 thread_local long tablesBuilt = 0;
 
-// `extras`, when given, is indexed like the table.
-template <class A>
+// Extras given in advance, indexed like the table; the balance left makes
+// no difference to them.
+template <class Money>
+Money extraFor(const std::array<Money, maxPayments + 1>& extras, int k, Money /*remaining*/) {
+  return extras[static_cast<size_t>(k)];
+}
+Cents extraFor(const ExtraPrincipal& extras, int k, Cents remaining) { return extras.extraFor(k, remaining); }
+
+// `extras`, when given, tell each payment's extra principal from the
+// balance its scheduled principal leaves.
+template <class A, class Extras>
 AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate annualRate, float years,
-                                  typename A::Money levelPayment,
-                                  const std::array<typename A::Money, maxPayments + 1>* extras) {
+                                  typename A::Money levelPayment, const Extras* extras) {
   using Money = typename A::Money;
   ++tablesBuilt;
   AmortizationTableOf<A> table;
@@ -55,12 +63,13 @@ AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate ann
   for (; k < last; ++k) {
     const Money interest = interestFor(balance, table.monthlyRate);
     Money principal = levelPayment - interest;
-    if (extras != nullptr) principal = principal + (*extras)[k];
+    const Money extra = extras != nullptr ? extraFor(*extras, k, balance - principal) : Money{};
+    if (extras != nullptr) principal = principal + extra;
     if (repaysBalance(principal, balance)) break;
     table.interest[k] = interest;
     table.principal[k] = principal;
     table.balance[k] = balance - principal;
-    if (extras != nullptr) table.extra[k] = (*extras)[k];
+    if (extras != nullptr) table.extra[k] = extra;
     balance = table.balance[k];
   }
   if (k < last) table.paymentCount = static_cast<float>(k);
@@ -71,7 +80,10 @@ AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::Rate ann
   table.principal[k] = balance;
   table.balance[k] = Money{};
   table.interest[k] = lastInterest;
-  if (extras != nullptr) table.extra[k] = extraStillNeeded((*extras)[k], balance - (levelPayment - lastInterest));
+  if (extras != nullptr) {
+    const Money shortOf = balance - (levelPayment - lastInterest);
+    table.extra[k] = extraStillNeeded(extraFor(*extras, k, shortOf), shortOf);
+  }
   return table;
 }
 
@@ -105,12 +117,18 @@ long amortizationTablesBuilt() { return tablesBuilt; }
 int paymentsOver(float years) { return paymentNumber(cappedPaymentCount(years)); }
 
 AmortizationTable buildAmortizationTable(float amount, float annualRate, float years, float levelPayment) {
-  return buildTable<SinglePrecision>(amount, annualRate, years, levelPayment, nullptr);
+  return buildTable<SinglePrecision>(amount, annualRate, years, levelPayment,
+                                     static_cast<const std::array<float, maxPayments + 1>*>(nullptr));
 }
 
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
                                               Cents levelPayment, const ExtraPayments* extras) {
   return buildTable<ExactCents>(amount, annualRate, years, levelPayment, extras);
+}
+
+ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
+                                              Cents levelPayment, const ExtraPrincipal& extras) {
+  return buildTable<ExactCents>(amount, annualRate, years, levelPayment, &extras);
 }
 
 template <class A>

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "schedule/arithmetics.h"
+#include "schedule/extra_principal.h"
 #include "schedule/scenario.h"
 
 namespace qx {
@@ -60,6 +61,10 @@ AmortizationTable buildAmortizationTable(float amount, float annualRate, float y
 // its extra is only what the balance still needed.
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
                                               Cents levelPayment, const ExtraPayments* extras = nullptr);
+// With extras decided as the table goes (a prepayment speed's share of the
+// balance each payment leaves); the same rule for the last payment.
+ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
+                                              Cents levelPayment, const ExtraPrincipal& extras);
 
 // The tables built on the calling thread so far: a loan is computed once,
 // and its tests count the tables that took.
