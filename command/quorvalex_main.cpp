@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/apr_command.h"
+#include "cli/merge_command.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "cli/schedule_option_table.h"
@@ -169,6 +170,28 @@ void addAprOptions(CLI::App& apr, qx::AprOptions& options) {
       "See man quorvalex.");
 }
 
+void addMergeOptions(CLI::App& merge, qx::MergeOptions& options) {
+  merge.add_option("FILE", options.inputs, "a by-month CSV of shards (- for standard input)")
+      ->type_name("FILE")
+      ->group("Input")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  addText(merge, "--format", options.format, {"FORMAT", "Output", "csv (default) or json"});
+  addText(merge, "-o", options.outputPath, {"FILE", "Output", "write to FILE (- stdout), in place once complete"});
+  merge.add_flag("--force", options.force, "replace the FILE of -o if it exists")->group("Output");
+  merge.add_flag("--no-header", options.noHeader, "csv: leave out the header row")->group("Output");
+  merge.footer(
+      "The cash flows by month of a portfolio's shards (quorvalex schedule --loans\n"
+      "FILE --by-month --format csv --shard K/N on each host), added up in exact\n"
+      "cents and written in the order of the months: the bytes one run over the\n"
+      "whole portfolio writes. A FILE may hold several aggregates, each under its\n"
+      "header.\n"
+      "\n"
+      "Example:\n"
+      "  quorvalex merge months-1.csv months-2.csv months-3.csv -o months.csv\n"
+      "\n"
+      "\n" + std::string(kExitStatuses) + "\n\nSee man quorvalex.");
+}
+
 // One line naming what was not understood, pointing to the help.
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
@@ -216,6 +239,11 @@ int main(int argc, char** argv) {
   aprCommand->allow_extras();
   addAprOptions(*aprCommand, apr);
 
+  qx::MergeOptions merge;
+  CLI::App* mergeCommand = app.add_subcommand("merge", "the cash flows by month of shards, added up");
+  mergeCommand->allow_extras();
+  addMergeOptions(*mergeCommand, merge);
+
   qx::ServeOptions serve;
   CLI::App* serveCommand = app.add_subcommand("serve", "the office's web page of schedules");
   serveCommand->allow_extras();
@@ -237,7 +265,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> extras = app.remaining(true);
   if (!extras.empty()) return refuseArguments(extras);
-  for (const CLI::App* command : {scheduleCommand, paymentCommand, aprCommand, serveCommand}) {
+  for (const CLI::App* command : {scheduleCommand, paymentCommand, aprCommand, mergeCommand, serveCommand}) {
     if (std::optional<std::string> repeat = repeatedOption(*command)) {
       qx::tell(stderr, *repeat);
       return qx::kExitRefused;
@@ -249,7 +277,8 @@ int main(int argc, char** argv) {
   if (scheduleCommand->parsed()) return qx::runScheduleCommand(schedule, stderr);
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
   if (aprCommand->parsed()) return qx::runAprCommand(apr, stdout, stderr);
+  if (mergeCommand->parsed()) return qx::runMergeCommand(merge, stderr);
   if (serveCommand->parsed()) return qx::runServeCommand(serve, stdout, stderr);
-  std::fprintf(stderr, "quorvalex: name a command, schedule, payment, apr or serve; see quorvalex --help\n");
+  std::fprintf(stderr, "quorvalex: name a command, schedule, payment, apr, merge or serve; see quorvalex --help\n");
   return qx::kExitRefused;
 }

@@ -9,6 +9,7 @@
 
 #include "chart/chart_svg.h"
 #include "date/calendar_date.h"
+#include "export/cash_flow_text.h"
 #include "export/figure_text.h"
 #include "export/output_destination.h"
 #include "export/row_text.h"
@@ -545,6 +546,7 @@ class ClientReportWriter : public ScheduleWriter {
 
 std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings, ByteOutput& output,
                                                    DateService& date) {
+  if (settings.byMonth) return makeCashFlowWriter(settings, output);
   switch (settings.format) {
     case ScheduleFormat::text:
       return std::make_unique<PrintoutWriter>(
