@@ -20,7 +20,7 @@
 #include "program/hand_over.h"
 #include "program/version.h"
 #include "text/utf8.h"
-#include "web/serve_command.h"
+#include "web/serve_module.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
   if (aprCommand->parsed()) return qx::runAprCommand(apr, stdout, stderr);
   if (mergeCommand->parsed()) return qx::runMergeCommand(merge, stderr);
-  if (serveCommand->parsed()) return qx::runServeCommand(serve, stdout, stderr);
+  if (serveCommand->parsed()) return qx::runLoadedServeCommand(serve, stdout, stderr);
   std::fprintf(stderr, "quorvalex: name a command, schedule, payment, apr, merge or serve; see quorvalex --help\n");
   return qx::kExitRefused;
 }

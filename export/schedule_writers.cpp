@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "chart/chart_svg.h"
 #include "date/calendar_date.h"
+#include "drawings/drawings.h"
 #include "export/cash_flow_text.h"
 #include "export/figure_text.h"
 #include "export/output_destination.h"
@@ -511,7 +511,7 @@ class ChartWriter : public ScheduleWriter {
   explicit ChartWriter(ByteOutput& output) : output_(output) {}
 
   void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
-    const Result<std::string> svg = chartSvg(scheduleFiguresOf(loan).chart);
+    const Result<std::string> svg = drawnChartSvg(scheduleFiguresOf(loan).chart);
     if (!svg) {
       drawn_.keepFirst(svg.error());
       return;
@@ -532,7 +532,7 @@ class ClientReportWriter : public ScheduleWriter {
 
   void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
     const ClientReport report = clientReportOf(request, loan, date_.today());
-    made_ = writeClientReport(report, [this](std::string_view bytes) { output_.write(bytes); });
+    made_ = drawnClientReport(report, [this](std::string_view bytes) { output_.write(bytes); });
   }
   Status finish() override { return made_.keepFirst(output_.close()); }
 

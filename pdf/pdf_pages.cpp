@@ -1,9 +1,6 @@
 #include "pdf/pdf_pages.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <system_error>
+#include "module/program_module.h"
 
 // Defined when the drawing is linked into the executable itself.
 extern "C" qx::PdfPages* quorvalex_pdf_pages(qx::Destination& destination) __attribute__((weak));
@@ -13,17 +10,9 @@ namespace {
 
 PdfLibrary loadPdfLibrary() {
   if (quorvalex_pdf_pages != nullptr) return {quorvalex_pdf_pages, Status::ok()};
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::string path = (self.parent_path() / kPdfLibraryFile).string();
-  // Loaded for the rest of the run: cairo keeps caches that outlive a document.
-  void* library = error ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  void* entry = library != nullptr ? dlsym(library, kPdfPagesEntry) : nullptr;
-  if (entry == nullptr) {
-    const char* why = error ? "no /proc/self/exe" : dlerror();
-    return {nullptr, Status::failure("cannot make a PDF: " + std::string(why != nullptr ? why : path))};
-  }
-  return {reinterpret_cast<PdfPagesMaker>(entry), Status::ok()};
+  const Result<void*, std::string> entry = moduleEntry(kPdfLibraryFile, kPdfPagesEntry);
+  if (!entry) return {nullptr, Status::failure("cannot make a PDF: " + entry.error())};
+  return {reinterpret_cast<PdfPagesMaker>(*entry), Status::ok()};
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "chart/chart_series.h"
+#include "client_report/client_report.h"
+#include "status/result.h"
+#include "status/status.h"
+
+namespace qx {
+
+// The chart and the client report, drawn by cairo and set by Pango in a
+// library of their own, quorvalex-draw.so beside the programs, which a run
+// loads at its first drawing: the runs that write text, CSV or JSON, the
+// payment and the APR start without cairo, Pango and the thirty libraries
+// they bring. The library's one entry point gives these.
+struct Drawings {
+  // chart/chart_svg.h
+  Result<std::string> (*chartSvg)(const ChartSeries& series);
+  // client_report/client_report.h
+  Status (*writeClientReport)(const ClientReport& report, const ReportBytes& bytes);
+  int (*clientReportPages)(const ClientReport& report);
+};
+
+using DrawingsEntry = const Drawings* (*)();
+inline constexpr char kDrawingsEntry[] = "quorvalex_drawings";
+inline constexpr char kDrawingsLibraryFile[] = "quorvalex-draw.so";
+
+// The drawings, loaded at the first call: linked into the executable itself
+// (the tests do that), else the library beside the running program; or why
+// they cannot be had. Safe from any thread.
+Result<const Drawings*, Status> drawings();
+
+// The same calls through the library; a failure to load it is the call's
+// failure, in its words ("cannot draw: ...").
+Result<std::string> drawnChartSvg(const ChartSeries& series);
+Status drawnClientReport(const ClientReport& report, const ReportBytes& bytes);
+
+}  // namespace qx
