@@ -37,13 +37,15 @@ struct ReportTextStyle {
   double grey = 0;       // 0 black
 };
 
-// Sets `text` in a box `width` wide with its top at `y`; the height it took.
-double setText(cairo_t* cr, const std::string& text, double x, double y, double width, const ReportTextStyle& style) {
+// Sets `text` in a box `width` wide with its top at `y`, in one of
+// `layouts` when given; the height it took.
+double setText(cairo_t* cr, const std::string& text, double x, double y, double width, const ReportTextStyle& style,
+               TextLayouts* layouts = nullptr) {
   cairo_set_source_rgb(cr, style.grey, style.grey, style.grey);
-  return qx::setText(cr, text, {.x = x, .y = y},
-                     {.size = style.size, .bold = style.bold, .boxWidth = width, .align = style.align,
-                      .tabularFigures = style.figures})
-      .height;
+  const TextPlace place{.x = x, .y = y};
+  const TextStyle set{.size = style.size, .bold = style.bold, .boxWidth = width, .align = style.align,
+                      .tabularFigures = style.figures};
+  return (layouts != nullptr ? layouts->set(text, place, set) : qx::setText(cr, text, place, set)).height;
 }
 
 void rule(cairo_t* cr, double y, double width = 0.5) {
@@ -107,6 +109,8 @@ void setTablePage(cairo_t* cr, const ReportTable& table, size_t from, size_t to,
   y += kTableTitleHeight;
   double shares = 0;
   for (const ReportColumn& column : table.columns) shares += column.width;
+  // A layout for each column's cells (and each heading), its font found once.
+  TextLayouts columns(cr);
   auto setRow = [&](const std::vector<std::string>& cells, bool header) {
     double x = kMargin;
     for (size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
@@ -114,7 +118,7 @@ void setTablePage(cairo_t* cr, const ReportTable& table, size_t from, size_t to,
       const double width = kContentWidth * column.width / shares;
       ReportTextStyle style{.size = kTableFontSize, .bold = header, .figures = column.figures};
       style.align = column.figures ? Anchor::end : Anchor::start;
-      setText(cr, cells[i], x + 3, y + 2, width - 6, style);
+      setText(cr, cells[i], x + 3, y + 2, width - 6, style, &columns);
       x += width;
     }
     y += kRowHeight;

@@ -2,6 +2,10 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace qx {
 namespace {
 
@@ -31,12 +35,16 @@ std::string validUtf8(std::string_view text) {
   return result;
 }
 
-TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+namespace {
+
+// A layout of `style` on `context`: its font, box and features, set once.
+PangoLayout* layoutOf(PangoContext* context, const TextStyle& style) {
+  PangoLayout* layout = pango_layout_new(context);
   PangoFontDescription* font = pango_font_description_from_string(kDrawingFont);
   pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
   if (style.bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
   pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
   if (style.boxWidth > 0) {
     pango_layout_set_width(layout, static_cast<int>(style.boxWidth * PANGO_SCALE));
     pango_layout_set_alignment(layout, pangoAlignment(style.align));
@@ -48,6 +56,11 @@ TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, con
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
   }
+  return layout;
+}
+
+// `text` laid out in `layout` and drawn at `place` on `cr`.
+TextSize setIn(cairo_t* cr, PangoLayout* layout, std::string_view text, const TextPlace& place) {
   const std::string valid = validUtf8(text);
   pango_layout_set_text(layout, valid.c_str(), static_cast<int>(valid.size()));
   int width = 0;
@@ -55,9 +68,42 @@ TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, con
   pango_layout_get_pixel_size(layout, &width, &height);
   cairo_move_to(cr, place.x - offsetOf(place.horizontal, width), place.y - offsetOf(place.vertical, height));
   pango_cairo_show_layout(cr, layout);
-  pango_font_description_free(font);
-  g_object_unref(layout);
   return {static_cast<double>(width), static_cast<double>(height)};
+}
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+  return a.size == b.size && a.bold == b.bold && a.boxWidth == b.boxWidth && a.align == b.align &&
+         a.tabularFigures == b.tabularFigures;
+}
+
+}  // namespace
+
+TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style) {
+  TextLayouts one(cr);
+  return one.set(text, place, style);
+}
+
+struct TextLayouts::Kept {
+  PangoContext* context = nullptr;
+  std::vector<std::pair<TextStyle, PangoLayout*>> layouts;
+};
+
+TextLayouts::TextLayouts(cairo_t* cr)
+    : cr_(cr), kept_(std::make_unique<Kept>(Kept{.context = pango_cairo_create_context(cr), .layouts = {}})) {}
+
+TextLayouts::~TextLayouts() {
+  for (const auto& [style, layout] : kept_->layouts) g_object_unref(layout);
+  g_object_unref(kept_->context);
+}
+
+TextSize TextLayouts::set(std::string_view text, const TextPlace& place, const TextStyle& style) {
+  auto kept = std::find_if(kept_->layouts.begin(), kept_->layouts.end(),
+                           [&](const auto& layout) { return sameStyle(layout.first, style); });
+  if (kept == kept_->layouts.end()) {
+    kept_->layouts.emplace_back(style, layoutOf(kept_->context, style));
+    kept = kept_->layouts.end() - 1;
+  }
+  return setIn(cr_, kept->second, text, place);
 }
 
 }  // namespace qx
