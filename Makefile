@@ -19,7 +19,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # The commit whose programs make bench times beside the new ones.
-BENCH_BEFORE ?= e6a1b75
+BENCH_BEFORE ?= de22460
 
 # Quiet: no "Entering directory" lines from the build's own makefiles, and
 # no "Built target" line for each target; a file compiled is still named.
