@@ -19,7 +19,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # The commit whose programs make bench times beside the new ones.
-BENCH_BEFORE ?= e6a1b75
+BENCH_BEFORE ?= de22460
 
 # Quiet: no "Entering directory" lines from the build's own makefiles, and
 # no "Built target" line for each target; a file compiled is still named.
@@ -83,7 +83,10 @@ bench: deps
 	  for program in $(BENCH_BUILD)/bench/*_bench; do echo "== $$program"; \
 	    $$program --benchmark_repetitions=5 --benchmark_display_aggregates_only=true || exit 1; done && \
 	  echo "== whole programs: before = $(BENCH_BEFORE), after = this tree" && \
-	  bench/whole-process.sh $(BENCH_BUILD)/bin "$$before"
+	  bench/whole-process.sh $(BENCH_BUILD)/bin "$$before" && \
+	  echo "== a portfolio's peak memory: before = $(BENCH_BEFORE), after = this tree" && \
+	  bench/portfolio-memory.sh $(BENCH_BUILD)/bin "$$before"
+	@echo "== a portfolio in shards over hosts made on this machine" && bench/portfolio-hosts.sh $(BENCH_BUILD)/bin
 	@cmake -S . -B $(PLAIN_BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUORVALEX_HARDEN=OFF $(QUIET_BUILD) >/dev/null
 	@cmake --build $(PLAIN_BENCH_BUILD) -j $(JOBS) --target QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
 	@echo "== the hardening flags: $(BENCH_BUILD) against $(PLAIN_BENCH_BUILD) without them"

@@ -107,6 +107,26 @@ batch_json_exact() {
     <"$WORK/loans.csv" >"$WORK/batch-exact.json"
 }
 
+# The payment calculator as a script calls it, and a static program that
+# does nothing, whose execve and exit are the least a start can cost (and a
+# dynamically linked C++ hello-world, for scale). Both made here.
+payment() { "$(bin "$1")/quorvalex" payment --amount 100000 --rate .12 --years 30 >/dev/null; }
+printf 'int main(void) { return 0; }\n' >"$WORK/static.c"
+printf '#include <iostream>\nint main() { std::cout << "hello\\n"; }\n' >"$WORK/hello.cpp"
+cc -O2 -static -o "$WORK/static" "$WORK/static.c"
+c++ -O2 -o "$WORK/hello" "$WORK/hello.cpp"
+cat_static() { "$WORK/static"; }
+cat_hello() { "$WORK/hello" >/dev/null; }
+# The client report of a 30-year loan, and the printer program's PDF of the
+# same loan (the line printer's pages), through the command.
+LOAN_30=(--amount 100000 --rate 6 --years 30 --first-month 1 --first-year 2026 --name "JOHN Q. SAMPLE" --date 01-02-2026)
+client_report() { "$(bin "$1")/quorvalex" schedule "${LOAN_30[@]}" --format report -o "$WORK/report.pdf.$1" --force; }
+printer_pdf() { "$(bin "$1")/quorvalex" schedule "${LOAN_30[@]}" --format pdf -o "$WORK/printer.pdf.$1" --force; }
+# The builds that write the client report.
+REPORT_BUILDS=()
+for build in "${BUILDS[@]}"; do client_report "$build" 2>/dev/null && REPORT_BUILDS+=("$build"); done
+has_report() { [[ " ${REPORT_BUILDS[*]} " == *" $1 "* ]]; }
+
 # The same bytes through cat.
 cat_printout() { cat "$WORK/print.txt.ref" >"$WORK/copy.txt"; }
 cat_short() { cat "$WORK/short.txt.ref" >"$WORK/copy.txt"; }
@@ -190,6 +210,11 @@ rounds "$ROUNDS" qx002_to_file cat_printout qx002_pdf
 rounds "$ROUNDS" batch cat_batch batch_json cat_batch_json batch_exact batch_json_exact
 # The short runs vary most with the machine's load: ten times as many.
 rounds $((10 * ROUNDS)) qx002_short_to_file cat_short qx001_to_pipe cat_screen menu_only menu_payment_menu
+rounds $((10 * ROUNDS)) payment cat_static cat_hello
+rounds "$ROUNDS" printer_pdf
+for ((round = 0; round < ROUNDS; ++round)); do
+  for build in "${REPORT_BUILDS[@]}"; do runs[client_report.$build]+="$(timed client_report "$build") "; done
+done
 med() { tr ' ' '\n' <<<"${runs[$1]}" | grep . | median; }
 
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f ms", us / 1000 }'; }
@@ -225,6 +250,42 @@ against_single() {
   fi
 }
 
+# The command's start and memory, and the client report against the PDF
+# printout of the same loan.
+payment_start() { echo "$(ms "$(med "payment.$1")") = $(awk -v a="$(med "payment.$1")" -v b="$(med cat_static)" \
+  'BEGIN { printf "%.2fx static", a / b }')"; }
+payment_rss() {
+  /usr/bin/time -f %M -o "$WORK/payment-rss" "$(bin "$1")/quorvalex" payment --amount 100000 --rate .12 --years 30 \
+    >/dev/null
+  mib "$(cat "$WORK/payment-rss")"
+}
+# The libraries the loader maps for a run (each one's initialiser called),
+# the program itself not counted.
+libraries_loaded() {
+  local build=$1
+  shift
+  LD_DEBUG=libs "$(bin "$build")/quorvalex" "$@" 2>&1 >/dev/null | grep -c 'calling init:' || true
+}
+payment_libraries() { libraries_loaded "$1" payment --amount 100000 --rate .12 --years 30; }
+csv_libraries() { libraries_loaded "$1" schedule "${LOAN_30[@]}" --format csv; }
+json_libraries() { libraries_loaded "$1" schedule "${LOAN_30[@]}" --format json; }
+chart_libraries() { libraries_loaded "$1" schedule "${LOAN_30[@]}" --format svg; }
+report_time() {
+  if has_report "$1"; then
+    echo "$(ms "$(med "client_report.$1")") = $(awk -v a="$(med "client_report.$1")" -v b="$(med "printer_pdf.$1")" \
+      'BEGIN { printf "%.2fx its PDF", a / b }')"
+  else
+    echo -
+  fi
+}
+static_start() { ms "$(med cat_static)"; }
+hello_start() { echo "$(ms "$(med cat_hello)") = $(awk -v a="$(med cat_hello)" -v b="$(med cat_static)" \
+  'BEGIN { printf "%.2fx static", a / b }')"; }
+if ((${#REPORT_BUILDS[@]} == 2)); then
+  cmp -s "$WORK/report.pdf.before" "$WORK/report.pdf.after" && echo "the client report: the same bytes in both builds" \
+    || echo "the client report: the builds differ in its bytes" >&2
+fi
+
 printf '%-52s %-22s %-22s %s\n' figure before after target
 row "QX002 99 x 40 to a file ($(wc -c <"$WORK/print.txt.ref") bytes)" "3x cat" time_of qx002_to_file cat_printout
 row "QX002 1 x 30 to a file ($(wc -c <"$WORK/short.txt.ref") bytes)" "2x cat" time_of qx002_short_to_file cat_short
@@ -242,3 +303,13 @@ row "the same as JSON Lines against cat ($(wc -c <"$WORK/batch.json.ref") bytes)
 row "the same CSV in exact arithmetic, against single" "1.2x single" against_single batch_exact batch
 row "JSON Lines in exact arithmetic, against single" "1.2x single" \
   against_single batch_json_exact batch_json
+row "a static program's execve to its exit" "-" static_start
+row "a C++ hello-world, dynamically linked" "-" hello_start
+row "quorvalex payment, start to exit" "2.5x static" payment_start
+row "quorvalex payment, peak RSS" "4 MiB" payment_rss
+row "libraries loaded: quorvalex payment" "ld.so, libc, libm" payment_libraries
+row "libraries loaded: a schedule as CSV" "ld.so, libc, libm" csv_libraries
+row "libraries loaded: a schedule as JSON" "ld.so, libc, libm" json_libraries
+row "libraries loaded: the chart (SVG)" "-" chart_libraries
+row "client report, 30 years ($(pdfinfo "$WORK/report.pdf.after" 2>/dev/null | awk '/^Pages/ { print $2 }') pages)" \
+  "2x its PDF" report_time

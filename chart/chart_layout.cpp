@@ -123,15 +123,6 @@ ChartSpan chartSpanOf(const ChartSeries& series) {
   return span;
 }
 
-std::string chartTitleOf(const ChartSeries& series) {
-  std::string title = series.baselineBalance.empty()
-                          ? "The balance month by month, and each calendar year's principal and interest"
-                          : "The balance month by month with the scenario and as agreed, and each calendar year's "
-                            "principal and interest";
-  if (!series.payment.empty()) title += ", with the payment as it changes";
-  return title;
-}
-
 ChartLayout chartLayoutOf(const ChartSeries& series, ChartFrame frame) {
   ChartLayout layout{frame, chartTitleOf(series), {}};
   Marks marks(layout.marks);

@@ -90,10 +90,6 @@ struct ChartLayout {
   std::vector<ChartMark> marks;
 };
 
-// What the chart shows, in words: its title, and the words a page shows
-// for it to whoever cannot see it.
-std::string chartTitleOf(const ChartSeries& series);
-
 ChartLayout chartLayoutOf(const ChartSeries& series, ChartFrame frame = kWideChart);
 
 // The time the chart spans, in years, shared by both panels: from the first

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace qx {
@@ -30,5 +31,9 @@ struct ChartSeries {
   // The payments a year, 12, or 26 for biweekly ones: where each one falls.
   int paymentsPerYear = 12;
 };
+
+// What the chart shows, in words: its title, and the words a page shows
+// for it to whoever cannot see it. No drawing is needed for them.
+std::string chartTitleOf(const ChartSeries& series);
 
 }  // namespace qx

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <unordered_map>
 
 #include "cli/csv_records.h"
+#include "cli/id_register.h"
 #include "cli/input_file.h"
 #include "export/drawing_fonts.h"
 #include "cli/output_file.h"
@@ -20,6 +20,7 @@
 #include "cli/command_output.h"
 #include "date/calendar_date.h"
 #include "printer/stop_signals.h"
+#include "text/number_input.h"
 #include "text/utf8.h"
 
 namespace qx {
@@ -117,21 +118,44 @@ std::string rowRefusalOf(const Refusals& refusals) {
   return line;
 }
 
+// A host's share of a portfolio: rows K, K + N, K + 2N ... by row number
+// alone, so that N hosts share one file with no word between them.
+struct Shard {
+  long index = 1;  // K, from 1
+  long count = 1;  // N
+  bool takes(long row) const { return (row - 1) % count == index - 1; }
+};
+
+// "K/N", K from 1 to N; or why not.
+Result<Shard, std::string> shardOf(const std::string& text) {
+  constexpr long kMostShards = 1000000;
+  const size_t slash = text.find('/');
+  const std::string_view given = text;
+  const std::optional<int64_t> index = slash == std::string::npos ? std::nullopt : parseDigits(given.substr(0, slash));
+  const std::optional<int64_t> count = index ? parseDigits(given.substr(slash + 1)) : std::nullopt;
+  if (!count || *count < 1 || *count > kMostShards || *index < 1 || *index > *count) {
+    return std::string("must be K/N, N from 1 to 1000000 and K from 1 to N");
+  }
+  return Shard{*index, *count};
+}
+
 // Reads the rows one at a time and writes each loan's schedule before the
 // next row is read. A refused row is reported and the others go on. The
 // writer is made once the header is read, which says whether the output
 // has a scenario's columns.
 class PortfolioRun {
  public:
-  PortfolioRun(const LoanAnswers& defaults, const ExportSettings& run, OutputFile& output, DateService& date,
-               std::FILE* errors)
-      : defaults_(defaults), run_(run), output_(output), date_(date), errors_(errors) {}
+  PortfolioRun(const LoanAnswers& defaults, const ExportSettings& run, Shard shard, OutputFile& output,
+               DateService& date, std::FILE* errors)
+      : defaults_(defaults), run_(run), shard_(shard), output_(output), date_(date), errors_(errors) {}
 
   // False once the reading is to stop: a refused header, a signal to stop,
   // an output that failed.
   bool onRecord(CsvRecord& record) {
     if (!headerRead_) return readHeader(record);
     ++rowNumber_;
+    // Another host's row: read only to be counted.
+    if (!shard_.takes(rowNumber_)) return true;
     if (!record.status.isOk()) {
       rowRefused(unreadable(record));
       return true;
@@ -206,11 +230,11 @@ class PortfolioRun {
   }
 
   // An id names one loan of the output: a row repeating one is refused,
-  // naming the row written under it. Only the ids are kept.
+  // naming the row written under it.
   bool isFirstOfItsId(const std::string& id) {
-    const auto [first, isNew] = idRows_.try_emplace(id, rowNumber_);
-    if (!isNew) rowRefused("id " + id + " repeats row " + std::to_string(first->second));
-    return isNew;
+    const std::optional<long> first = ids_.firstRowOf(id, rowNumber_);
+    if (first) rowRefused("id " + id + " repeats row " + std::to_string(*first));
+    return !first;
   }
 
   void rowRefused(const std::string& reason) {
@@ -220,6 +244,7 @@ class PortfolioRun {
 
   const LoanAnswers& defaults_;
   const ExportSettings& run_;
+  Shard shard_;
   OutputFile& output_;
   DateService& date_;
   std::FILE* errors_;
@@ -228,11 +253,11 @@ class PortfolioRun {
   bool headerRead_ = false;
   Columns columns_;
   long rowNumber_ = 0;
-  std::unordered_map<std::string, long> idRows_;
+  IdRegister ids_;
   bool rowsFailed_ = false;
 };
 
-int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE* errors) {
+int runPortfolio(const ScheduleOptions& options, ExportSettings& run, Shard shard, std::FILE* errors) {
   const std::string loans = "--loans " + shownInMessage(*options.loans);
   InputFile input(*options.loans);
   if (input.stream == nullptr) {
@@ -247,7 +272,7 @@ int runPortfolio(const ScheduleOptions& options, ExportSettings& run, std::FILE*
   Result<OutputFile, Exit> output = openOutput(options, run.writer.format, errors);
   if (!output) return output.error().status;
   FixedDate date(run.date);
-  PortfolioRun portfolio(options.loan, run, *output, date, errors);
+  PortfolioRun portfolio(options.loan, run, shard, *output, date, errors);
   const Status read = readCsvRecords(
       input.stream, [&](CsvRecord& record) { return portfolio.onRecord(record); },
       [&] { return portfolio.stopRequested(); });
@@ -293,10 +318,20 @@ int runScheduleCommand(const ScheduleOptions& options, std::FILE* errors) {
     tell(errors, refusalLine(run.error()));
     return kExitRefused;
   }
+  Shard shard;
+  if (options.shard) {
+    const Result<Shard, std::string> given = shardOf(*options.shard);
+    const std::string refused = !options.loans ? "only with --loans" : given ? "" : given.error();
+    if (!refused.empty()) {
+      tell(errors, "--shard " + shownInMessage(*options.shard) + ": " + refused);
+      return kExitRefused;
+    }
+    shard = *given;
+  }
   // A file over its size limit is a failed write, not the end of the run.
   signal(SIGXFSZ, SIG_IGN);
   DeferredStopSignals stopSignals;
-  return options.loans ? runPortfolio(options, *run, errors) : runOneLoan(options, *run, errors);
+  return options.loans ? runPortfolio(options, *run, shard, errors) : runOneLoan(options, *run, errors);
 }
 
 }  // namespace qx

@@ -19,6 +19,7 @@ struct ScheduleOptions {
   std::optional<std::string> outputPath;
   bool force = false;
   std::optional<std::string> loans;  // a portfolio file, "-" for standard input
+  std::optional<std::string> shard;  // K/N: every N-th row of the portfolio from row K on
 };
 
 // Exit statuses of the command.

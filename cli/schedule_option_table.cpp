@@ -52,6 +52,7 @@ constexpr auto kExportFlags = exportFlags(std::make_index_sequence<kMostExportOp
 std::optional<std::string>& outputPath(ScheduleOptions& options) { return options.outputPath; }
 bool& force(ScheduleOptions& options) { return options.force; }
 std::optional<std::string>& loans(ScheduleOptions& options) { return options.loans; }
+std::optional<std::string>& shard(ScheduleOptions& options) { return options.shard; }
 
 constexpr std::string_view kPortfolioGroup = "Portfolio";
 
@@ -62,8 +63,12 @@ const ScheduleOptionRow kOutputRows[] = {
     {.name = "force", .description = "replace the FILE of -o if it exists", .helpGroup = kOutputHelpGroup,
      .flag = force},
 };
-const ScheduleOptionRow kPortfolioRow = {.name = "loans", .description = "one loan a row (- for standard input)",
-                                         .valueName = "FILE.csv", .helpGroup = kPortfolioGroup, .text = loans};
+const ScheduleOptionRow kPortfolioRows[] = {
+    {.name = "loans", .description = "one loan a row (- for standard input)", .valueName = "FILE.csv",
+     .helpGroup = kPortfolioGroup, .text = loans},
+    {.name = "shard", .description = "rows K, K+N, K+2N ... alone, for host K of N", .valueName = "K/N",
+     .helpGroup = kPortfolioGroup, .text = shard},
+};
 
 // The loan's options in the order of its fields, then the export's, with
 // -o and --force before the CSV flags, then the portfolio file.
@@ -89,7 +94,7 @@ std::vector<ScheduleOptionRow> optionRows() {
                     .helpGroup = option.helpGroup, .text = option.text != nullptr ? kExportTexts[i] : nullptr,
                     .flag = option.flag != nullptr ? kExportFlags[i] : nullptr});
   }
-  rows.push_back(kPortfolioRow);
+  rows.insert(rows.end(), std::begin(kPortfolioRows), std::end(kPortfolioRows));
   return rows;
 }
 

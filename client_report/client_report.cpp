@@ -88,13 +88,15 @@ struct ReportTextStyle {
   double grey = 0;       // 0 black
 };
 
-// Sets `text` in a box `width` wide with its top at `y`; the height it took.
-double setText(cairo_t* cr, const std::string& text, double x, double y, double width, const ReportTextStyle& style) {
+// Sets `text` in a box `width` wide with its top at `y`, in one of
+// `layouts` when given; the height it took.
+double setText(cairo_t* cr, const std::string& text, double x, double y, double width, const ReportTextStyle& style,
+               TextLayouts* layouts = nullptr) {
   cairo_set_source_rgb(cr, style.grey, style.grey, style.grey);
-  return qx::setText(cr, text, {.x = x, .y = y},
-                     {.size = style.size, .bold = style.bold, .boxWidth = width, .align = style.align,
-                      .tabularFigures = style.figures})
-      .height;
+  const TextPlace place{.x = x, .y = y};
+  const TextStyle set{.size = style.size, .bold = style.bold, .boxWidth = width, .align = style.align,
+                      .tabularFigures = style.figures};
+  return (layouts != nullptr ? layouts->set(text, place, set) : qx::setText(cr, text, place, set)).height;
 }
 
 void rule(cairo_t* cr, double y, double width = 0.5) {
@@ -259,6 +261,8 @@ void setTablePage(cairo_t* cr, const ReportTable& table, const TableLayout& layo
   double y = kMargin;
   setText(cr, table.title + (continued ? " (continued)" : ""), kMargin, y, kContentWidth, {.size = 13, .bold = true});
   y += kTableTitleHeight;
+  // A layout for each column's cells (and each heading), its font found once.
+  TextLayouts columns(cr);
   // A heading sits on the foot of its cell, over its column's figures.
   auto setRow = [&](const std::vector<std::string>& cells, bool header, double height) {
     double x = kMargin;
@@ -272,7 +276,7 @@ void setTablePage(cairo_t* cr, const ReportTable& table, const TableLayout& layo
                                                                           .boxWidth = inner})
                                                        .height
                                 : y + 2;
-      setText(cr, cells[i], x + kCellPadding, top, inner, style);
+      setText(cr, cells[i], x + kCellPadding, top, inner, style, &columns);
       x += width;
     }
     y += height;

@@ -10,8 +10,10 @@ set(QUORVALEX_PROGRAM_DIR lib/quorvalex)
 
 install(TARGETS QX000 QX001 QX002 QX003 QX004 QX005 quorvalex
         RUNTIME DESTINATION ${QUORVALEX_PROGRAM_DIR})
-# The PDF drawing, which the printing programs load from their own folder.
-install(TARGETS quorvalex_pdf_drawing LIBRARY DESTINATION ${QUORVALEX_PROGRAM_DIR})
+# The PDF drawing, which the printing programs load from their own folder;
+# the chart and report drawing and the server, which the command loads.
+install(TARGETS quorvalex_pdf_drawing quorvalex_drawings_module quorvalex_serve_module
+        LIBRARY DESTINATION ${QUORVALEX_PROGRAM_DIR})
 
 set(link ${CMAKE_BINARY_DIR}/install-links/quorvalex)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)

@@ -112,3 +112,21 @@ function(quorvalex_discover_tests target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/leak-suppressions.txt" ${ARGN})
 endfunction()
+
+# A library of the suite's own that the programs load from beside them when
+# a run needs it (module/program_module.h): `file` in the bin folder, from
+# `sources`, with `links` linked in and nothing visible but its entry point
+# (declared with default visibility in its sources). The libraries linked
+# in are kept to themselves, so no symbol of theirs meets the program's.
+#
+#   quorvalex_module(<target> FILE <name> SOURCES source... [LINKS target...])
+function(quorvalex_module target)
+  cmake_parse_arguments(ARG "" "FILE" "SOURCES;LINKS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  target_link_options(${target} PRIVATE ${QUORVALEX_PROGRAM_LINK_OPTIONS} -Wl,--exclude-libs,ALL)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${ARG_FILE} PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${QUORVALEX_BIN_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

@@ -13,6 +13,7 @@
 
 #include "cli/apr_command.h"
 #include "cli/compare_command.h"
+#include "cli/merge_command.h"
 #include "cli/payment_command.h"
 #include "cli/schedule_command.h"
 #include "cli/schedule_option_table.h"
@@ -20,7 +21,7 @@
 #include "program/hand_over.h"
 #include "program/version.h"
 #include "text/utf8.h"
-#include "web/serve_command.h"
+#include "web/serve_module.h"
 
 namespace {
 
@@ -228,6 +229,28 @@ void addCompareOptions(CLI::App& compare, qx::CompareOptions& options) {
       "See man quorvalex.");
 }
 
+void addMergeOptions(CLI::App& merge, qx::MergeOptions& options) {
+  merge.add_option("FILE", options.inputs, "a by-month CSV of shards (- for standard input)")
+      ->type_name("FILE")
+      ->group("Input")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  addText(merge, "--format", options.format, {"FORMAT", "Output", "csv (default) or json"});
+  addText(merge, "-o", options.outputPath, {"FILE", "Output", "write to FILE (- stdout), in place once complete"});
+  merge.add_flag("--force", options.force, "replace the FILE of -o if it exists")->group("Output");
+  merge.add_flag("--no-header", options.noHeader, "csv: leave out the header row")->group("Output");
+  merge.footer(
+      "The cash flows by month of a portfolio's shards (quorvalex schedule --loans\n"
+      "FILE --by-month --format csv --shard K/N on each host), added up in exact\n"
+      "cents and written in the order of the months: the bytes one run over the\n"
+      "whole portfolio writes. A FILE may hold several aggregates, each under its\n"
+      "header.\n"
+      "\n"
+      "Example:\n"
+      "  quorvalex merge months-1.csv months-2.csv months-3.csv -o months.csv\n"
+      "\n"
+      "\n" + std::string(kExitStatuses) + "\n\nSee man quorvalex.");
+}
+
 // One line naming what was not understood, pointing to the help.
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
@@ -280,6 +303,11 @@ int main(int argc, char** argv) {
   compareCommand->allow_extras();
   addCompareOptions(*compareCommand, compare);
 
+  qx::MergeOptions merge;
+  CLI::App* mergeCommand = app.add_subcommand("merge", "the cash flows by month of shards, added up");
+  mergeCommand->allow_extras();
+  addMergeOptions(*mergeCommand, merge);
+
   qx::ServeOptions serve;
   CLI::App* serveCommand = app.add_subcommand("serve", "the office's web page of schedules");
   serveCommand->allow_extras();
@@ -301,7 +329,8 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> extras = app.remaining(true);
   if (!extras.empty()) return refuseArguments(extras);
-  for (const CLI::App* command : {scheduleCommand, paymentCommand, aprCommand, compareCommand, serveCommand}) {
+  for (const CLI::App* command : {scheduleCommand, paymentCommand, aprCommand, compareCommand, mergeCommand,
+                                    serveCommand}) {
     if (std::optional<std::string> repeat = repeatedOption(*command)) {
       qx::tell(stderr, *repeat);
       return qx::kExitRefused;
@@ -314,7 +343,9 @@ int main(int argc, char** argv) {
   if (paymentCommand->parsed()) return qx::runPaymentCommand(payment, stdout, stderr);
   if (aprCommand->parsed()) return qx::runAprCommand(apr, stdout, stderr);
   if (compareCommand->parsed()) return qx::runCompareCommand(compare, stderr);
-  if (serveCommand->parsed()) return qx::runServeCommand(serve, stdout, stderr);
-  std::fprintf(stderr, "quorvalex: name a command, schedule, payment, apr, compare or serve; see quorvalex --help\n");
+  if (mergeCommand->parsed()) return qx::runMergeCommand(merge, stderr);
+  if (serveCommand->parsed()) return qx::runLoadedServeCommand(serve, stdout, stderr);
+  std::fprintf(stderr,
+               "quorvalex: name a command, schedule, payment, apr, compare, merge or serve; see quorvalex --help\n");
   return qx::kExitRefused;
 }

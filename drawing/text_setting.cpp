@@ -2,8 +2,12 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
+#include <vector>
+
 #include "text/utf8.h"
 
 namespace qx {
@@ -37,17 +41,21 @@ std::string validUtf8(std::string_view text) {
 
 namespace {
 
-// The layout of `text` in `style` on `context`. The text is composed (NFC)
-// and set without kerning or ligatures, and its glyphs are placed at the
-// font's own advances, not at hinted ones: a PDF reader then takes each
-// word back as one run of the letters it shows ("Total", not "T otal").
-PangoLayout* layoutOf(PangoContext* context, std::string_view text, const TextStyle& style) {
+// Glyphs placed at the font's own advances, not at hinted ones: with no
+// kerning or ligatures (layoutOf), a PDF reader then takes each word back
+// as one run of the letters it shows ("Total", not "T otal").
+PangoContext* contextFor(PangoContext* context) {
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   pango_context_set_round_glyph_positions(context, FALSE);
+  return context;
+}
+
+// A layout of `style` on `context`: its font, box and features, set once.
+PangoLayout* layoutOf(PangoContext* context, const TextStyle& style) {
   PangoLayout* layout = pango_layout_new(context);
   PangoFontDescription* font = pango_font_description_from_string(kDrawingFont);
   pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
@@ -65,36 +73,65 @@ PangoLayout* layoutOf(PangoContext* context, std::string_view text, const TextSt
                                                                            : "kern=0, liga=0, clig=0"));
   pango_layout_set_attributes(layout, attributes);
   pango_attr_list_unref(attributes);
-  const std::string valid = composed(validUtf8(text));
-  pango_layout_set_text(layout, valid.c_str(), static_cast<int>(valid.size()));
   return layout;
 }
 
-TextSize sizeOf(PangoLayout* layout) {
+// `text` in `layout`, composed (NFC) so that the text layer gives back what
+// the page shows; its size.
+TextSize laidOut(PangoLayout* layout, std::string_view text) {
+  const std::string valid = composed(validUtf8(text));
+  pango_layout_set_text(layout, valid.c_str(), static_cast<int>(valid.size()));
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+  return a.size == b.size && a.bold == b.bold && a.boxWidth == b.boxWidth && a.align == b.align &&
+         a.tabularFigures == b.tabularFigures;
+}
+
 }  // namespace
 
 TextSize measureText(std::string_view text, const TextStyle& style) {
-  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  PangoLayout* layout = layoutOf(context, text, style);
-  const TextSize size = sizeOf(layout);
+  PangoContext* context = contextFor(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+  PangoLayout* layout = layoutOf(context, style);
+  const TextSize size = laidOut(layout, text);
   g_object_unref(layout);
   g_object_unref(context);
   return size;
 }
 
 TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style) {
-  PangoContext* context = pango_cairo_create_context(cr);
-  PangoLayout* layout = layoutOf(context, text, style);
-  const TextSize size = sizeOf(layout);
-  cairo_move_to(cr, place.x - offsetOf(place.horizontal, size.width), place.y - offsetOf(place.vertical, size.height));
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
-  g_object_unref(context);
+  TextLayouts one(cr);
+  return one.set(text, place, style);
+}
+
+struct TextLayouts::Kept {
+  PangoContext* context = nullptr;
+  std::vector<std::pair<TextStyle, PangoLayout*>> layouts;
+};
+
+TextLayouts::TextLayouts(cairo_t* cr)
+    : cr_(cr),
+      kept_(std::make_unique<Kept>(Kept{.context = contextFor(pango_cairo_create_context(cr)), .layouts = {}})) {}
+
+TextLayouts::~TextLayouts() {
+  for (const auto& [style, layout] : kept_->layouts) g_object_unref(layout);
+  g_object_unref(kept_->context);
+}
+
+TextSize TextLayouts::set(std::string_view text, const TextPlace& place, const TextStyle& style) {
+  auto kept = std::find_if(kept_->layouts.begin(), kept_->layouts.end(),
+                           [&](const auto& layout) { return sameStyle(layout.first, style); });
+  if (kept == kept_->layouts.end()) {
+    kept_->layouts.emplace_back(style, layoutOf(kept_->context, style));
+    kept = kept_->layouts.end() - 1;
+  }
+  const TextSize size = laidOut(kept->second, text);
+  cairo_move_to(cr_, place.x - offsetOf(place.horizontal, size.width),
+                place.y - offsetOf(place.vertical, size.height));
+  pango_cairo_show_layout(cr_, kept->second);
   return size;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <memory>
+
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,26 @@ Status drawingFontUsable();
 // The size `text` takes in `style`, laid out as setText sets it, without
 // drawing it: for a layout made before it is drawn.
 TextSize measureText(std::string_view text, const TextStyle& style);
+
+// Many texts set on one drawing, as the cells of a table: one Pango context
+// for all of them, so each font is looked up once, and one layout for each
+// style (a column's), laid out again for each text. The same drawing as
+// setText makes of each. `cr` must outlive it and keep the transformation
+// it had when this was made; one thread at a time.
+class TextLayouts {
+ public:
+  explicit TextLayouts(cairo_t* cr);
+  ~TextLayouts();
+  TextLayouts(const TextLayouts&) = delete;
+  TextLayouts& operator=(const TextLayouts&) = delete;
+
+  TextSize set(std::string_view text, const TextPlace& place, const TextStyle& style);
+
+ private:
+  struct Kept;
+  cairo_t* cr_;
+  std::unique_ptr<Kept> kept_;
+};
 
 // `text` as valid UTF-8, what Pango and PDF metadata take.
 std::string validUtf8(std::string_view text);

@@ -29,6 +29,8 @@ Quad quadOf(Decimal value) {
   return static_cast<Quad>(value.mantissa) / static_cast<Quad>(powerOfTen128(value.scale));
 }
 
+}  // namespace
+
 // floor(x + 1/2) of a finite value, or nothing beyond the cents' range.
 std::optional<Cents> nearestCent(Quad cents) {
   if (!(cents < static_cast<Quad>(kMost) && cents > static_cast<Quad>(kLeast))) return std::nullopt;
@@ -37,8 +39,6 @@ std::optional<Cents> nearestCent(Quad cents) {
   if (static_cast<Quad>(whole) > half) whole -= 1;
   return saturated(whole);
 }
-
-}  // namespace
 
 Cents operator+(Cents a, Cents b) {
   int64_t sum = 0;

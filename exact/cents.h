@@ -29,6 +29,11 @@ inline Decimal asDecimal(Cents money) { return Decimal{money.value, 2}; }
 // A decimal taken to the nearest cent, halves up.
 Cents toCents(Decimal value);
 
+// A count of cents computed in quadruple precision taken to the nearest
+// cent, halves up; nothing for a value that is not finite or lies beyond
+// the range of Cents.
+std::optional<Cents> nearestCent(__float128 cents);
+
 // money x factor / divisor to the nearest cent, halves up: a month's
 // interest is roundedProduct(balance, annual rate, 12), a year's tax
 // saving roundedProduct(interest, tax rate, 1). The divisor is above 0.

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "chart/chart_svg.h"
-#include "chart/cost_chart.h"
+#include "drawings/drawings.h"
 #include "export/figure_text.h"
 #include "export/json_object.h"
 #include "export/schedule_figures.h"
@@ -160,7 +159,7 @@ Status comparisonPdf(const OfferComparison& comparison, const CalendarDate& date
   for (const std::string* line : {&comparison.borrower.streetAddress, &comparison.borrower.cityStateZip}) {
     if (!line->empty()) sheet.borrower.push_back(*line);
   }
-  return writeOfferSheet(sheet, [&](std::string_view bytes) { output.write(bytes); });
+  return drawnOfferSheet(sheet, [&](std::string_view bytes) { output.write(bytes); });
 }
 
 }  // namespace
@@ -188,9 +187,15 @@ Status writeComparison(const OfferComparison& comparison, ComparisonFormat forma
     case ComparisonFormat::pdf:
       made = comparisonPdf(comparison, date, output);
       break;
-    case ComparisonFormat::svg:
-      output.write(layoutSvg(costChartLayoutOf(costChartOf(comparison))));
+    case ComparisonFormat::svg: {
+      const Result<std::string> svg = drawnCostChartSvg(costChartOf(comparison));
+      if (svg) {
+        output.write(*svg);
+      } else {
+        made = svg.error();
+      }
       break;
+    }
     case ComparisonFormat::count:
       break;
   }

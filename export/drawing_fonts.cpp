@@ -1,6 +1,6 @@
 #include "export/drawing_fonts.h"
 
-#include "drawing/text_setting.h"
+#include "drawings/drawings.h"
 #include "pdf/pdf_pages.h"
 
 namespace qx {
@@ -12,7 +12,7 @@ Status fontsUsableFor(ScheduleFormat format) {
     // The chart and the client report set their text in one font.
     case ScheduleFormat::svg:
     case ScheduleFormat::report:
-      return drawingFontUsable();
+      return drawnFontUsable();
     case ScheduleFormat::text:
     case ScheduleFormat::csv:
     case ScheduleFormat::json:

@@ -39,6 +39,8 @@ const ExportOptionRow kCsvOptions[] = {
      .flag = &ExportOptions::byLoan},
     {.name = "no-header", .description = "csv: leave out the header row", .helpGroup = kOutputHelpGroup,
      .flag = &ExportOptions::noHeader},
+    {.name = "by-month", .description = "csv, json: the loans' cash flows by month", .helpGroup = kOutputHelpGroup,
+     .flag = &ExportOptions::byMonth},
 };
 
 std::vector<ExportOptionRow> exportRows() {
@@ -102,6 +104,24 @@ std::optional<Refusal> readCsvShape(const ExportOptions& options, const ExportCo
   return std::nullopt;
 }
 
+// The cash flows by month are sums of exact cents: the run computes in
+// them unless single precision is asked for by name, which is refused.
+std::optional<Refusal> readByMonth(const ExportOptions& options, ExportSettings& settings) {
+  if (!options.byMonth) return std::nullopt;
+  if (!formatRow(settings.writer.format).cashFlows) {
+    return refusalOf("by-month", "", "only with --format " + formatNames(&ScheduleFormatRow::cashFlows));
+  }
+  if (options.byYear || options.byLoan) {
+    return refusalOf("by-month", "", options.byYear ? "not with --by-year" : "not with --by-loan");
+  }
+  if (settings.arithmetic.byOption && settings.arithmetic.arithmetic == Arithmetic::single) {
+    return refusalOf("by-month", "", "is computed in exact arithmetic, not --arithmetic single");
+  }
+  settings.arithmetic.arithmetic = Arithmetic::exact;
+  settings.writer.byMonth = true;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string suiteArithmetic() {
@@ -146,6 +166,7 @@ Result<ExportSettings, Refusal> readExportSettings(const ExportOptions& options,
   if (!arithmetic) return std::move(arithmetic).error();
   settings.arithmetic = *arithmetic;
   if (std::optional<Refusal> refused = readCsvShape(options, context, settings.writer)) return *refused;
+  if (std::optional<Refusal> refused = readByMonth(options, settings)) return *refused;
   settings.writer.byYear = options.byYear;
   settings.writer.byLoan = options.byLoan;
   settings.writer.header = !options.noHeader;

@@ -24,6 +24,7 @@ struct ExportOptions {
   bool byYear = false;
   bool byLoan = false;
   bool noHeader = false;
+  bool byMonth = false;
 };
 
 // One of them, for the command's help and parser and the web form.

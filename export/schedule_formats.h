@@ -22,6 +22,7 @@ struct ScheduleFormatRow {
   std::string_view fileType = {};    // the ending of what it writes: a name picking another type contradicts it
   bool copies = false;          // --copies applies
   bool csvShape = false;        // --by-year, --by-loan and --no-header apply
+  bool cashFlows = false;       // --by-month applies
   bool oneLoan = false;         // one loan at a time, not with --loans
   bool binary = false;          // not written to a terminal
   std::string_view webPath = {};     // its download on the web page
@@ -35,8 +36,8 @@ inline constexpr std::array<ScheduleFormatRow, static_cast<size_t>(ScheduleForma
     {.format = ScheduleFormat::pdf, .name = "pdf", .fileEnding = "pdf", .fileType = "pdf", .copies = true,
      .binary = true, .webPath = "/schedule.pdf", .contentType = "application/pdf"},
     {.format = ScheduleFormat::csv, .name = "csv", .fileEnding = "csv", .fileType = "csv", .csvShape = true,
-     .webPath = "/schedule.csv", .contentType = "text/csv; charset=utf-8"},
-    {.format = ScheduleFormat::json, .name = "json", .fileEnding = "json", .fileType = "json",
+     .cashFlows = true, .webPath = "/schedule.csv", .contentType = "text/csv; charset=utf-8"},
+    {.format = ScheduleFormat::json, .name = "json", .fileEnding = "json", .fileType = "json", .cashFlows = true,
      .webPath = "/schedule.json", .contentType = "application/json"},
     {.format = ScheduleFormat::svg, .name = "svg", .fileType = "svg", .oneLoan = true, .webPath = "/chart.svg",
      .contentType = "image/svg+xml"},

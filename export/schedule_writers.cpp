@@ -10,8 +10,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "chart/chart_svg.h"
 #include "date/calendar_date.h"
+#include "drawings/drawings.h"
+#include "export/cash_flow_text.h"
 #include "export/figure_text.h"
 #include "export/json_object.h"
 #include "export/output_destination.h"
@@ -976,12 +977,18 @@ class ChartWriter : public ScheduleWriter {
   explicit ChartWriter(ByteOutput& output) : output_(output) {}
 
   void writeLoan(const LoanRequest& /*request*/, const ComputedLoan& loan) override {
-    output_.write(chartSvg(scheduleFiguresOf(loan).chart));
+    const Result<std::string> svg = drawnChartSvg(scheduleFiguresOf(loan).chart, kWideChart);
+    if (!svg) {
+      drawn_.keepFirst(svg.error());
+      return;
+    }
+    output_.write(*svg);
   }
-  Status finish() override { return output_.close(); }
+  Status finish() override { return drawn_.keepFirst(output_.close()); }
 
  private:
   ByteOutput& output_;
+  Status drawn_;
 };
 
 // The client report of one loan as PDF.
@@ -991,7 +998,7 @@ class ClientReportWriter : public ScheduleWriter {
 
   void writeLoan(const LoanRequest& request, const ComputedLoan& loan) override {
     const ClientReport report = clientReportOf(request, loan, date_.today());
-    made_ = writeClientReport(report, [this](std::string_view bytes) { output_.write(bytes); });
+    made_ = drawnClientReport(report, [this](std::string_view bytes) { output_.write(bytes); });
   }
   Status finish() override { return made_.keepFirst(output_.close()); }
 
@@ -1005,6 +1012,7 @@ class ClientReportWriter : public ScheduleWriter {
 
 std::unique_ptr<ScheduleWriter> makeScheduleWriter(const ScheduleWriterSettings& settings, ByteOutput& output,
                                                    DateService& date) {
+  if (settings.byMonth) return makeCashFlowWriter(settings, output);
   switch (settings.format) {
     case ScheduleFormat::text:
       return std::make_unique<PrintoutWriter>(

@@ -21,6 +21,9 @@ struct ScheduleWriterSettings {
   bool byYear = false;
   // csv: one row per loan, its payments, payoff and interest.
   bool byLoan = false;
+  // csv, json: the loans' cash flows summed by calendar month, written at
+  // the end (export/cash_flow_text.h).
+  bool byMonth = false;
   // csv: the columns of a scenario (a payment's extra; by loan, the loan as
   // agreed and what is saved), for every loan of the run.
   bool scenarioColumns = false;

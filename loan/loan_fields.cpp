@@ -67,7 +67,8 @@ LoanAnswers LoanAnswers::rowOver(const LoanAnswers& defaults) const {
 }
 
 bool isScenarioField(LoanField field) {
-  return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump;
+  return field == LoanField::extra || field == LoanField::extraFrom || field == LoanField::lump ||
+         rowOf(field).answer == AnswerKind::speed;
 }
 
 bool isChangingField(LoanField field) { return field >= LoanField::fixedYears && field <= LoanField::frequency; }
@@ -88,8 +89,8 @@ bool asksChanges(const LoanAnswers& answers) {
 }
 
 bool asksScenario(const LoanAnswers& answers) {
-  for (LoanField field : {LoanField::extra, LoanField::extraFrom, LoanField::lump}) {
-    if (answers.given(field)) return true;
+  for (size_t i = 0; i < kLoanFields.size(); ++i) {
+    if (isScenarioField(static_cast<LoanField>(i)) && answers.given(static_cast<LoanField>(i))) return true;
   }
   return false;
 }

@@ -64,6 +64,9 @@ enum class LoanField {
   fees,
   disclosedApr,
   disclosedFinanceCharge,
+  // A prepayment speed, computed in exact cents like a scenario.
+  cpr,
+  psa,
   count,
 };
 
@@ -113,6 +116,7 @@ enum class AnswerKind {
   figure,
   dollarsOrPercent,  // dollars, or a percent of another amount: "60000", "20%"
   date,              // a day, MM-DD-YYYY
+  speed,    // a prepayment speed: a rate, kept in the scenario
 };
 
 // The conditions of each number, in the order they are checked.
@@ -302,6 +306,13 @@ inline constexpr std::array<LoanFieldRow, static_cast<size_t>(LoanField::count)>
      .valueName = "DOLLARS", .helpGroup = kCreditHelpGroup,
      .label = "Finance charge as disclosed, for a mortgage's tolerance", .section = kCreditSection,
      .answer = AnswerKind::figure, .form = NumberForm::money},
+    // Prepayment speeds: one of the two, for a loan or a portfolio's row.
+    {.name = "cpr", .description = "prepaid a year, at a constant rate: as 6%", .valueName = "RATE",
+     .helpGroup = kScenarioHelpGroup, .label = "Prepayment speed as a constant annual rate (CPR, as 6%)",
+     .section = kScenarioSection, .answer = AnswerKind::speed, .form = NumberForm::rate},
+    {.name = "psa", .description = "prepaid on the PSA ramp: as 150%", .valueName = "RATE",
+     .helpGroup = kScenarioHelpGroup, .label = "Prepayment speed on the PSA ramp (as 150%; 100% is 6% CPR from month 30)",
+     .section = kScenarioSection, .answer = AnswerKind::speed, .form = NumberForm::rate},
 }};
 static_assert(std::ranges::none_of(kLoanFields, [](const LoanFieldRow& row) { return row.name.empty(); }),
               "every loan field has its name");

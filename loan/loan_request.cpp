@@ -454,6 +454,31 @@ void readRecast(LoanReader& reader, const LoanTerms& terms) {
   }
 }
 
+// A prepayment speed: a constant annual rate from 0 to 100%, or a multiple
+// of the PSA ramp small enough that its 6% stays within 100% a year; one
+// of the two. Kept to exact arithmetic's places.
+void readPrepayment(LoanReader& reader, Scenario& scenario) {
+  const bool byCpr = reader.given(LoanField::cpr);
+  if (byCpr && reader.given(LoanField::psa)) {
+    reader.refuse(LoanField::psa, reader.textOf(LoanField::psa), "give either cpr or psa, not both");
+    return;
+  }
+  const LoanField field = byCpr ? LoanField::cpr : LoanField::psa;
+  if (!reader.given(field)) return;
+  const std::string& text = reader.textOf(field);
+  const Result<Decimal, std::string> rate = readInForm(text, NumberForm::rate);
+  if (!rate) {
+    reader.refuse(field, text, rate.error());
+    return;
+  }
+  const Decimal most = byCpr ? Decimal::whole(1) : Decimal{1666, 2};
+  if (rate->isNegative() || most < *rate) {
+    reader.refuse(field, text, byCpr ? "must be from 0 to 100%" : "must be from 0 to 1666%, where 6% CPR becomes 100%");
+    return;
+  }
+  scenario.prepayment = {byCpr ? PrepaymentSpeed::Measure::cpr : PrepaymentSpeed::Measure::psa, exactRate(*rate)};
+}
+
 // The scenario is checked against the loan as agreed, so only once the
 // loan's own answers are all taken.
 void readScenario(LoanReader& reader, LoanTerms& terms) {
@@ -464,6 +489,12 @@ void readScenario(LoanReader& reader, LoanTerms& terms) {
   readMonthlyExtra(reader, months, terms.scenario);
   readLumps(reader, months, terms.scenario);
   readRecast(reader, terms);
+  readPrepayment(reader, terms.scenario);
+  // A speed prepays a share of a level loan's balance; a loan that changes sets its payments its own way.
+  if (terms.scenario.prepayment.given() && changesOverTime(terms)) {
+    const LoanField speed = reader.given(LoanField::cpr) ? LoanField::cpr : LoanField::psa;
+    reader.refuse(speed, reader.textOf(speed), "not for a loan that changes: give extra or lump");
+  }
 }
 
 // The cost of credit's answers, checked against the loan once it is taken
@@ -505,7 +536,10 @@ ExactOnly exactOnlyField(const LoanReader& reader, const LoanTerms& terms) {
       {changesOverTime(terms), [](LoanField field) { return field == LoanField::kind || isChangingField(field); },
        "a loan that changes", true},
       {terms.scenario.given(),
-       [](LoanField field) { return field == LoanField::extra || field == LoanField::lump || field == LoanField::payment; },
+       [](LoanField field) {
+         return field == LoanField::extra || field == LoanField::lump || field == LoanField::payment ||
+                field == LoanField::cpr || field == LoanField::psa;
+       },
        "a scenario", false},
       {terms.home.has_value(), isHomeField, "the whole monthly payment", false},
       {terms.credit.has_value(), isCreditField, "the cost of credit", false}};

@@ -167,6 +167,53 @@ TEST(ReadLoan, AScenarioIsCheckedOnceTheLoanIsTakenAndSelectsExactCents) {
   EXPECT_EQ(linesOf(refused.error()), std::vector<std::string>{"--rate 150: must be below 100%"});
 }
 
+// A prepayment speed is a rate as people write one: 6%, 6 and .06 are the
+// same CPR, 150 and 150% the same PSA multiple of 1.5.
+TEST(ReadLoan, APrepaymentSpeedIsARateAndAScenario) {
+  struct Case {
+    LoanField field;
+    std::string text;
+    PrepaymentSpeed::Measure measure;
+    const char* rate;  // as kept; empty for a refusal
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {LoanField::cpr, "6%", PrepaymentSpeed::Measure::cpr, ".06", ""},
+      {LoanField::cpr, "6", PrepaymentSpeed::Measure::cpr, ".06", ""},
+      {LoanField::cpr, ".06", PrepaymentSpeed::Measure::cpr, ".06", ""},
+      {LoanField::cpr, "0", PrepaymentSpeed::Measure::cpr, "0", ""},
+      {LoanField::cpr, "100%", PrepaymentSpeed::Measure::cpr, "1", ""},
+      {LoanField::psa, "150", PrepaymentSpeed::Measure::psa, "1.5", ""},
+      {LoanField::psa, "150%", PrepaymentSpeed::Measure::psa, "1.5", ""},
+      {LoanField::psa, "1666%", PrepaymentSpeed::Measure::psa, "16.66", ""},
+      {LoanField::cpr, "101%", {}, "", "--cpr 101%: must be from 0 to 100%"},
+      {LoanField::cpr, "-1%", {}, "", "--cpr -1%: must be from 0 to 100%"},
+      {LoanField::psa, "1667", {}, "", "--psa 1667: must be from 0 to 1666%, where 6% CPR becomes 100%"},
+      {LoanField::cpr, "fast", {}, "", "--cpr fast: must be a rate, as 6.5%, 6.5 or .065"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<LoanField, std::string>> given = kThirtyYears;
+    given.emplace_back(c.field, c.text);
+    const Result<LoanRequest, Refusals> loan = readLoan(answersOf(given));
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(loan.ok()) << c.text;
+      EXPECT_EQ(linesOf(loan.error()), std::vector<std::string>{c.refusal});
+      continue;
+    }
+    ASSERT_TRUE(loan.ok()) << c.text;
+    EXPECT_EQ(loan->arithmetic, Arithmetic::exact) << c.text;
+    EXPECT_EQ(loan->terms.scenario.prepayment.measure, c.measure) << c.text;
+    EXPECT_EQ(loan->terms.scenario.prepayment.rate, *parseDecimal(c.rate)) << c.text;
+  }
+  std::vector<std::pair<LoanField, std::string>> both = kThirtyYears;
+  both.insert(both.end(), {{LoanField::cpr, "6"}, {LoanField::psa, "100"}});
+  EXPECT_EQ(linesOf(readLoan(answersOf(both)).error()),
+            std::vector<std::string>{"--psa 100: give either cpr or psa, not both"});
+  both.pop_back();
+  EXPECT_EQ(linesOf(readLoan(answersOf(both), {Arithmetic::single, true}).error()),
+            std::vector<std::string>{"--cpr 6: a scenario is computed in exact arithmetic, not --arithmetic single"});
+}
+
 TEST(ReadPaymentTerms, TheCalculatorsFieldsAndTheirWords) {
   PaymentAnswers answers;
   answers[PaymentField::amount] = "100000";

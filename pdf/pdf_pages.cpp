@@ -1,9 +1,6 @@
 #include "pdf/pdf_pages.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <system_error>
+#include "module/program_module.h"
 
 // Defined when the drawing is linked into the executable itself.
 extern "C" qx::PdfPages* quorvalex_pdf_pages(qx::Destination& destination) __attribute__((weak));
@@ -14,18 +11,10 @@ namespace {
 
 PdfLibrary loadPdfLibrary() {
   if (quorvalex_pdf_pages != nullptr) return {quorvalex_pdf_pages, quorvalex_pdf_font_check, Status::ok()};
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::string path = (self.parent_path() / kPdfLibraryFile).string();
-  // Loaded for the rest of the run: cairo keeps caches that outlive a document.
-  void* library = error ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  void* entry = library != nullptr ? dlsym(library, kPdfPagesEntry) : nullptr;
-  void* check = library != nullptr ? dlsym(library, kPdfFontCheckEntry) : nullptr;
-  if (entry == nullptr || check == nullptr) {
-    const char* why = error ? "no /proc/self/exe" : dlerror();
-    return {nullptr, nullptr, Status::failure("cannot make a PDF: " + std::string(why != nullptr ? why : path))};
-  }
-  return {reinterpret_cast<PdfPagesMaker>(entry), reinterpret_cast<PdfFontCheck>(check), Status::ok()};
+  const Result<void*, std::string> entry = moduleEntry(kPdfLibraryFile, kPdfPagesEntry);
+  const Result<void*, std::string> check = entry ? moduleEntry(kPdfLibraryFile, kPdfFontCheckEntry) : entry;
+  if (!check) return {nullptr, nullptr, Status::failure("cannot make a PDF: " + check.error())};
+  return {reinterpret_cast<PdfPagesMaker>(*entry), reinterpret_cast<PdfFontCheck>(*check), Status::ok()};
 }
 
 }  // namespace

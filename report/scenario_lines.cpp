@@ -1,5 +1,7 @@
 #include "report/scenario_lines.h"
 
+#include <algorithm>
+
 #include "text/number_text.h"
 
 namespace qx {
@@ -20,6 +22,13 @@ std::vector<std::string> scenarioLines(const Scenario& scenario, PaymentMonth fi
     const bool needed = paidByThen(lump.month, firstPayment, savings.scenario.payments);
     lines.push_back(moneyText(lump.amount, true) + (needed ? " OF EXTRA PRINCIPAL WITH THE PAYMENT OF " : " FOR ") +
                     monthText(lump.month) + (needed ? "" : ": NOT NEEDED, PAID OFF " + monthText(savings.scenario.payoff)));
+  }
+  if (scenario.prepayment.given()) {
+    const bool cpr = scenario.prepayment.measure == PrepaymentSpeed::Measure::cpr;
+    const Decimal percent = normalized(percentOf(scenario.prepayment.rate));
+    std::string line = "PREPAID AT ";
+    appendPlainDecimal(line, percent, std::max(percent.scale, 0));
+    lines.push_back(line + "% " + (cpr ? "CPR" : "PSA") + " OF THE BALANCE LEFT EACH MONTH");
   }
   const int saved = savings.paymentsSaved();
   lines.push_back("PAID OFF " + monthText(savings.scenario.payoff) + " INSTEAD OF " +

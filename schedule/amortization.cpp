@@ -135,10 +135,19 @@ class ChangingPayments {
   bool extraSinceSet_ = false;
 };
 
-// `extras`, when given, is indexed like the table.
-template <class A, class Payments>
+// Extras given in advance, indexed like the table; the balance left makes
+// no difference to them.
+template <class Money>
+Money extraFor(const Money* extras, int k, Money /*remaining*/) {
+  return extras[k];
+}
+Cents extraFor(const ExtraPrincipal* extras, int k, Cents remaining) { return extras->extraFor(k, remaining); }
+
+// `extras`, when given, tell each payment's extra principal from the
+// balance its scheduled principal leaves.
+template <class A, class Payments, class Extras>
 AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::MonthlyRate rate, float paymentCount,
-                                  Payments& payments, const typename A::Money* extras) {
+                                  Payments& payments, const Extras* extras) {
   using Money = typename A::Money;
   ++tablesBuilt;
   AmortizationTableOf<A> table;
@@ -154,12 +163,13 @@ AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::MonthlyR
     const Money interest = interestFor(balance, table.monthlyRate);
     const Money scheduled = payments.scheduled(interest);
     Money principal = scheduled - interest;
-    if (extras != nullptr) principal = principal + extras[k];
+    const Money extra = extras != nullptr ? extraFor(extras, k, balance - principal) : Money{};
+    if (extras != nullptr) principal = principal + extra;
     if (repaysBalance(principal, balance)) break;
     table.interest[k] = interest;
     table.principal[k] = principal;
     table.balance[k] = balance - principal;
-    if (extras != nullptr) table.extra[k] = extras[k];
+    if (extras != nullptr) table.extra[k] = extra;
     payments.paid(k, scheduled, interest, table);
     if (k == 1) table.levelPayment = scheduled;
     balance = table.balance[k];
@@ -175,14 +185,15 @@ AmortizationTableOf<A> buildTable(typename A::Money amount, typename A::MonthlyR
   table.balance[k] = Money{};
   table.interest[k] = lastInterest;
   if (extras != nullptr) {
-    table.extra[k] = extraStillNeeded(extras[k], balance - (payments.scheduled(lastInterest) - lastInterest));
+    const Money shortOf = balance - (payments.scheduled(lastInterest) - lastInterest);
+    table.extra[k] = extraStillNeeded(extraFor(extras, k, shortOf), shortOf);
   }
   return table;
 }
 
-template <class A>
+template <class A, class Extras>
 AmortizationTableOf<A> buildLevelTable(typename A::Money amount, typename A::Rate annualRate, float years,
-                                       typename A::Money levelPayment, const typename A::Money* extras) {
+                                       typename A::Money levelPayment, const Extras* extras) {
   LevelPayments<A> payments{levelPayment};
   AmortizationTableOf<A> table =
       buildTable<A>(amount, monthlyRateOf(annualRate), cappedPaymentCount(years), payments, extras);
@@ -220,13 +231,18 @@ long amortizationTablesBuilt() { return tablesBuilt; }
 int paymentsOver(float years) { return paymentNumber(cappedPaymentCount(years)); }
 
 AmortizationTable buildAmortizationTable(float amount, float annualRate, float years, float levelPayment) {
-  return buildLevelTable<SinglePrecision>(amount, annualRate, years, levelPayment, nullptr);
+  return buildLevelTable<SinglePrecision>(amount, annualRate, years, levelPayment, static_cast<const float*>(nullptr));
 }
 
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
                                               Cents levelPayment, const ExtraPayments* extras) {
   return buildLevelTable<ExactCents>(amount, annualRate, years, levelPayment,
                                      extras != nullptr ? extras->data() : nullptr);
+}
+
+ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
+                                              Cents levelPayment, const ExtraPrincipal& extras) {
+  return buildLevelTable<ExactCents>(amount, annualRate, years, levelPayment, &extras);
 }
 
 ExactAmortizationTable buildChangingTable(Cents amount, const ChangingPlan& plan) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "schedule/arithmetics.h"
+#include "schedule/extra_principal.h"
 #include "schedule/payment_dates.h"
 #include "schedule/rate_path.h"
 #include "schedule/scenario.h"
@@ -104,6 +105,10 @@ AmortizationTable buildAmortizationTable(float amount, float annualRate, float y
 // its extra is only what the balance still needed.
 ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
                                               Cents levelPayment, const ExtraPayments* extras = nullptr);
+// With extras decided as the table goes (a prepayment speed's share of the
+// balance each payment leaves); the same rule for the last payment.
+ExactAmortizationTable buildAmortizationTable(Cents amount, Decimal annualRate, float years,
+                                              Cents levelPayment, const ExtraPrincipal& extras);
 
 // What the payments of a loan that changes are, beside its amount.
 struct ChangingPlan {

@@ -51,7 +51,8 @@ ExactAmortizationTable scheduleTableOf(const LevelPaymentRule& rule, const LoanT
   const Cents payment = scenario.chosenPayment.value_or(levelPaymentOf(rule, terms, ExactCents{}));
   const ExtraPayments extras =
       extraPaymentsOf(scenario, firstPaymentMonth(terms), paymentsOver(terms.termYears));
-  return buildAmortizationTable(figures.loanAmount, figures.annualRate, terms.termYears, payment, &extras);
+  return buildAmortizationTable(figures.loanAmount, figures.annualRate, terms.termYears, payment,
+                                ExtraPrincipal{.given = extras, .prepayment = SpeedPrepayment(scenario.prepayment)});
 }
 
 }  // namespace qx

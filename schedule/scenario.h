@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exact/cents.h"
+#include "schedule/prepayment.h"
 
 namespace qx {
 
@@ -29,8 +30,11 @@ struct Scenario {
   std::optional<PaymentMonth> extraFrom;  // nothing: from the first payment
   std::vector<LumpSum> lumps;
   std::optional<Cents> chosenPayment;  // a conventional loan's payment instead of the level one
+  PrepaymentSpeed prepayment;          // what borrowers repay ahead of the schedule
 
-  bool given() const { return monthlyExtra.value != 0 || !lumps.empty() || chosenPayment.has_value(); }
+  bool given() const {
+    return monthlyExtra.value != 0 || !lumps.empty() || chosenPayment.has_value() || prepayment.given();
+  }
 };
 
 // "06-2030".

@@ -32,7 +32,9 @@ lib/quorvalex/QX003
 lib/quorvalex/QX004
 lib/quorvalex/QX005
 lib/quorvalex/quorvalex
+lib/quorvalex/quorvalex-draw.so
 lib/quorvalex/quorvalex-pdf.so
+lib/quorvalex/quorvalex-serve.so
 lib/systemd/system/quorvalex.service
 share/doc/quorvalex/LICENSE
 share/doc/quorvalex/README.md
@@ -66,6 +68,16 @@ printf '\rJONES\rSTREET\rCITY\r.22\r100000\r.12\r1\r1\r1990\r1\rX' \
       "$root/lib/quorvalex/QX002" >/dev/null 2>"$scratch/err" || fail "QX002 with a PDF: $(cat "$scratch/err")"
 pdfinfo jones.pdf | grep -q '^Title: *QX002 - JONES$' || fail "no PDF printout from the installed QX002"
 rm jones.pdf
+
+# The command links neither the drawing nor the server; a chart through the
+# link in bin/ loads the drawing installed beside the command.
+for library in cairo pango microhttpd; do
+  ! ldd "$root/lib/quorvalex/quorvalex" | grep -q "$library" || fail "the command links $library"
+done
+QUORVALEX_STATE_DIR="$scratch/state" "$root/bin/quorvalex" schedule --amount 100000 --rate 6 --years 30 \
+  --first-month 1 --first-year 2026 --format svg >chart.svg 2>"$scratch/err" || fail "no chart: $(cat "$scratch/err")"
+grep -q '<svg' chart.svg || fail "the installed command drew no chart"
+rm chart.svg
 
 # The programs answer for the installed version.
 version=$("$root/lib/quorvalex/QX005" --version)

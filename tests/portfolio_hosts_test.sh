@@ -1,124 +1,23 @@
 #!/usr/bin/env bash
 # README's multi-host recipe for real: two hosts in network namespaces of
-# this machine, each running its own sshd on its own address with a host key
-# made here, and GNU parallel sending blocks of a portfolio to both over
-# ssh with a client key made here. The result must be the single-process
-# run's, byte for byte: once with the built command's absolute path (the
-# hosts share this machine's files) and once with the command sent along by
+# this machine (tests/ssh_hosts.sh), and GNU parallel sending blocks of a
+# portfolio to both over ssh. The result must be the single-process run's,
+# byte for byte: once with the built command's absolute path (the hosts
+# share this machine's files) and once with the command sent along by
 # --basefile into each host's own home folder and removed by --cleanup.
-#
-# The three namespaces (the client and the two hosts) are joined by veth
-# pairs and have no route anywhere else: nothing leaves this machine, and
-# the machine's own network is not touched. The namespaces, keys and sshd
-# processes are removed on every exit, a failed one too.
+# The namespaces, keys and sshd processes are removed on every exit, a
+# failed one too.
 #
 # Needs root, ip, sshd, ssh, rsync and parallel (tools/install-deps.sh);
 # without them it says why and exits 77, which ctest counts as skipped.
 # usage: tests/portfolio_hosts_test.sh BIN_FOLDER
 set -euo pipefail
 bin=$1
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-[ "$(id -u)" -eq 0 ] || skip "network namespaces need root"
-for tool in ip /usr/sbin/sshd ssh ssh-keygen rsync parallel unshare; do
-  command -v "$tool" >/dev/null || skip "$tool is missing (tools/install-deps.sh installs it)"
-done
-
+source "$(dirname "$0")/ssh_hosts.sh"
+require_ssh_hosts || skip "$ssh_hosts_missing"
 scratch=$(mktemp -d)
-# Names of this run alone: other builds may run the test at the same time.
-client=qx-client-$$
-hosts=(qx-host1-$$ qx-host2-$$)
-addresses=(10.17.1.2 10.17.2.2)
-cleanup() {
-  local namespace pid
-  for namespace in "${hosts[@]}" "$client"; do
-    # sshd and whatever it started there; only this run's namespaces.
-    for pid in $(ip netns pids "$namespace" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
-    ip netns del "$namespace" 2>/dev/null || true
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# The network: the client's eth1 and eth2 lead to host 1 and host 2.
-ip netns add "$client"
-ip -n "$client" link set lo up
-for index in 0 1; do
-  host=${hosts[$index]}
-  net=10.17.$((index + 1))
-  ip netns add "$host"
-  ip -n "$host" link set lo up
-  ip -n "$client" link add "eth$((index + 1))" type veth peer name eth0 netns "$host"
-  ip -n "$client" addr add "$net.1/24" dev "eth$((index + 1))"
-  ip -n "$client" link set "eth$((index + 1))" up
-  ip -n "$host" addr add "$net.2/24" dev eth0
-  ip -n "$host" link set eth0 up
-done
-
-# The keys: one host key per host, one client key they both accept.
-ssh-keygen -q -t ed25519 -N '' -C qx-client -f "$scratch/client_key"
-cp "$scratch/client_key.pub" "$scratch/authorized_keys"
-: >"$scratch/known_hosts"
-for index in 0 1; do
-  ssh-keygen -q -t ed25519 -N '' -C "qx-host$((index + 1))" -f "$scratch/host$((index + 1))_key"
-  echo "${addresses[$index]} $(cut -d' ' -f1,2 "$scratch/host$((index + 1))_key.pub")" >>"$scratch/known_hosts"
-done
-
-# Each sshd in its host's namespace with a mount namespace of its own: a
-# fresh /run for its privilege separation folder and a home folder of the
-# host's own, where --basefile puts what it sends.
-for index in 0 1; do
-  name=host$((index + 1))
-  mkdir -m 700 "$scratch/$name-home"
-  cat >"$scratch/$name-sshd_config" <<EOF
-ListenAddress ${addresses[$index]}:22
-HostKey $scratch/${name}_key
-AuthorizedKeysFile $scratch/authorized_keys
-PermitRootLogin prohibit-password
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-UsePAM no
-StrictModes no
-PidFile none
-MaxStartups 64:30:128
-LogLevel ERROR
-EOF
-  ip netns exec "${hosts[$index]}" unshare --mount --propagation private sh -c '
-      mount -t tmpfs -o mode=755 qx-run /run && mkdir -m 755 /run/sshd &&
-      mount --bind "$1" /root && exec /usr/sbin/sshd -D -e -f "$2"' \
-    sh "$scratch/$name-home" "$scratch/$name-sshd_config" 2>>"$scratch/$name-sshd.log" &
-done
-
-cat >"$scratch/ssh_config" <<EOF
-Host *
-  User root
-  IdentityFile $scratch/client_key
-  IdentitiesOnly yes
-  UserKnownHostsFile $scratch/known_hosts
-  GlobalKnownHostsFile /dev/null
-  StrictHostKeyChecking yes
-  BatchMode yes
-  ConnectTimeout 5
-EOF
-ssh_command="ssh -F $scratch/ssh_config"
-in_client() { ip netns exec "$client" "$@"; }
-
-# Each host answers with its own key before the runs start (sshd needs a moment).
-for address in "${addresses[@]}"; do
-  for attempt in $(seq 50); do
-    in_client $ssh_command "$address" true 2>/dev/null && break
-    [ "$attempt" -lt 50 ] || fail "no ssh to $address: $(cat "$scratch"/host*-sshd.log)"
-    sleep 0.1
-  done
-done
+make_ssh_hosts 2 "$scratch" || fail "the hosts did not start"
+addresses=("${host_addresses[@]}")
 
 # 3,000 loans of both kinds, with ids (row numbers restart in each block).
 awk 'BEGIN {

@@ -1,6 +1,7 @@
 #include "text/number_input.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -59,6 +60,15 @@ std::optional<int16_t> parseInt16Reply(std::string_view reply) {
   double value = std::round(std::strtod(copy.c_str(), nullptr));
   if (!(value >= -32768.0 && value <= 32767.0)) return std::nullopt;
   return static_cast<int16_t>(value);
+}
+
+std::optional<int64_t> parseDigits(std::string_view text) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace qx

@@ -14,4 +14,8 @@ std::optional<float> parseSingleReply(std::string_view reply);
 // Fractions round to the nearest whole number, halves away from zero.
 std::optional<int16_t> parseInt16Reply(std::string_view reply);
 
+// A count written as digits alone ("12"; not "", "+1", "1.0" or " 1"), or
+// nothing, also for one beyond 64 bits.
+std::optional<int64_t> parseDigits(std::string_view text);
+
 }  // namespace qx

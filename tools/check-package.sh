@@ -23,8 +23,10 @@ for program in "$programs"/QX00? "$programs"/quorvalex; do
 done
 hardening-check --quiet --nocfprotection "${dynamic[@]}"
 # The PDF drawing module makes no fortifiable call whose size the compiler
-# knows (it is built with the same flags), so only the rest is asked of it.
-hardening-check --quiet --nocfprotection --nofortify "$programs"/quorvalex-pdf.so
+# knows (it is built with the same flags), so only the rest is asked of it;
+# nor does the chart and report drawing. The server does.
+hardening-check --quiet --nocfprotection --nofortify "$programs"/quorvalex-pdf.so "$programs"/quorvalex-draw.so
+hardening-check --quiet --nocfprotection "$programs"/quorvalex-serve.so
 # hardening-check finds the stack protector of a program by its dynamic
 # symbols, which a statically linked one has none of; so the unstripped
 # program of the build is asked instead: its own functions must call the

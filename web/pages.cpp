@@ -3,12 +3,12 @@
 #include <array>
 #include <span>
 
+#include "chart/chart_series.h"
 #include "export/figure_text.h"
-#include "chart/chart_layout.h"
 #include "export/schedule_figures.h"
 #include "text/markup.h"
-#include "web/request_fields.h"
 #include "web/credit_section.h"
+#include "web/request_fields.h"
 #include "web/whole_payment_section.h"
 
 namespace qx {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "chart/chart_svg.h"
+#include "drawings/drawings.h"
 #include "export/byte_output.h"
 #include "export/computed_request.h"
 #include "export/drawing_fonts.h"
@@ -132,7 +132,10 @@ HttpReply download(const HttpRequest& request, const ScheduleFormatRow& kind) {
 HttpReply narrowChart(const HttpRequest& request) {
   const Result<ScheduleJob, Refusals> job = readRequestJob(request.query);
   if (!job) return refusedDownload(job.error());
-  return {200, "image/svg+xml", chartSvg(scheduleFiguresOf(computeRequest(job->loan)).chart, kNarrowChart), {}};
+  if (const Status fonts = fontsUsableFor(ScheduleFormat::svg); !fonts.isOk()) return textReply(500, fonts.reason());
+  const Result<std::string> svg = drawnChartSvg(scheduleFiguresOf(computeRequest(job->loan)).chart, kNarrowChart);
+  if (!svg) return textReply(500, svg.error().reason());
+  return {200, "image/svg+xml", *svg, {}};
 }
 
 HttpReply paymentPage(const HttpRequest& request) {
