@@ -44,10 +44,10 @@ TEST(ReadCreditTerms, TheClosingPointsFeesAndADisclosureToCheck) {
   ASSERT_TRUE(loan->terms.credit.has_value());
   const CreditTerms& credit = *loan->terms.credit;
   EXPECT_EQ(dateText(credit.closingDate), "12-16-2024");
-  EXPECT_TRUE(credit.points == Decimal(15, 1));
+  EXPECT_TRUE((credit.points == Decimal{15, 1}));
   EXPECT_EQ(credit.fees, Cents::of(150000));
   ASSERT_TRUE(credit.disclosedApr.has_value());
-  EXPECT_TRUE(*credit.disclosedApr == Decimal(425, 2));  // a percent: 4.25
+  EXPECT_TRUE((*credit.disclosedApr == Decimal{425, 2}));  // a percent: 4.25
   EXPECT_EQ(credit.disclosedFinanceCharge, Cents::of(12000000));
   EXPECT_EQ(loan->arithmetic, Arithmetic::exact);
 
@@ -55,7 +55,7 @@ TEST(ReadCreditTerms, TheClosingPointsFeesAndADisclosureToCheck) {
   // closing not given is a month before the first payment.
   const Result<LoanRequest, Refusals> half = read({{LoanField::points, "0.5"}});
   ASSERT_TRUE(half.ok());
-  EXPECT_TRUE(half->terms.credit->points == Decimal(5, 1));
+  EXPECT_TRUE((half->terms.credit->points == Decimal{5, 1}));
   EXPECT_EQ(dateText(half->terms.credit->closingDate), "01-01-2025");
   EXPECT_FALSE(half->terms.credit->disclosedApr.has_value());
   EXPECT_FALSE(read({}).value().terms.credit.has_value());

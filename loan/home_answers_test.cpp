@@ -65,7 +65,7 @@ TEST(ReadHomeCosts, ThePriceLessTheDownPaymentIsTheAmount) {
     const Result<LoanRequest, Refusals> rated =
         readLoan(answersOf({{LoanField::homePrice, "180000"}, {LoanField::pmi, rate}}));
     ASSERT_TRUE(rated.ok()) << rate;
-    EXPECT_TRUE(rated->terms.home->mortgageInsurance.yearlyRate == Decimal(55, 4)) << rate;
+    EXPECT_TRUE((rated->terms.home->mortgageInsurance.yearlyRate == Decimal{55, 4})) << rate;
   }
   // Without any of the home's answers there are none.
   const Result<LoanRequest, Refusals> plain = readLoan(answersOf({{LoanField::amount, "162000"}}));
