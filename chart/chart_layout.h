@@ -34,6 +34,11 @@ struct ChartPalette {
   static constexpr ChartColour kAxis = {0x33, 0x33, 0x33};
   static constexpr ChartColour kGrid = {0xd9, 0xd9, 0xd9};  // a guide for the eye, not a figure
   static constexpr ChartColour kGround = {0xff, 0xff, 0xff};
+  // The parts of the whole monthly payment, in their order (principal and
+  // interest, tax, insurance, dues, mortgage insurance): the bar and the
+  // swatches of the page and of the client report.
+  static constexpr ChartColour kParts[] = {
+      kPrincipal, kInterest, kPayment, {0x6a, 0x3d, 0x9a}, {0xb3, 0x00, 0x00}};
 };
 
 // The size a chart is laid out at, in points (SVG pixels): the labels keep

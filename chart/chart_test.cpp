@@ -118,6 +118,7 @@ TEST(ChartPalette, ColoursReadAgainstTheGroundAndEachOther) {
                               ChartPalette::kBaseline, ChartPalette::kPayment, ChartPalette::kAxis}) {
     EXPECT_GE(contrast(graphic, ChartPalette::kGround), 3.0);
   }
+  for (ChartColour part : ChartPalette::kParts) EXPECT_GE(contrast(part, ChartPalette::kGround), 3.0);
   EXPECT_GE(contrast(ChartPalette::kPrincipal, ChartPalette::kInterest), 3.0);
   EXPECT_GE(contrast(ChartPalette::kLabel, ChartPalette::kGround), 4.5);
 }

@@ -29,7 +29,7 @@ inline constexpr ChartFrame kCostChartFrame = {720, 400};
 // The strokes of the lines in the order of the offers, each 3:1 or more
 // against the ground, and each its own dashes for a reader in grey.
 inline constexpr ChartColour kCostLineColours[kMostCostLines] = {
-    ChartPalette::kBalance, ChartPalette::kBaseline, ChartPalette::kPayment, {0x6a, 0x3d, 0x9a}};
+    ChartPalette::kBalance, ChartPalette::kBaseline, ChartPalette::kPayment, ChartPalette::kParts[3]};
 inline constexpr ChartDashes kCostLineDashes[kMostCostLines] = {{}, {8, 4}, {2, 3}, {10, 3}};
 
 // The chart's layout, drawn by cairo (chart/chart_drawing.h) for the PDF

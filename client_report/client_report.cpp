@@ -131,9 +131,11 @@ double setItems(cairo_t* cr, const std::string& title, const std::vector<ReportI
   return y - top;
 }
 
-// The fills of the parts of the whole monthly payment, in their order.
-constexpr double kPartFills[][3] = {
-    {0.12, 0.31, 0.47}, {0.96, 0.69, 0.51}, {0.44, 0.68, 0.28}, {0.56, 0.49, 0.76}, {0.75, 0, 0}};
+// The fill of part `i` of the whole monthly payment, as the page has it.
+void setPartFill(cairo_t* cr, size_t i) {
+  const ChartColour fill = ChartPalette::kParts[i % std::size(ChartPalette::kParts)];
+  cairo_set_source_rgb(cr, fill.red / 255.0, fill.green / 255.0, fill.blue / 255.0);
+}
 
 // The parts side by side in a bar `width` wide, each as wide as its share.
 void setShareBar(cairo_t* cr, const std::vector<ReportShare>& shares, double x, double y, double width,
@@ -142,9 +144,8 @@ void setShareBar(cairo_t* cr, const std::vector<ReportShare>& shares, double x, 
   for (const ReportShare& share : shares) total += std::max(share.dollars, 0.0);
   if (total <= 0) return;
   for (size_t i = 0; i < shares.size(); ++i) {
-    const double* fill = kPartFills[i % std::size(kPartFills)];
     const double part = std::max(shares[i].dollars, 0.0) / total * width;
-    cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
+    setPartFill(cr, i);
     cairo_rectangle(cr, x, y, part, height);
     cairo_fill(cr);
     x += part;
@@ -175,8 +176,7 @@ double setPartsTable(cairo_t* cr, const ReportTable& parts, double x, double y, 
   for (size_t row = 0; row < parts.rows.size(); ++row) {
     const bool total = row + 1 == parts.rows.size();
     if (!total) {
-      const double* fill = kPartFills[row % std::size(kPartFills)];
-      cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
+      setPartFill(cr, row);
       cairo_rectangle(cr, x, y + 2, 8, 8);
       cairo_fill(cr);
     }

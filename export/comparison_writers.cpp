@@ -152,7 +152,7 @@ Status comparisonPdf(const OfferComparison& comparison, const CalendarDate& date
   OfferSheet sheet{.documentTitle = titleOf(comparison),
                    .creationDate = documentDate(date),
                    .borrower = {},
-                   .date = dateText(date),
+                   .date = dateInWords(date),
                    .table = offerTableOf(comparison),
                    .chart = costChartOf(comparison),
                    .notes = offerNotesOf(comparison)};

@@ -1,9 +1,10 @@
 #include "web/whole_payment_section.h"
 
-#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 
+#include "chart/chart_layout.h"
 #include "export/figure_text.h"
 #include "web/cost_routes.h"
 #include "web/pages.h"
@@ -11,13 +12,14 @@
 namespace qx {
 namespace {
 
-// The fill of each part in the bar and beside its row, in the order of the
-// parts, each 3:1 or more against the white ground (the chart's principal,
-// interest and payment colours among them); drawn as SVG attributes, which
-// the page's style policy allows.
-constexpr std::array<const char*, 5> kPartFills = {"#12355b", "#d46a13", "#33853f", "#6a3d9a", "#b30000"};
-
-const char* fillOf(size_t part) { return kPartFills[part % kPartFills.size()]; }
+// The fill of each part in the bar and beside its row, as the client
+// report has it; drawn as SVG attributes, which the page's style policy allows.
+std::string fillOf(size_t part) {
+  const ChartColour fill = ChartPalette::kParts[part % std::size(ChartPalette::kParts)];
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", fill.red, fill.green, fill.blue);
+  return text;
+}
 
 std::string number(double value) {
   char text[32];
