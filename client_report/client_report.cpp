@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string_view>
 
 #include "chart/chart_drawing.h"
@@ -45,6 +46,16 @@ double longestWord(const std::string& text, const TextStyle& style) {
   return longest;
 }
 
+// What a cell's width depends on: a figure's digits all advance alike (the
+// figures are tabular and nothing is kerned), so "$1,234.56" is as wide as
+// "$0,000.00"; any other text is its own. A column of 360 figures has a
+// handful of shapes to measure.
+std::string widthKey(const std::string& text, bool figures) {
+  std::string key = text;
+  if (figures) std::replace_if(key.begin(), key.end(), [](char c) { return c >= '1' && c <= '9'; }, '0');
+  return key;
+}
+
 TableLayout tableLayoutOf(const ReportTable& table) {
   TableLayout layout;
   double needed = 0;
@@ -52,10 +63,12 @@ TableLayout tableLayoutOf(const ReportTable& table) {
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const ReportColumn& column = table.columns[i];
     double width = longestWord(column.heading, {.size = kTableFontSize, .bold = true});
+    std::set<std::string> shapes;
     for (const std::vector<std::string>& row : table.rows) {
-      if (i < row.size()) {
-        width = std::max(width, measureText(row[i], {.size = kTableFontSize, .tabularFigures = column.figures}).width);
-      }
+      if (i < row.size()) shapes.insert(widthKey(row[i], column.figures));
+    }
+    for (const std::string& shape : shapes) {
+      width = std::max(width, measureText(shape, {.size = kTableFontSize, .tabularFigures = column.figures}).width);
     }
     layout.widths.push_back(width + 2 * kCellPadding + 1);  // a point more: no wrap of a measured text by a rounding
     needed += layout.widths.back();
@@ -75,9 +88,22 @@ TableLayout tableLayoutOf(const ReportTable& table) {
   return layout;
 }
 
-int pagesOf(const ReportTable& table) {
-  const size_t perPage = tableLayoutOf(table).rowsPerPage;
+int pagesOf(const ReportTable& table, const TableLayout& layout) {
+  const size_t perPage = layout.rowsPerPage;
   return std::max(1, static_cast<int>((table.rows.size() + perPage - 1) / perPage));
+}
+
+// The pages of the report whose tables are laid out as `layouts` says.
+int pagesOf(const ClientReport& report, const std::vector<TableLayout>& layouts) {
+  int pages = report.costOfCredit ? 2 : 1;
+  for (size_t k = 0; k < report.tables.size(); ++k) pages += pagesOf(report.tables[k], layouts[k]);
+  return pages;
+}
+
+std::vector<TableLayout> tableLayoutsOf(const ClientReport& report) {
+  std::vector<TableLayout> layouts;
+  for (const ReportTable& table : report.tables) layouts.push_back(tableLayoutOf(table));
+  return layouts;
 }
 
 struct ReportTextStyle {
@@ -302,11 +328,7 @@ cairo_status_t sendBytes(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
-int clientReportPages(const ClientReport& report) {
-  int pages = report.costOfCredit ? 2 : 1;
-  for (const ReportTable& table : report.tables) pages += pagesOf(table);
-  return pages;
-}
+int clientReportPages(const ClientReport& report) { return pagesOf(report, tableLayoutsOf(report)); }
 
 namespace {
 
@@ -379,7 +401,9 @@ double setOfferTable(cairo_t* cr, const ReportTable& table, double y) {
 
 Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
   return makePdf(report.documentTitle, report.creationDate, bytes, [&](cairo_t* cr) {
-    const int pages = clientReportPages(report);
+    // Each table laid out once: its column widths measure its cells.
+    const std::vector<TableLayout> layouts = tableLayoutsOf(report);
+    const int pages = pagesOf(report, layouts);
     int page = 1;
     setFirstPage(cr, report);
     setFoot(cr, report, page, pages);
@@ -389,8 +413,9 @@ Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
       setFoot(cr, report, ++page, pages);
       cairo_show_page(cr);
     }
-    for (const ReportTable& table : report.tables) {
-      const TableLayout layout = tableLayoutOf(table);
+    for (size_t k = 0; k < report.tables.size(); ++k) {
+      const ReportTable& table = report.tables[k];
+      const TableLayout& layout = layouts[k];
       size_t from = 0;
       do {
         const size_t to = std::min(table.rows.size(), from + layout.rowsPerPage);

@@ -93,13 +93,38 @@ bool sameStyle(const TextStyle& a, const TextStyle& b) {
 
 }  // namespace
 
+namespace {
+
+// The measuring of a thread: one context and a layout for each style met,
+// kept for the thread's life, as a table's column widths measure every cell.
+class Measures {
+ public:
+  Measures() : context_(contextFor(pango_font_map_create_context(pango_cairo_font_map_get_default()))) {}
+  ~Measures() {
+    for (const auto& [style, layout] : layouts_) g_object_unref(layout);
+    g_object_unref(context_);
+  }
+  Measures(const Measures&) = delete;
+  Measures& operator=(const Measures&) = delete;
+
+  PangoLayout* layoutFor(const TextStyle& style) {
+    for (const auto& [kept, layout] : layouts_) {
+      if (sameStyle(kept, style)) return layout;
+    }
+    layouts_.emplace_back(style, layoutOf(context_, style));
+    return layouts_.back().second;
+  }
+
+ private:
+  PangoContext* context_;
+  std::vector<std::pair<TextStyle, PangoLayout*>> layouts_;
+};
+
+}  // namespace
+
 TextSize measureText(std::string_view text, const TextStyle& style) {
-  PangoContext* context = contextFor(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-  PangoLayout* layout = layoutOf(context, style);
-  const TextSize size = laidOut(layout, text);
-  g_object_unref(layout);
-  g_object_unref(context);
-  return size;
+  thread_local Measures measures;
+  return laidOut(measures.layoutFor(style), text);
 }
 
 TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style) {
