@@ -69,8 +69,8 @@ struct DisclosedAprCheck {
 };
 
 struct CostOfCredit {
-  CreditTerms terms;
-  PrepaidInterest prepaidInterest;
+  CreditTerms terms{};
+  PrepaidInterest prepaidInterest{};
   Cents points{};  // in dollars
   // Points, fees and prepaid interest: paid at closing, part of the finance charge.
   Cents prepaidFinanceCharges{};
@@ -80,14 +80,14 @@ struct CostOfCredit {
   Cents financeCharge{};      // interest, mortgage insurance, points and fees
   Cents totalOfPayments{};    // principal, interest, mortgage insurance and loan costs
   // Total interest as a percent of the loan amount, to 3 places, halves up.
-  Decimal totalInterestPercent;
-  InFiveYears inFiveYears;
+  Decimal totalInterestPercent{};
+  InFiveYears inFiveYears{};
   // The APR of the advance of the amount financed at closing and each
   // scheduled payment with its mortgage insurance; or why there is none.
-  std::optional<AprFigure> apr;
-  AprFailure aprFailure;  // when there is no APR
-  TransactionShape shape;
-  std::optional<DisclosedAprCheck> disclosed;  // with terms.disclosedApr and an APR
+  std::optional<AprFigure> apr{};
+  AprFailure aprFailure{};  // when there is no APR
+  TransactionShape shape{};
+  std::optional<DisclosedAprCheck> disclosed{};  // with terms.disclosedApr and an APR
 };
 
 CostOfCredit costOfCreditOf(const CreditTerms& terms, const CreditSchedule& schedule);

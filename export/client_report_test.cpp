@@ -54,7 +54,9 @@ std::string reportIn(const ScratchFolder& folder, const std::vector<std::pair<Lo
   const Result<ScheduleJob, Refusals> job = readScheduleJob(loan, options);
   EXPECT_TRUE(job.ok());
   StringOutput output;
-  if (job) EXPECT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
+  if (job) {
+    EXPECT_TRUE(writeScheduleJob(*job, computeRequest(job->loan), output).isOk());
+  }
   const std::string path = folder / "report.pdf";
   std::ofstream(path, std::ios::binary) << output.bytes();
   return path;

@@ -124,7 +124,9 @@ TEST(PrepaymentTableTest, APrepaidLoanKeepsItsPaymentAndEndsEarlier) {
   for (int k = 1; k <= 150; ++k) {
     prepaid += table.extra[k];
     interest += table.interest[k];
-    if (k < 150) EXPECT_EQ(table.interest[k] + table.principal[k] - table.extra[k], Cents::of(59955)) << k;
+    if (k < 150) {
+      EXPECT_EQ(table.interest[k] + table.principal[k] - table.extra[k], Cents::of(59955)) << k;
+    }
   }
   EXPECT_EQ(prepaid, Cents::of(4865738));
   EXPECT_EQ(interest, Cents::of(3847642));
