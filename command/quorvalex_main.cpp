@@ -251,6 +251,17 @@ void addMergeOptions(CLI::App& merge, qx::MergeOptions& options) {
       "\n" + std::string(kExitStatuses) + "\n\nSee man quorvalex.");
 }
 
+// A subcommand whose options `add` gives, kept in `options`; what it does
+// not know is told by refuseArguments, not by CLI11.
+template <class Options>
+CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& description, Options& options,
+                     void (*add)(CLI::App&, Options&)) {
+  CLI::App* command = app.add_subcommand(name, description);
+  command->allow_extras();
+  add(*command, options);
+  return command;
+}
+
 // One line naming what was not understood, pointing to the help.
 int refuseArguments(const std::vector<std::string>& extras) {
   const std::string& first = extras.front();
@@ -285,28 +296,18 @@ int main(int argc, char** argv) {
   app.allow_extras();
   qx::ScheduleOptions schedule;
   CLI::App* scheduleCommand =
-      app.add_subcommand("schedule", "a schedule: " + qx::formatNames());
-  scheduleCommand->allow_extras();
-  addScheduleOptions(*scheduleCommand, schedule);
+      addCommand(app, "schedule", "a schedule: " + qx::formatNames(), schedule, addScheduleOptions);
   qx::PaymentOptions payment;
-  CLI::App* paymentCommand = app.add_subcommand("payment", "the level payment of a loan");
-  paymentCommand->allow_extras();
-  addPaymentOptions(*paymentCommand, payment);
-
+  CLI::App* paymentCommand = addCommand(app, "payment", "the level payment of a loan", payment, addPaymentOptions);
   qx::AprOptions apr;
-  CLI::App* aprCommand = app.add_subcommand("apr", "the annual percentage rate of advances and payments");
-  aprCommand->allow_extras();
-  addAprOptions(*aprCommand, apr);
-
+  CLI::App* aprCommand =
+      addCommand(app, "apr", "the annual percentage rate of advances and payments", apr, addAprOptions);
   qx::CompareOptions compare;
-  CLI::App* compareCommand = app.add_subcommand("compare", "offers of a loan side by side, with their APRs");
-  compareCommand->allow_extras();
-  addCompareOptions(*compareCommand, compare);
-
+  CLI::App* compareCommand =
+      addCommand(app, "compare", "offers of a loan side by side, with their APRs", compare, addCompareOptions);
   qx::MergeOptions merge;
-  CLI::App* mergeCommand = app.add_subcommand("merge", "the cash flows by month of shards, added up");
-  mergeCommand->allow_extras();
-  addMergeOptions(*mergeCommand, merge);
+  CLI::App* mergeCommand =
+      addCommand(app, "merge", "the cash flows by month of shards, added up", merge, addMergeOptions);
 
   qx::ServeOptions serve;
   CLI::App* serveCommand = app.add_subcommand("serve", "the office's web page of schedules");
