@@ -195,5 +195,46 @@ TEST(ReadChangingLoan, InterestAloneRecastAndBiweekly) {
             (std::vector<std::string>{"--prepay recast: not for a balloon loan, whose payment is as agreed"}));
 }
 
+// What a loan that changes cannot be combined with, refused at the answer
+// that does not fit: a prepayment speed (which prepays a share of a level
+// loan's balance) and, for payments every two weeks, the costs of monthly
+// payments.
+TEST(ReadChangingLoan, WhatALoanThatChangesIsNotCombinedWith) {
+  const Given biweekly = {{LoanField::amount, "300000"}, {LoanField::rate, "6.5%"},   {LoanField::years, "30"},
+                          {LoanField::firstMonth, "1"},  {LoanField::firstYear, "2026"},
+                          {LoanField::frequency, "biweekly"}};
+  const std::string notMonthly =
+      "--frequency biweekly: not with the whole monthly payment or the cost of credit, which are of monthly payments";
+  struct Case {
+    Given given;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {fiveOneArm({{LoanField::worstCase, "yes"}, {LoanField::cpr, "6%"}}),
+       "--cpr 6%: not for a loan that changes: give extra or lump"},
+      {fiveOneArm({{LoanField::worstCase, "yes"}, {LoanField::psa, "150%"}}),
+       "--psa 150%: not for a loan that changes: give extra or lump"},
+      {[&] {
+         Given given = biweekly;
+         given.push_back({LoanField::hoa, "50"});
+         return given;
+       }(),
+       notMonthly},
+      {[&] {
+         Given given = biweekly;
+         given.push_back({LoanField::points, "1"});
+         return given;
+       }(),
+       notMonthly},
+  };
+  for (const Case& c : cases) {
+    const Result<LoanRequest, Refusals> loan = readLoan(answersOf(c.given));
+    EXPECT_EQ(linesOf(loan), std::vector<std::string>{c.refusal});
+  }
+  // Each alone is taken.
+  EXPECT_TRUE(readLoan(answersOf(biweekly)).ok());
+  EXPECT_TRUE(readLoan(answersOf(fiveOneArm({{LoanField::worstCase, "yes"}}))).ok());
+}
+
 }  // namespace
 }  // namespace qx
