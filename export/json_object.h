@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,13 @@ class JsonObject {
     return *this;
   }
   JsonObject& null(std::string_view key) { return number(key, "null"); }
+  // The value when there is one, else null.
+  JsonObject& numberOrNull(std::string_view key, const std::optional<std::string>& digits) {
+    return digits ? number(key, *digits) : null(key);
+  }
+  JsonObject& stringOrNull(std::string_view key, const std::optional<std::string>& value) {
+    return value ? string(key, *value) : null(key);
+  }
   JsonObject& raw(std::string_view key, std::string_view json) { return number(key, json); }
   // The key, for a value the caller appends to the text in place.
   std::string& member(std::string_view key) {

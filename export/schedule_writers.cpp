@@ -484,31 +484,22 @@ class CsvWriter : public ScheduleWriter {
 template <class A>
 std::string scenarioJson(const ComputedLoanOf<A>& loan) {
   const Scenario& scenario = loan.terms.scenario;
-  JsonObject object;
-  object.number("extra", figureText(scenario.monthlyExtra));
-  if (scenario.extraFrom) {
-    object.string("extra_from", monthText(*scenario.extraFrom));
-  } else {
-    object.null("extra_from");
-  }
   const int payments = loan.savings().scenario.payments;
-  std::string& lumps = object.member("lumps");
-  lumps += '[';
+  std::vector<std::string> lumps;
   for (const LumpSum& lump : scenario.lumps) {
-    if (lumps.back() != '[') lumps += ',';
-    lumps += JsonObject()
-                 .number("amount", figureText(lump.amount))
-                 .string("month", monthText(lump.month))
-                 .raw("needed", paidByThen(lump.month, firstPaymentMonth(loan.terms), payments) ? "true" : "false")
-                 .done();
+    lumps.push_back(JsonObject()
+                        .number("amount", figureText(lump.amount))
+                        .string("month", monthText(lump.month))
+                        .raw("needed", paidByThen(lump.month, firstPaymentMonth(loan.terms), payments) ? "true" : "false")
+                        .done());
   }
-  lumps += ']';
-  if (scenario.chosenPayment) {
-    object.number("chosen_payment", figureText(*scenario.chosenPayment));
-  } else {
-    object.null("chosen_payment");
-  }
-  return object.done();
+  JsonObject object;
+  return object.number("extra", figureText(scenario.monthlyExtra))
+      .stringOrNull("extra_from", scenario.extraFrom ? std::optional(monthText(*scenario.extraFrom)) : std::nullopt)
+      .raw("lumps", jsonArray(lumps))
+      .numberOrNull("chosen_payment",
+                    scenario.chosenPayment ? std::optional(figureText(*scenario.chosenPayment)) : std::nullopt)
+      .done();
 }
 
 std::string rateJson(Decimal rate) { return exactText(normalized(exactRate(rate))); }
@@ -516,23 +507,18 @@ std::string rateJson(Decimal rate) { return exactText(normalized(exactRate(rate)
 // The answers of a loan that changes, as given.
 void addChangingTerms(JsonObject& object, const LoanTerms& terms) {
   if (terms.kind == LoanKind::adjustable) {
-    std::string index = "[";
+    std::vector<std::string> index;
     for (const IndexValue& value : terms.index) {
-      if (index.size() > 1) index += ',';
-      JsonObject one;
-      one.number("rate", rateJson(value.rate));
-      if (value.from) {
-        one.string("from", monthText(*value.from));
-      } else {
-        one.null("from");
-      }
-      index += one.done();
+      index.push_back(JsonObject()
+                          .number("rate", rateJson(value.rate))
+                          .stringOrNull("from", value.from ? std::optional(monthText(*value.from)) : std::nullopt)
+                          .done());
     }
     constexpr const char* kPaths[] = {"index", "worst_case", "best_case"};
     object.number("fixed_years", exactText(terms.fixedYears))
         .number("adjust_months", exactText(terms.adjustMonths))
         .number("margin", rateJson(terms.margin))
-        .raw("index", index + "]")
+        .raw("index", jsonArray(index))
         .string("rounding", kRateRoundings[static_cast<size_t>(terms.rounding)])
         .number("first_cap", rateJson(terms.firstCap))
         .number("periodic_cap", rateJson(terms.periodicCap))
@@ -586,12 +572,9 @@ std::string changeJson(const PaymentChange& change, const PaymentCalendar& calen
 // payments short of their interest.
 void addChangingSummary(JsonObject& object, const ComputedLoanOf<ExactCents>& loan) {
   const LoanChanges& changing = *loan.changing;
-  std::string steps = "[";
-  for (const PaymentChange& change : loan.table.changes) {
-    if (steps.size() > 1) steps += ',';
-    steps += changeJson(change, changing.calendar);
-  }
-  object.raw("changes", steps + "]");
+  std::vector<std::string> steps;
+  for (const PaymentChange& change : loan.table.changes) steps.push_back(changeJson(change, changing.calendar));
+  object.raw("changes", jsonArray(steps));
   std::string highest = changeJson(changing.highest, changing.calendar);
   highest.insert(highest.size() - 1, std::string(",\"worst_case\":") + (changing.worstCase ? "true" : "false"));
   object.raw("highest_payment", highest);
