@@ -326,12 +326,6 @@ cairo_status_t sendBytes(void* closure, const unsigned char* data, unsigned int 
   return CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace
-
-int clientReportPages(const ClientReport& report) { return pagesOf(report, tableLayoutsOf(report)); }
-
-namespace {
-
 // A PDF of `title` whose pages `setPages` sets; its bytes to `bytes`.
 Status makePdf(const std::string& title, const std::string& creationDate, const ReportBytes& bytes,
                const std::function<void(cairo_t*)>& setPages, std::string_view what) {

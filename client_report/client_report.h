@@ -91,9 +91,6 @@ using ReportBytes = std::function<void(std::string_view)>;
 // foot of each page. Text is laid out by Pango in a proportional font.
 Status writeClientReport(const ClientReport& report, const ReportBytes& bytes);
 
-// The pages the report takes.
-int clientReportPages(const ClientReport& report);
-
 // Offers of a loan side by side on one page for the borrower: the table
 // of their columns, the chart of what each has cost to date, the notes.
 struct OfferSheet {

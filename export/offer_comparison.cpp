@@ -126,8 +126,6 @@ void findBreakEven(OfferFigures& offer, const OfferFigures& least) {
 // Points, a percent of the loan already: "1.5%".
 std::string pointsText(Decimal points) { return exactText(points) + "%"; }
 
-std::string dollars(Cents amount) { return moneyText(amount, true); }
-
 // "06-2033 (78)": the month and the payment; "-" where there is none to
 // find (the offer of least cost at closing, one that costs no more).
 std::string breakEvenText(const OfferComparison& comparison, size_t at) {
@@ -186,19 +184,19 @@ ReportTable offerTableOf(const OfferComparison& comparison) {
   row("Interest rate", [](Offer o, size_t) { return percentText(o.rate); });
   row("Years", [](Offer o, size_t) { return exactText(o.years); });
   row("Points", [](Offer o, size_t) { return pointsText(o.points); });
-  row("Fees", [](Offer o, size_t) { return dollars(o.fees); });
-  row("Monthly payment", [](Offer o, size_t) { return dollars(o.firstPayment.total()); });
-  row("  Principal and interest", [](Offer o, size_t) { return dollars(o.firstPayment.principalAndInterest); });
+  row("Fees", [](Offer o, size_t) { return dollarText(o.fees); });
+  row("Monthly payment", [](Offer o, size_t) { return dollarText(o.firstPayment.total()); });
+  row("  Principal and interest", [](Offer o, size_t) { return dollarText(o.firstPayment.principalAndInterest); });
   // A part of the payment, its label indented under it.
   for (const NamedPart& part : kPartsBesideTheLoan) {
     const bool any = std::ranges::any_of(comparison.offers, [&](Offer o) { return (o.firstPayment.*part.part).value != 0; });
-    if (any) row(std::string("  ") + part.label, [&](Offer o, size_t) { return dollars(o.firstPayment.*part.part); });
+    if (any) row(std::string("  ") + part.label, [&](Offer o, size_t) { return dollarText(o.firstPayment.*part.part); });
   }
   row("APR", [](Offer o, size_t) { return o.apr ? disclosedPercentText(*o.apr) : std::string("none"); });
-  row("Points and fees at closing", [](Offer o, size_t) { return dollars(o.atClosing); });
-  row("In 5 years: total paid", [](Offer o, size_t) { return dollars(o.fiveYearTotalPaid); });
-  row("In 5 years: principal paid", [](Offer o, size_t) { return dollars(o.fiveYearPrincipalPaid); });
-  row("Total interest", [](Offer o, size_t) { return dollars(o.totalInterest); });
+  row("Points and fees at closing", [](Offer o, size_t) { return dollarText(o.atClosing); });
+  row("In 5 years: total paid", [](Offer o, size_t) { return dollarText(o.fiveYearTotalPaid); });
+  row("In 5 years: principal paid", [](Offer o, size_t) { return dollarText(o.fiveYearPrincipalPaid); });
+  row("Total interest", [](Offer o, size_t) { return dollarText(o.totalInterest); });
   row("Break-even (payment)", [&](Offer, size_t at) { return breakEvenText(comparison, at); });
   return table;
 }
