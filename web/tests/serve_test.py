@@ -1134,7 +1134,11 @@ class Listening(unittest.TestCase):
                     connection.close()
         finally:
             server.stop()
-        return server, [ACCESS_LINE.fullmatch(line).group(2) for line in server.error_output().splitlines()]
+        errors = server.error_output()
+        lines = [ACCESS_LINE.fullmatch(line) for line in errors.splitlines()]
+        if not all(lines):
+            self.fail("not only access lines on stderr:\n" + errors)
+        return server, [line.group(2) for line in lines]
 
     def test_ipv4_and_ipv6_and_both(self):
         server, _ = self.served_on("127.0.0.1:0", "127.0.0.1")
