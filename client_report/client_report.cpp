@@ -35,12 +35,12 @@ struct TableLayout {
   size_t rowsPerPage = 1;
 };
 
-double longestWord(const std::string& text, const TextStyle& style) {
+double longestWord(const std::string& text, const TextStyle& style, TextMeasures& measures) {
   double longest = 0;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find(' ', start), text.size());
-    longest = std::max(longest, measureText(text.substr(start, end - start), style).width);
+    longest = std::max(longest, measures.measure(text.substr(start, end - start), style).width);
     start = end + 1;
   }
   return longest;
@@ -56,19 +56,20 @@ std::string widthKey(const std::string& text, bool figures) {
   return key;
 }
 
-TableLayout tableLayoutOf(const ReportTable& table) {
+TableLayout tableLayoutOf(const ReportTable& table, TextMeasures& measures) {
   TableLayout layout;
   double needed = 0;
   double shares = 0;
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const ReportColumn& column = table.columns[i];
-    double width = longestWord(column.heading, {.size = kTableFontSize, .bold = true});
+    double width = longestWord(column.heading, {.size = kTableFontSize, .bold = true}, measures);
     std::set<std::string> shapes;
     for (const std::vector<std::string>& row : table.rows) {
       if (i < row.size()) shapes.insert(widthKey(row[i], column.figures));
     }
     for (const std::string& shape : shapes) {
-      width = std::max(width, measureText(shape, {.size = kTableFontSize, .tabularFigures = column.figures}).width);
+      const TextStyle cell{.size = kTableFontSize, .tabularFigures = column.figures};
+      width = std::max(width, measures.measure(shape, cell).width);
     }
     layout.widths.push_back(width + 2 * kCellPadding + 1);  // a point more: no wrap of a measured text by a rounding
     needed += layout.widths.back();
@@ -77,7 +78,7 @@ TableLayout tableLayoutOf(const ReportTable& table) {
   const double spare = std::max(0.0, kContentWidth - needed);
   for (size_t i = 0; i < table.columns.size(); ++i) {
     layout.widths[i] += shares > 0 ? spare * table.columns[i].width / shares : 0;
-    const double height = measureText(table.columns[i].heading, {.size = kTableFontSize,
+    const double height = measures.measure(table.columns[i].heading, {.size = kTableFontSize,
                                                                  .bold = true,
                                                                  .boxWidth = layout.widths[i] - 2 * kCellPadding})
                               .height;
@@ -100,9 +101,9 @@ int pagesOf(const ClientReport& report, const std::vector<TableLayout>& layouts)
   return pages;
 }
 
-std::vector<TableLayout> tableLayoutsOf(const ClientReport& report) {
+std::vector<TableLayout> tableLayoutsOf(const ClientReport& report, TextMeasures& measures) {
   std::vector<TableLayout> layouts;
-  for (const ReportTable& table : report.tables) layouts.push_back(tableLayoutOf(table));
+  for (const ReportTable& table : report.tables) layouts.push_back(tableLayoutOf(table, measures));
   return layouts;
 }
 
@@ -283,7 +284,7 @@ void setFiguresPage(cairo_t* cr, const ReportFigures& figures) {
 
 // One page of a table: its title, the header row and rows [from, to).
 void setTablePage(cairo_t* cr, const ReportTable& table, const TableLayout& layout, size_t from, size_t to,
-                  bool continued) {
+                  bool continued, TextMeasures& measures) {
   double y = kMargin;
   setText(cr, table.title + (continued ? " (continued)" : ""), kMargin, y, kContentWidth, {.size = 13, .bold = true});
   y += kTableTitleHeight;
@@ -298,10 +299,8 @@ void setTablePage(cairo_t* cr, const ReportTable& table, const TableLayout& layo
       ReportTextStyle style{.size = kTableFontSize, .bold = header, .figures = column.figures};
       style.align = column.figures ? Anchor::end : Anchor::start;
       const double inner = width - 2 * kCellPadding;
-      const double top = header ? y + height - 2 - measureText(cells[i], {.size = kTableFontSize, .bold = true,
-                                                                          .boxWidth = inner})
-                                                       .height
-                                : y + 2;
+      const TextStyle heading{.size = kTableFontSize, .bold = true, .boxWidth = inner};
+      const double top = header ? y + height - 2 - measures.measure(cells[i], heading).height : y + 2;
       setText(cr, cells[i], x + kCellPadding, top, inner, style, &columns);
       x += width;
     }
@@ -396,7 +395,8 @@ double setOfferTable(cairo_t* cr, const ReportTable& table, double y) {
 Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
   return makePdf(report.documentTitle, report.creationDate, bytes, [&](cairo_t* cr) {
     // Each table laid out once: its column widths measure its cells.
-    const std::vector<TableLayout> layouts = tableLayoutsOf(report);
+    TextMeasures measures;
+    const std::vector<TableLayout> layouts = tableLayoutsOf(report, measures);
     const int pages = pagesOf(report, layouts);
     int page = 1;
     setFirstPage(cr, report);
@@ -413,7 +413,7 @@ Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
       size_t from = 0;
       do {
         const size_t to = std::min(table.rows.size(), from + layout.rowsPerPage);
-        setTablePage(cr, table, layout, from, to, from > 0);
+        setTablePage(cr, table, layout, from, to, from > 0, measures);
         setFoot(cr, report, ++page, pages);
         cairo_show_page(cr);
         from = to;

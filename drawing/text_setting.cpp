@@ -93,19 +93,15 @@ bool sameStyle(const TextStyle& a, const TextStyle& b) {
 
 }  // namespace
 
-namespace {
-
-// The measuring of a thread: one context and a layout for each style met,
-// kept for the thread's life, as a table's column widths measure every cell.
-class Measures {
+class KeptLayouts {
  public:
-  Measures() : context_(contextFor(pango_font_map_create_context(pango_cairo_font_map_get_default()))) {}
-  ~Measures() {
+  explicit KeptLayouts(PangoContext* context) : context_(contextFor(context)) {}
+  ~KeptLayouts() {
     for (const auto& [style, layout] : layouts_) g_object_unref(layout);
     g_object_unref(context_);
   }
-  Measures(const Measures&) = delete;
-  Measures& operator=(const Measures&) = delete;
+  KeptLayouts(const KeptLayouts&) = delete;
+  KeptLayouts& operator=(const KeptLayouts&) = delete;
 
   PangoLayout* layoutFor(const TextStyle& style) {
     for (const auto& [kept, layout] : layouts_) {
@@ -120,43 +116,32 @@ class Measures {
   std::vector<std::pair<TextStyle, PangoLayout*>> layouts_;
 };
 
-}  // namespace
+TextMeasures::TextMeasures()
+    : kept_(std::make_unique<KeptLayouts>(pango_font_map_create_context(pango_cairo_font_map_get_default()))) {}
 
-TextSize measureText(std::string_view text, const TextStyle& style) {
-  thread_local Measures measures;
-  return laidOut(measures.layoutFor(style), text);
+TextMeasures::~TextMeasures() = default;
+
+TextSize TextMeasures::measure(std::string_view text, const TextStyle& style) {
+  return laidOut(kept_->layoutFor(style), text);
 }
+
+TextSize measureText(std::string_view text, const TextStyle& style) { return TextMeasures().measure(text, style); }
 
 TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, const TextStyle& style) {
   TextLayouts one(cr);
   return one.set(text, place, style);
 }
 
-struct TextLayouts::Kept {
-  PangoContext* context = nullptr;
-  std::vector<std::pair<TextStyle, PangoLayout*>> layouts;
-};
+TextLayouts::TextLayouts(cairo_t* cr) : cr_(cr), kept_(std::make_unique<KeptLayouts>(pango_cairo_create_context(cr))) {}
 
-TextLayouts::TextLayouts(cairo_t* cr)
-    : cr_(cr),
-      kept_(std::make_unique<Kept>(Kept{.context = contextFor(pango_cairo_create_context(cr)), .layouts = {}})) {}
-
-TextLayouts::~TextLayouts() {
-  for (const auto& [style, layout] : kept_->layouts) g_object_unref(layout);
-  g_object_unref(kept_->context);
-}
+TextLayouts::~TextLayouts() = default;
 
 TextSize TextLayouts::set(std::string_view text, const TextPlace& place, const TextStyle& style) {
-  auto kept = std::find_if(kept_->layouts.begin(), kept_->layouts.end(),
-                           [&](const auto& layout) { return sameStyle(layout.first, style); });
-  if (kept == kept_->layouts.end()) {
-    kept_->layouts.emplace_back(style, layoutOf(kept_->context, style));
-    kept = kept_->layouts.end() - 1;
-  }
-  const TextSize size = laidOut(kept->second, text);
+  PangoLayout* layout = kept_->layoutFor(style);
+  const TextSize size = laidOut(layout, text);
   cairo_move_to(cr_, place.x - offsetOf(place.horizontal, size.width),
                 place.y - offsetOf(place.vertical, size.height));
-  pango_cairo_show_layout(cr_, kept->second);
+  pango_cairo_show_layout(cr_, layout);
   return size;
 }
 

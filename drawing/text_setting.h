@@ -53,8 +53,31 @@ TextSize setText(cairo_t* cr, std::string_view text, const TextPlace& place, con
 // but with no text. Any thread; a font found is kept for the run.
 Status drawingFontUsable();
 
+// A Pango context and a layout for each style met, each laid out again for
+// every text: so that each font is looked up once.
+class KeptLayouts;
+
+// Many texts measured as setText sets them, without drawing them, as a
+// table's column widths measure its cells: one context and one layout a
+// style for all of them. One thread at a time; the owner's, not a thread's
+// (a thread_local in the drawing module, which is loaded by dlopen, sends
+// the leak checker of a sanitized build into a crash).
+class TextMeasures {
+ public:
+  TextMeasures();
+  ~TextMeasures();
+  TextMeasures(const TextMeasures&) = delete;
+  TextMeasures& operator=(const TextMeasures&) = delete;
+
+  TextSize measure(std::string_view text, const TextStyle& style);
+
+ private:
+  std::unique_ptr<KeptLayouts> kept_;
+};
+
 // The size `text` takes in `style`, laid out as setText sets it, without
-// drawing it: for a layout made before it is drawn.
+// drawing it: for a layout made before it is drawn. For a few texts; many
+// are measured by one TextMeasures.
 TextSize measureText(std::string_view text, const TextStyle& style);
 
 // Many texts set on one drawing, as the cells of a table: one Pango context
@@ -72,9 +95,8 @@ class TextLayouts {
   TextSize set(std::string_view text, const TextPlace& place, const TextStyle& style);
 
  private:
-  struct Kept;
   cairo_t* cr_;
-  std::unique_ptr<Kept> kept_;
+  std::unique_ptr<KeptLayouts> kept_;
 };
 
 // `text` as valid UTF-8, what Pango and PDF metadata take.
