@@ -586,14 +586,19 @@ uint16_t HttpServer::port() const { return state_->port; }
 
 void HttpServer::stop(unsigned graceSeconds) {
   if (state_ == nullptr || state_->daemon == nullptr) return;
+  // New clients are refused from now on, but the socket is closed only once
+  // the library's threads are gone: one that saw the socket ready before
+  // the quiesce still calls accept() on it, which on a shut socket fails
+  // quietly (EINVAL) and on a closed one is an error, or another file.
   const MHD_socket listening = MHD_quiesce_daemon(state_->daemon);
-  if (listening != MHD_INVALID_SOCKET) close(listening);
+  if (listening != MHD_INVALID_SOCKET) shutdown(listening, SHUT_RDWR);
   const auto deadline = Clock::now() + std::chrono::seconds(graceSeconds);
   while (state_->inFlight.load() > 0 && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   MHD_stop_daemon(state_->daemon);
   state_->daemon = nullptr;
+  if (listening != MHD_INVALID_SOCKET) close(listening);
   state_->deadlines->stop();
   state_->libraryMessages.flush();
 }
