@@ -234,7 +234,24 @@ double setBreakdown(cairo_t* cr, const ReportBreakdown& breakdown, double y) {
   return std::max(y + tableHeight, notes) - top;
 }
 
-void setFirstPage(cairo_t* cr, const ClientReport& report) {
+// The chart at `y`, in the room left above the foot: whole where it fits,
+// smaller down to half its size; false, and nothing drawn, where even that
+// would not fit.
+bool setChartIn(cairo_t* cr, const ChartSeries& chart, double y) {
+  const double fullHeight = kContentWidth * kWideChart.height / kWideChart.width;
+  const double chartHeight = std::min(fullHeight, kFootTop - 16 - y);
+  if (chartHeight < fullHeight / 2) return false;
+  const double chartWidth = chartHeight * kWideChart.width / kWideChart.height;
+  cairo_save(cr);
+  cairo_translate(cr, kMargin + (kContentWidth - chartWidth) / 2, y);
+  drawChart(cr, chart, chartWidth, chartHeight);
+  cairo_restore(cr);
+  return true;
+}
+
+// The address, the terms, the summary and the whole monthly payment, then
+// the chart where it fits; whether it did.
+bool setFirstPage(cairo_t* cr, const ClientReport& report) {
   double y = kMargin;
   y += setText(cr, report.documentTitle, kMargin, y, kContentWidth, {.size = 18, .bold = true}) + 8;
   const double addressTop = y;
@@ -250,15 +267,13 @@ void setFirstPage(cairo_t* cr, const ClientReport& report) {
   const double summaryHeight = setItems(cr, "Summary", report.summary, kMargin + column + 24, y, column);
   y += std::max(termsHeight, summaryHeight) + 12;
   if (report.breakdown) y += setBreakdown(cr, *report.breakdown, y) + 12;
-  // The chart in the room left above the foot, smaller where the page is full.
-  const double fullHeight = kContentWidth * kWideChart.height / kWideChart.width;
-  const double chartHeight = report.breakdown ? std::min(fullHeight, std::max(kFootTop - 16 - y, fullHeight / 2))
-                                              : fullHeight;
-  const double chartWidth = chartHeight * kWideChart.width / kWideChart.height;
-  cairo_save(cr);
-  cairo_translate(cr, kMargin + (kContentWidth - chartWidth) / 2, std::min(y, kFootTop - 16 - chartHeight));
-  drawChart(cr, report.chart, chartWidth, chartHeight);
-  cairo_restore(cr);
+  return setChartIn(cr, report.chart, y);
+}
+
+// The chart on a page of its own, where the first page had no room for it.
+void setChartPage(cairo_t* cr, const ClientReport& report) {
+  setText(cr, "The loan over time", kMargin, kMargin, kContentWidth, {.size = 13, .bold = true});
+  setChartIn(cr, report.chart, kMargin + kTableTitleHeight);
 }
 
 // A page of figures, each named with its value at the right and what it
@@ -397,11 +412,16 @@ Status writeClientReport(const ClientReport& report, const ReportBytes& bytes) {
     // Each table laid out once: its column widths measure its cells.
     TextMeasures measures;
     const std::vector<TableLayout> layouts = tableLayoutsOf(report, measures);
-    const int pages = pagesOf(report, layouts);
+    const bool chartOnFirstPage = setFirstPage(cr, report);
+    const int pages = pagesOf(report, layouts) + (chartOnFirstPage ? 0 : 1);
     int page = 1;
-    setFirstPage(cr, report);
     setFoot(cr, report, page, pages);
     cairo_show_page(cr);
+    if (!chartOnFirstPage) {
+      setChartPage(cr, report);
+      setFoot(cr, report, ++page, pages);
+      cairo_show_page(cr);
+    }
     if (report.costOfCredit) {
       setFiguresPage(cr, *report.costOfCredit);
       setFoot(cr, report, ++page, pages);
@@ -432,7 +452,7 @@ Status writeOfferSheet(const OfferSheet& sheet, const ReportBytes& bytes) {
     y += setOfferTable(cr, sheet.table, y) + 10;
     double notes = 0;
     for (const std::string& note : sheet.notes) {
-      notes += 4 + qx::setText(cr, note, {.x = -1000, .y = -1000}, {.size = 8, .boxWidth = kContentWidth}).height;
+      notes += 4 + measureText(note, {.size = 8, .boxWidth = kContentWidth}).height;
     }
     const double room = kFootTop - 12 - notes - y;
     const double chartHeight = std::min(kContentWidth * kCostChartFrame.height / kCostChartFrame.width, room);

@@ -87,8 +87,9 @@ struct ClientReport {
 using ReportBytes = std::function<void(std::string_view)>;
 
 // Sets the report as a US Letter PDF: page 1 the borrower, the date, the
-// terms, the summary and the chart; then each table; "Page n of m" at the
-// foot of each page. Text is laid out by Pango in a proportional font.
+// terms, the summary and the chart (on page 2 alone where page 1 has no
+// room for half of it); then each table; "Page n of m" at the foot of each
+// page. Text is laid out by Pango in a proportional font.
 Status writeClientReport(const ClientReport& report, const ReportBytes& bytes);
 
 // Offers of a loan side by side on one page for the borrower: the table

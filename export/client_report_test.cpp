@@ -164,5 +164,63 @@ TEST(ClientReport, TheCostOfCreditOnThePageAfterPageOne) {
   EXPECT_EQ(pages[0].find("The cost of credit"), std::string::npos);
 }
 
+// Whether two words' boxes on a page cross: a text set over another.
+bool overprinted(const PdfWord& a, const PdfWord& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+// A page 1 with no room left: an adjustable rate at its worst, a what-if,
+// a tax rate and the whole monthly payment fill it, so the chart, which
+// would not fit at half its size, has page 2 to itself. On no page does a
+// word stand over another (the chart's labels over the notes, as it once
+// did), and the summary names the payoff once.
+TEST(ClientReport, AFullFirstPageLeavesTheChartAPageOfItsOwnAndNothingOverprints) {
+  ScratchFolder folder;
+  const std::string report = reportIn(folder,
+                                      {{LoanField::kind, "adjustable"},
+                                       {LoanField::amount, "400000"},
+                                       {LoanField::rate, "5.5%"},
+                                       {LoanField::years, "30"},
+                                       {LoanField::fixedYears, "5"},
+                                       {LoanField::adjustMonths, "12"},
+                                       {LoanField::margin, "2.75%"},
+                                       {LoanField::firstCap, "2%"},
+                                       {LoanField::periodicCap, "2%"},
+                                       {LoanField::lifetimeCap, "5%"},
+                                       {LoanField::worstCase, "yes"},
+                                       {LoanField::extra, "100"},
+                                       {LoanField::tax, ".22"},
+                                       {LoanField::homePrice, "500000"},
+                                       {LoanField::propertyTax, "1%"},
+                                       {LoanField::insurance, "1200"},
+                                       {LoanField::hoa, "50"},
+                                       {LoanField::firstMonth, "1"},
+                                       {LoanField::firstYear, "2027"}},
+                                      "12-20-2026");
+
+  const std::vector<std::vector<PdfWord>> words = readPdfWords(report);
+  ASSERT_GE(words.size(), 3u);
+  const std::vector<std::string> pages = pageTexts(report);
+  EXPECT_NE(pages[0].find("The whole monthly payment"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("Paid each year"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("The loan over time"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("Paid each year"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("Page 2 of " + std::to_string(pages.size())), std::string::npos) << pages[1];
+  // "Paid off" with the what-if, and "As agreed: Paid off"; not a third time
+  // as "December 2056 instead of December 2056".
+  size_t paidOff = 0;
+  for (size_t at = pages[0].find("Paid off"); at != std::string::npos; at = pages[0].find("Paid off", at + 1)) ++paidOff;
+  EXPECT_EQ(paidOff, 2u) << pages[0];
+  EXPECT_EQ(pages[0].find("instead of"), std::string::npos) << pages[0];
+  for (size_t page = 0; page < words.size(); ++page) {
+    for (size_t i = 0; i < words[page].size(); ++i) {
+      for (size_t j = i + 1; j < words[page].size(); ++j) {
+        EXPECT_FALSE(overprinted(words[page][i], words[page][j]))
+            << "page " << page + 1 << ": " << words[page][i].text << " over " << words[page][j].text;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx

@@ -428,8 +428,12 @@ ClientReport clientReportOf(const LoanRequest& request, const ComputedLoan& loan
   report.date = dateInWords(date);
   report.terms = std::move(figures.terms);
   report.summary = std::move(figures.summary);
-  // The scenario's savings under its own figures, then the loan as agreed.
-  for (ReportItem& item : figures.saved) report.summary.push_back(std::move(item));
+  // The scenario's savings under its own figures, then the loan as agreed;
+  // a saving the summary already names ("Paid off") is not named twice.
+  for (ReportItem& item : figures.saved) {
+    const auto named = [&](const ReportItem& in) { return in.label == item.label; };
+    if (std::ranges::none_of(report.summary, named)) report.summary.push_back(std::move(item));
+  }
   for (const ReportItem& item : figures.agreed) report.summary.push_back({"As agreed: " + item.label, item.value});
   for (ReportItem& item : figures.highest) report.summary.push_back(std::move(item));
   if (!figures.shortfall.empty()) report.summary.push_back({"Note", figures.shortfall});
