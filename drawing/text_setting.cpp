@@ -65,7 +65,9 @@ PangoLayout* layoutOf(PangoContext* context, const TextStyle& style) {
   if (style.boxWidth > 0) {
     pango_layout_set_width(layout, static_cast<int>(style.boxWidth * PANGO_SCALE));
     pango_layout_set_alignment(layout, pangoAlignment(style.align));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    // At words; a word longer than the box (a name with no blank) breaks
+    // inside rather than running off the page.
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   }
   PangoAttrList* attributes = pango_attr_list_new();
   pango_attr_list_insert(attributes,

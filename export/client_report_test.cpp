@@ -222,5 +222,30 @@ TEST(ClientReport, AFullFirstPageLeavesTheChartAPageOfItsOwnAndNothingOverprints
   }
 }
 
+// A name with no blank, longer than a line: broken inside, every word of
+// the page within its width (612 points), none off the right edge.
+TEST(ClientReport, ANameLongerThanALineBreaksWithinThePage) {
+  ScratchFolder folder;
+  const std::string name(90, 'W');
+  const std::string report = reportIn(folder,
+                                      {{LoanField::amount, "300000"},
+                                       {LoanField::rate, "6.5%"},
+                                       {LoanField::years, "30"},
+                                       {LoanField::firstMonth, "1"},
+                                       {LoanField::firstYear, "2027"},
+                                       {LoanField::name, name}},
+                                      "01-03-2027");
+
+  const std::vector<PdfWord> words = readPdfWords(report)[0];
+  size_t ws = 0;
+  for (const PdfWord& word : words) {
+    EXPECT_GE(word.xMin, 0) << word.text;
+    EXPECT_LE(word.xMax, 612) << word.text;
+    for (char c : word.text) ws += c == 'W';
+  }
+  // The title, the address and the foot each hold the whole name.
+  EXPECT_EQ(ws, 3 * name.size());
+}
+
 }  // namespace
 }  // namespace qx
